@@ -1,0 +1,78 @@
+// XDG folder rules and resource lookup.
+#include "platform/Paths.h"
+
+#include <cstdlib>
+#include <filesystem>
+
+namespace engine {
+
+namespace fs = std::filesystem;
+
+namespace {
+struct State {
+    std::string data, config, state, content = FM_CONTENT_DIR, generated = FM_DATA_DIR;
+    bool init = false;
+};
+State& S() {
+    static State s;
+    return s;
+}
+
+std::string XdgDir(const char* var, const char* fallback) {
+    const char* v = std::getenv(var);
+    if (v && *v && fs::path(v).is_absolute()) return std::string(v) + "/fortmerge";
+    const char* home = std::getenv("HOME");
+    return std::string(home && *home ? home : ".") + "/" + fallback + "/fortmerge";
+}
+void EnsureInit() {
+    if (!S().init) Paths::Init({});
+}
+}  // namespace
+
+void Paths::Init(const std::string& dataDirOverride, const std::string& contentDir, const std::string& generatedDir) {
+    State& s = S();
+    if (!dataDirOverride.empty()) {
+        const std::string base = fs::absolute(dataDirOverride).lexically_normal().string();
+        s.data = base;
+        s.config = base + "/config";
+        s.state = base + "/state";
+    } else {
+        s.data = XdgDir("XDG_DATA_HOME", ".local/share");
+        s.config = XdgDir("XDG_CONFIG_HOME", ".config");
+        s.state = XdgDir("XDG_STATE_HOME", ".local/state");
+    }
+    if (!contentDir.empty()) s.content = fs::absolute(contentDir).lexically_normal().string();
+    if (!generatedDir.empty()) s.generated = fs::absolute(generatedDir).lexically_normal().string();
+    s.init = true;
+}
+
+const std::string& Paths::DataDir() { EnsureInit(); return S().data; }
+const std::string& Paths::ConfigDir() { EnsureInit(); return S().config; }
+const std::string& Paths::StateDir() { EnsureInit(); return S().state; }
+const std::string& Paths::ContentDir() { EnsureInit(); return S().content; }
+const std::string& Paths::GeneratedDir() { EnsureInit(); return S().generated; }
+
+std::vector<std::string> Paths::ResourceRoots() { return {GeneratedDir() + "/Resources", ContentDir() + "/Resources"}; }
+
+std::optional<std::string> Paths::FindResource(const std::string& resourcePath, const std::vector<std::string>& extensions) {
+    // Resource paths are names inside the roots; anything that climbs out is refused.
+    const fs::path rel(resourcePath);
+    if (resourcePath.empty() || rel.is_absolute()) return std::nullopt;
+    for (const auto& part : rel)
+        if (part == "..") return std::nullopt;
+    for (const auto& root : ResourceRoots())
+        for (const auto& ext : extensions) {
+            std::error_code ec;
+            fs::path p = fs::path(root) / (resourcePath + ext);
+            if (fs::is_regular_file(p, ec)) return p.string();
+        }
+    return std::nullopt;
+}
+
+bool Paths::EnsureDir(const std::string& dir) {
+    std::error_code ec;
+    fs::create_directories(dir, ec);
+    return fs::is_directory(dir, ec);
+}
+
+}  // namespace engine

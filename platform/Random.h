@@ -1,0 +1,24 @@
+// The one seeded random source for every game draw, so a seed reproduces a game.
+#pragma once
+
+#include <cstdint>
+#include <random>
+
+namespace engine {
+
+class Random {
+public:
+    /// Restarts the sequence from a seed.
+    static void Seed(uint64_t seed);
+    static uint64_t CurrentSeed();
+    /// Uniform float in the closed range [a, b].
+    static float Range(float a, float b);
+    /// Uniform integer in the half-open range [a, b); a when b <= a.
+    static int Range(int a, int b);
+    /// Uniform float in [0, 1].
+    static float Value() { return Range(0.0f, 1.0f); }
+    /// The engine of the draws, for algorithms that take a URBG.
+    static std::mt19937_64& Engine();
+};
+
+}  // namespace engine

@@ -1,0 +1,65 @@
+// Game time (scaled, stops at time scale 0), real time since start-up, and the frame clock.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+namespace engine {
+
+/// Source of real seconds between frames; the headless mode and tests use a fixed step.
+class FrameClock {
+public:
+    virtual ~FrameClock() = default;
+    /// Real seconds elapsed since the previous frame.
+    virtual double NextDelta() = 0;
+};
+
+/// Exactly `step` seconds per frame (1/60 s by default).
+class FixedClock final : public FrameClock {
+public:
+    explicit FixedClock(double step = 1.0 / 60.0) : mStep(step) {}
+    double NextDelta() override { return mStep; }
+
+private:
+    double mStep;
+};
+
+/// The machine's monotonic clock; a long stall counts as at most a tenth of a second.
+class SteadyClock final : public FrameClock {
+public:
+    SteadyClock();
+    double NextDelta() override;
+
+private:
+    int64_t mLastNs;
+};
+
+class Time {
+public:
+    /// Game time in seconds: the sum of scaled frame deltas.
+    static float time() { return static_cast<float>(sTime); }
+    static double timeAsDouble() { return sTime; }
+    /// Scaled seconds of the current frame.
+    static float deltaTime() { return static_cast<float>(sDelta); }
+    /// Real seconds of the current frame, unaffected by the time scale.
+    static float unscaledDeltaTime() { return static_cast<float>(sUnscaledDelta); }
+    /// Real seconds since start-up (the sum of unscaled deltas).
+    static float realtimeSinceStartup() { return static_cast<float>(sRealtime); }
+    static double realtimeAsDouble() { return sRealtime; }
+    static float timeScale() { return sTimeScale; }
+    /// Negative values count as 0.
+    static void setTimeScale(float s) { sTimeScale = s < 0 ? 0 : s; }
+    static int64_t frameCount() { return sFrame; }
+
+    /// Engine only: advances the clocks by one frame of `realDelta` seconds.
+    static void Advance(double realDelta);
+    /// Engine and tests: all clocks back to 0, time scale 1.
+    static void Reset();
+
+private:
+    static inline double sTime = 0, sDelta = 0, sUnscaledDelta = 0, sRealtime = 0;
+    static inline float sTimeScale = 1.0f;
+    static inline int64_t sFrame = 0;
+};
+
+}  // namespace engine

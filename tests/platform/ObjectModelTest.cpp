@@ -1,0 +1,2 @@
+// Lifecycle order, deferred destruction and weak references of the object model.
+#include <gtest/gtest.h>
