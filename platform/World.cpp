@@ -251,6 +251,24 @@ GameObject* World::CloneTree(const GameObject* src, Transform* parent, RefRemap&
     return go;
 }
 
+void World::MarkTemplateTree(GameObject* root) {
+    root->mTemplate = true;
+    root->mScene = 0;
+    for (Transform* ch : root->mTransform.children()) MarkTemplateTree(ch->gameObject());
+}
+
+void World::LinkChild(Transform* parent, GameObject* child) {
+    child->mTransform.mParent = parent;
+    parent->mChildren.push_back(&child->mTransform);
+}
+
+void World::ActivateScene(int sceneHandle) {
+    std::vector<Ref<GameObject>> roots;
+    for (GameObject* r : RootsOf(sceneHandle)) roots.emplace_back(r);
+    for (auto& r : roots)
+        if (GameObject* g = r.Get()) RefreshActive(g, true);
+}
+
 void World::ProcessDelayedDestroys() {
     if (sDelayed.empty()) return;
     const double now = Time::timeAsDouble();

@@ -50,6 +50,13 @@ public:
     static void RefreshActive(GameObject* go, bool parentActive);
     static void OnEnabledChanged(Component* c);
     static GameObject* CloneTree(const GameObject* src, Transform* parent, RefRemap& map);
+    /// Loader plumbing: builds trees without running any lifecycle hook.
+    static void MarkTemplateTree(GameObject* root);
+    static void LinkChild(Transform* parent, GameObject* child);
+    static void SetRootScene(GameObject* root, int sceneHandle) { root->mScene = sceneHandle; }
+    static void SetActiveSelfQuiet(GameObject* go, bool active) { go->mActiveSelf = active; }
+    /// Runs Awake/OnEnable over the trees of a scene that has just become active.
+    static void ActivateScene(int sceneHandle);
 
 private:
     static void AwakeAndEnable(Component* c);

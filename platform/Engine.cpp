@@ -1,0 +1,88 @@
+// The frame, written once: input, routines and timers, Update, navigation, LateUpdate, destruction,
+// scene change, render.
+#include "platform/Engine.h"
+
+#include "platform/Resources.h"
+#include "platform/Routine.h"
+#include "platform/SceneManager.h"
+#include "platform/World.h"
+
+#include <array>
+#include <vector>
+
+namespace engine {
+
+namespace {
+struct Hook {
+    int id;
+    std::function<void()> fn;
+};
+std::array<std::vector<Hook>, 5>& Hooks() {
+    static std::array<std::vector<Hook>, 5> hooks;
+    return hooks;
+}
+int gNextHook = 1;
+std::unique_ptr<FrameClock>& Clock() {
+    static std::unique_ptr<FrameClock> clock = std::make_unique<FixedClock>();
+    return clock;
+}
+
+void RunHooks(FramePhase phase) {
+    auto& list = Hooks()[static_cast<size_t>(phase)];
+    for (size_t i = 0; i < list.size(); ++i) list[i].fn();  // a hook may add hooks
+}
+}  // namespace
+
+int Engine::AddFrameHook(FramePhase phase, std::function<void()> fn) {
+    const int id = gNextHook++;
+    Hooks()[static_cast<size_t>(phase)].push_back({id, std::move(fn)});
+    return id;
+}
+
+void Engine::RemoveFrameHook(int id) {
+    for (auto& list : Hooks()) std::erase_if(list, [id](const Hook& h) { return h.id == id; });
+}
+
+void Engine::SetClock(std::unique_ptr<FrameClock> clock) { Clock() = std::move(clock); }
+
+void Engine::Step() {
+    Time::Advance(Clock()->NextDelta());
+    // 1. Input.
+    RunHooks(FramePhase::Input);
+    // 2. Routines and timers: finished background work is collected first, so waits see it.
+    RunHooks(FramePhase::Timers);
+    Resources::Poll();
+    World::ProcessDelayedDestroys();
+    RoutineRunner::Tick();
+    // 3. Behaviours: Start for the new ones, then Update.
+    World::UpdateBehaviours();
+    // 4. The navigation crowd moves the agents towards their requested destinations.
+    RunHooks(FramePhase::Navigation);
+    // 5. LateUpdate, then cameras and after-camera steps.
+    World::LateUpdateBehaviours();
+    RunHooks(FramePhase::LateUpdate);
+    // 6. Everything destroyed this frame goes now; references to it test as absent from here on.
+    World::FlushDestroyed();
+    // 7. A requested or finished scene load replaces the current scene.
+    SceneManager::FlushPending();
+    // 8. Render.
+    RunHooks(FramePhase::Render);
+}
+
+void Engine::RunFrames(int64_t n) {
+    for (int64_t i = 0; i < n && !sQuit; ++i) Step();
+}
+
+std::string Engine::Version() { return FM_VERSION; }
+
+void Engine::ResetForTests() {
+    World::Clear();
+    SceneManager::Reset();
+    Resources::Clear();
+    RoutineRunner::Clear();
+    Time::Reset();
+    SetClock(std::make_unique<FixedClock>());
+    sQuit = false;
+}
+
+}  // namespace engine

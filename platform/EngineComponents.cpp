@@ -1,0 +1,13 @@
+// Registration of the engine's own component types, so prefab and scene files can name them.
+#include "platform/ComponentRegistry.h"
+
+namespace engine {
+
+void RegisterEngineComponents() {
+    static bool done = false;
+    if (done) return;
+    done = true;
+    // One line per engine component type: ComponentRegistry::Register<Type>();
+}
+
+}  // namespace engine
