@@ -1,1 +1,88 @@
-int main() { return 0; }
+// fortmerge: the game's executable. Parses the command line, sets up the engine and runs the loop.
+#include "app/GameComponents.h"
+#include "platform/Engine.h"
+#include "platform/Log.h"
+#include "platform/Paths.h"
+#include "platform/Random.h"
+#include "platform/SceneManager.h"
+
+#include <CLI/CLI.hpp>
+
+#include <cstdlib>
+#include <iostream>
+
+namespace {
+
+struct Options {
+    bool headless = false;
+    int64_t frames = -1;
+    uint64_t seed = 0;
+    bool seedGiven = false;
+    std::string dataDir;
+    std::string logLevel = "info";
+};
+
+bool HasDisplay() {
+    const char* x = std::getenv("DISPLAY");
+    const char* w = std::getenv("WAYLAND_DISPLAY");
+    return (x && *x) || (w && *w);
+}
+
+engine::LogLevel ParseLevel(const std::string& s) {
+    if (s == "debug") return engine::LogLevel::Debug;
+    if (s == "warning") return engine::LogLevel::Warning;
+    if (s == "error") return engine::LogLevel::Error;
+    return engine::LogLevel::Info;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    CLI::App app{"Fort Merge: buy soldiers, merge them, and storm the castle."};
+    app.set_version_flag("--version", std::string("fortmerge ") + FM_VERSION);
+    Options o;
+    app.add_flag("--headless", o.headless, "Run without a window: null renderer, silent audio, fixed 1/60 s steps");
+    app.add_option("--frames", o.frames, "Stop after this many frames (headless default: 3600)")->check(CLI::NonNegativeNumber);
+    auto* seedOpt = app.add_option("--seed", o.seed, "Seed of the game's random source, to replay a game");
+    app.add_option("--data-dir", o.dataDir, "Keep the save, preferences, settings and logs under this folder");
+    app.add_option("--log-level", o.logLevel, "Lowest log level shown")->check(CLI::IsMember({"debug", "info", "warning", "error"}));
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::CallForHelp& e) {
+        return app.exit(e);
+    } catch (const CLI::CallForVersion& e) {
+        return app.exit(e);
+    } catch (const CLI::ParseError& e) {
+        app.exit(e);
+        return 2;  // usage error
+    }
+    o.seedGiven = seedOpt->count() > 0;
+
+    engine::Paths::Init(o.dataDir);
+    engine::Log::Init(engine::Paths::StateDir(), ParseLevel(o.logLevel));
+    if (!o.headless && !HasDisplay()) {
+        engine::Log::Info("no display found: running headless");
+        o.headless = true;
+    }
+    engine::Engine::SetHeadless(o.headless);
+    if (!o.seedGiven) o.seed = static_cast<uint64_t>(std::random_device{}());
+    engine::Random::Seed(o.seed);
+    engine::Log::Info("Fort Merge {} starting ({}; seed {}; data in {})", FM_VERSION, o.headless ? "headless" : "window", o.seed,
+                      engine::Paths::DataDir());
+
+    RegisterGameComponents();
+    if (o.headless) {
+        engine::Engine::SetClock(std::make_unique<engine::FixedClock>());
+        if (o.frames < 0) o.frames = 3600;
+    } else {
+        engine::Engine::SetClock(std::make_unique<engine::SteadyClock>());
+    }
+
+    if (!engine::SceneManager::LoadScene("Splash")) {
+        engine::Log::Error("the start scene 'Splash' is missing from {}", engine::Paths::ContentDir());
+        return 1;
+    }
+    for (int64_t frame = 0; !engine::Engine::QuitRequested() && (o.frames < 0 || frame < o.frames); ++frame) engine::Engine::Step();
+    engine::Log::Info("stopped after {} frames", engine::Time::frameCount());
+    return 0;
+}
