@@ -109,11 +109,5 @@ private:
 
 }  // namespace engine
 
+// GameObject needs the complete Component; it also defines Component::GetComponent.
 #include "platform/GameObject.h"
-
-namespace engine {
-template <class T>
-T* Component::GetComponent() const {
-    return mGameObject ? mGameObject->GetComponent<T>() : nullptr;
-}
-}  // namespace engine

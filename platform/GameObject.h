@@ -1,6 +1,7 @@
 // Game objects: a name, tag, layer, active flag, a transform and components. Owned by the world.
 #pragma once
 
+#include "platform/Component.h"
 #include "platform/Object.h"
 #include "platform/Transform.h"
 
@@ -122,5 +123,10 @@ private:
     int mScene = 0;          // meaningful on roots
     size_t mWorldIndex = 0;  // place in the world's list
 };
+
+template <class T>
+T* Component::GetComponent() const {
+    return mGameObject ? mGameObject->GetComponent<T>() : nullptr;
+}
 
 }  // namespace engine
