@@ -1,0 +1,77 @@
+// The save-file store: a key-value file of self-describing records, written atomically with a backup.
+#pragma once
+
+#include <nlohmann/json_fwd.hpp>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+/// A key-value file in the data folder. Records are JSON values stored by key; the whole set is kept in
+/// memory and written to storage only by FileSync().
+///
+/// On disk the file is a 24-byte header (magic, format version, payload length, payload CRC-32, header
+/// CRC-32) followed by the records as one CBOR map, so a torn or damaged file is detected, never half-read.
+///
+/// Durability:
+/// - FileSync writes "<name>.tmp", fsyncs it, keeps the current file as "<name>.bak", renames the
+///   temporary file over "<name>" and fsyncs the folder. At every moment "<name>" is a whole file: either
+///   the previous one or the new one.
+/// - At open, a file that cannot be read is moved aside to "<name>.damaged-<time>" (never overwritten) with
+///   an error line, and the backup is loaded instead.
+/// - A failed write (full disk, no permission) leaves the file on disk as it was, writes an error line and
+///   returns false; the records in memory are kept, so the next FileSync tries again.
+class SaveFile {
+public:
+    /// The stages of a write, in order; the fault hook can fail any of them.
+    enum class Step { OpenTemp, WriteTemp, SyncTemp, Backup, Rename, SyncDir };
+    /// Test hook: called before each step of a write; a non-zero return is taken as that errno.
+    using FaultHook = std::function<int(Step)>;
+
+    /// Opens the file `name` in Paths::DataDir() and reads what is stored (the file, or else its backup).
+    explicit SaveFile(const std::string& name);
+    ~SaveFile();
+    SaveFile(const SaveFile&) = delete;
+    SaveFile& operator=(const SaveFile&) = delete;
+
+    /// True when a record is stored under the key.
+    bool HasKey(const std::string& key) const;
+    /// The record stored under the key, or none.
+    std::optional<nlohmann::json> Load(const std::string& key) const;
+    /// Stores (or replaces) the record under the key, in memory until FileSync().
+    void Save(const std::string& key, nlohmann::json value);
+    /// Removes the record; false when there was none.
+    bool Delete(const std::string& key);
+    /// Removes every record.
+    void Clear();
+    /// All stored keys, sorted.
+    std::vector<std::string> Keys() const;
+
+    /// Writes every record to storage atomically. False (with an error line) when the write failed; the
+    /// file on disk is then unchanged.
+    bool FileSync();
+
+    /// Absolute path of the file.
+    const std::string& Path() const;
+    /// Path of the backup copy ("<path>.bak").
+    std::string BackupPath() const;
+
+    /// Encodes records as the file's bytes (header + payload).
+    static std::vector<std::uint8_t> Encode(const nlohmann::json& records);
+    /// Decodes a file's bytes; none when the bytes are not one whole, intact file. `why` gets the reason.
+    static std::optional<nlohmann::json> Decode(const std::vector<std::uint8_t>& bytes, std::string* why = nullptr);
+
+    /// Installs (or, with an empty function, removes) the write fault hook for every SaveFile.
+    static void SetFaultHookForTests(FaultHook hook);
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> mImpl;
+};
+
+}  // namespace engine

@@ -1,0 +1,71 @@
+// The preference store: typed values by key, persistence across a reopen, and recovery of a damaged file.
+#include "platform/Prefs.h"
+
+#include "platform/Log.h"
+#include "tests/platform/SaveFileTestDir.h"
+
+namespace {
+
+using engine::Prefs;
+
+class PrefsTest : public fmtest::DataDirTest {
+protected:
+    void SetUp() override {
+        DataDirTest::SetUp();
+        Prefs::Close();
+    }
+    void TearDown() override {
+        Prefs::Close();
+        DataDirTest::TearDown();
+    }
+};
+
+TEST_F(PrefsTest, ValuesByKeyWithDefaultsForAbsentOrOtherTypedKeys) {
+    EXPECT_FALSE(Prefs::HasKey("AppStartupCount"));
+    EXPECT_EQ(Prefs::GetInt("AppStartupCount", 7), 7);
+    Prefs::SetInt("AppStartupCount", 3);
+    Prefs::SetInt("GMS_TICK", 1718000000123LL);
+    Prefs::SetString("GMS_GEO", "NO");
+    EXPECT_EQ(Prefs::GetInt("AppStartupCount"), 3);
+    EXPECT_EQ(Prefs::GetInt("GMS_TICK"), 1718000000123LL);
+    EXPECT_EQ(Prefs::GetString("GMS_GEO"), "NO");
+    // Asking for the other type gives the default rather than a converted value.
+    EXPECT_EQ(Prefs::GetInt("GMS_GEO", -1), -1);
+    EXPECT_EQ(Prefs::GetString("AppStartupCount", "d"), "d");
+    // Setting a key again with another type replaces it.
+    Prefs::SetString("AppStartupCount", "x");
+    EXPECT_EQ(Prefs::GetString("AppStartupCount"), "x");
+    Prefs::DeleteKey("AppStartupCount");
+    EXPECT_FALSE(Prefs::HasKey("AppStartupCount"));
+    Prefs::DeleteAll();
+    EXPECT_FALSE(Prefs::HasKey("GMS_GEO"));
+}
+
+TEST_F(PrefsTest, OnlySavedValuesSurviveAReopen) {
+    Prefs::SetInt("CURR_MAX_LEVEL", 12);
+    Prefs::SetString("GMS_UID_NEW2", "u-1");
+    ASSERT_TRUE(Prefs::Save());
+    Prefs::SetInt("CURR_MAX_LEVEL", 13);  // never saved
+    Prefs::Close();
+    EXPECT_EQ(Prefs::GetInt("CURR_MAX_LEVEL"), 12);
+    EXPECT_EQ(Prefs::GetString("GMS_UID_NEW2"), "u-1");
+    EXPECT_TRUE(std::filesystem::exists(PathOf(Prefs::kFileName)));
+}
+
+TEST_F(PrefsTest, DamagedFileFallsBackToTheBackup) {
+    Prefs::SetInt("NO_FORCED_ADS", 1);
+    ASSERT_TRUE(Prefs::Save());
+    Prefs::SetInt("NO_FORCED_ADS", 2);
+    ASSERT_TRUE(Prefs::Save());
+    Prefs::Close();
+    auto bytes = ReadBytes(PathOf(Prefs::kFileName));
+    bytes.resize(bytes.size() / 2);
+    WriteBytes(PathOf(Prefs::kFileName), bytes);
+
+    engine::LogCapture cap;
+    EXPECT_EQ(Prefs::GetInt("NO_FORCED_ADS"), 1);
+    EXPECT_TRUE(cap.Contains("loaded the backup"));
+    EXPECT_EQ(FilesStartingWith(std::string(Prefs::kFileName) + ".damaged-").size(), 1u);
+}
+
+}  // namespace
