@@ -1,5 +1,6 @@
 // Registration of the engine's own component types, so prefab and scene files can name them.
 #include "platform/ComponentRegistry.h"
+#include "platform/audio/AudioSource.h"
 
 namespace engine {
 
@@ -8,6 +9,7 @@ void RegisterEngineComponents() {
     if (done) return;
     done = true;
     // One line per engine component type: ComponentRegistry::Register<Type>();
+    ComponentRegistry::Register<AudioSource>();
 }
 
 }  // namespace engine

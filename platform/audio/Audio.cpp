@@ -1,0 +1,170 @@
+#include "platform/audio/Audio.h"
+
+#include "platform/Engine.h"
+#include "platform/Log.h"
+#include "platform/Time.h"
+#include "platform/audio/AudioSource.h"
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+namespace engine {
+
+namespace {
+struct State {
+    bool mixer = false;
+    uint64_t device = 0;  // moves on with every opening of the device
+    uint64_t openings = 0;
+    std::string driver;
+    std::vector<AudioSource*> playing;
+    std::vector<AudioSource*> channelOwner;  // mixer channel → source playing on it
+    bool hooked = false;
+};
+State& S() {
+    static State s;
+    return s;
+}
+constexpr int kMixRate = 44100;
+constexpr int kInitialChannels = 16;
+
+int MixVolume(float v) { return static_cast<int>(std::lround(std::clamp(v, 0.0f, 1.0f) * MIX_MAX_VOLUME)); }
+
+int TakeChannel(AudioSource* s) {
+    auto& owners = S().channelOwner;
+    for (size_t i = 0; i < owners.size(); ++i)
+        if (!owners[i]) {
+            owners[i] = s;
+            return static_cast<int>(i);
+        }
+    const int n = static_cast<int>(owners.size());
+    const int grown = Mix_AllocateChannels(std::max(kInitialChannels, n * 2));
+    owners.resize(static_cast<size_t>(std::max(grown, n)), nullptr);
+    if (grown <= n) return -1;
+    owners[static_cast<size_t>(n)] = s;
+    return n;
+}
+}  // namespace
+
+bool Audio::Init(bool silent) {
+    if (S().mixer) Shutdown();
+    if (silent) {
+        Log::Info("audio: silent backend (clips keep their timing)");
+        return false;
+    }
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) < 0) {
+        Log::Warning("audio: no audio device ({}); using the silent backend", SDL_GetError());
+        return false;
+    }
+    if (Mix_OpenAudio(kMixRate, AUDIO_S16SYS, 2, 1024) < 0) {
+        Log::Warning("audio: cannot open the audio device ({}); using the silent backend", Mix_GetError());
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        return false;
+    }
+    auto& s = S();
+    s.mixer = true;
+    s.device = ++s.openings;
+    const char* drv = SDL_GetCurrentAudioDriver();
+    s.driver = drv ? drv : "";
+    s.channelOwner.assign(static_cast<size_t>(Mix_AllocateChannels(kInitialChannels)), nullptr);
+    Log::Info("audio: SDL2_mixer on the \"{}\" driver, {} Hz", s.driver, kMixRate);
+    return true;
+}
+
+void Audio::Shutdown() {
+    auto& s = S();
+    const auto playing = s.playing;
+    for (AudioSource* src : playing) Stop(*src);
+    if (!s.mixer) return;
+    Mix_HaltChannel(-1);
+    Mix_CloseAudio();
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    s.mixer = false;
+    s.device = 0;
+    s.driver.clear();
+    s.channelOwner.clear();
+    Log::Info("audio: device closed");
+}
+
+bool Audio::IsSilent() { return !S().mixer; }
+std::string Audio::DriverName() { return S().driver; }
+uint64_t Audio::DeviceGeneration() { return S().mixer ? S().device : 0; }
+
+int Audio::PlayingCount() {
+    int n = 0;
+    for (AudioSource* src : S().playing) n += Playing(*src) ? 1 : 0;
+    return n;
+}
+
+int Audio::MixerChannelOf(const AudioSource& s) { return s.mPlaying ? s.mChannel : -1; }
+
+void Audio::Start(AudioSource& src) {
+    auto& s = S();
+    if (src.mPlaying) Stop(src);
+    if (!s.hooked) {
+        s.hooked = true;
+        Engine::AddFrameHook(FramePhase::Timers, [] { Tick(); });
+    }
+    src.mPlayingClip = src.clip;
+    src.mStart = Time::realtimeAsDouble();
+    src.mPlaying = true;
+    src.mChannel = -1;
+    s.playing.push_back(&src);
+    if (!s.mixer) return;
+    Mix_Chunk* chunk = src.clip->MixerChunk();
+    if (!chunk) return;  // logged; it keeps its timing silently
+    const int ch = TakeChannel(&src);
+    if (ch < 0) {
+        Log::Warning("audio: no mixer channel free for {}", src.clip->name());
+        return;
+    }
+    Mix_Volume(ch, MixVolume(src.mVolume));
+    if (Mix_PlayChannel(ch, chunk, src.loop ? -1 : 0) < 0) {
+        Log::Warning("audio: the mixer cannot play {}: {}", src.clip->name(), Mix_GetError());
+        s.channelOwner[static_cast<size_t>(ch)] = nullptr;
+        return;
+    }
+    src.mChannel = ch;
+}
+
+void Audio::Stop(AudioSource& src) {
+    auto& s = S();
+    if (src.mChannel >= 0 && s.mixer && static_cast<size_t>(src.mChannel) < s.channelOwner.size() &&
+        s.channelOwner[static_cast<size_t>(src.mChannel)] == &src) {
+        Mix_HaltChannel(src.mChannel);
+        s.channelOwner[static_cast<size_t>(src.mChannel)] = nullptr;
+    }
+    src.mChannel = -1;
+    src.mPlaying = false;
+    src.mPlayingClip.reset();
+    std::erase(s.playing, &src);
+}
+
+bool Audio::Playing(const AudioSource& src) {
+    if (!src.mPlaying || !src.mPlayingClip) return false;
+    if (src.mChannel >= 0 && S().mixer) return Mix_Playing(src.mChannel) != 0;
+    const double len = src.mPlayingClip->lengthAsDouble();
+    if (len <= 0) return false;
+    if (src.loop) return true;
+    return Time::realtimeAsDouble() - src.mStart < len;
+}
+
+void Audio::ApplyVolume(AudioSource& src) {
+    if (src.mChannel >= 0 && S().mixer) Mix_Volume(src.mChannel, MixVolume(src.mVolume));
+}
+
+void Audio::Forget(AudioSource& src) {
+    if (src.mPlaying || std::find(S().playing.begin(), S().playing.end(), &src) != S().playing.end()) Stop(src);
+}
+
+void Audio::Tick() {
+    // Sources whose clip ended give their channel back.
+    const auto playing = S().playing;
+    for (AudioSource* src : playing)
+        if (!Playing(*src)) Stop(*src);
+}
+
+}  // namespace engine

@@ -1,0 +1,40 @@
+// The audio backend: SDL2_mixer on a real device, or a silent one that keeps each clip's timing.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace engine {
+
+class AudioSource;
+class AudioClip;
+
+class Audio {
+public:
+    /// Chooses the backend once at start-up. With `silent`, or when no audio device opens, sources
+    /// play silently but stay playing for exactly their clip's length of real time. Logs the choice.
+    /// Returns true when sound goes to a device.
+    static bool Init(bool silent);
+    /// Stops every source and closes the device (back to the silent backend).
+    static void Shutdown();
+    static bool IsSilent();
+    /// Name of the SDL audio driver in use ("" when silent).
+    static std::string DriverName();
+    /// Number of sources playing now.
+    static int PlayingCount();
+    /// Mixer channel of a playing source, -1 when silent or not playing (tests and diagnostics).
+    static int MixerChannelOf(const AudioSource& s);
+
+private:
+    friend class AudioSource;
+    friend class AudioClip;
+    static void Start(AudioSource& s);
+    static void Stop(AudioSource& s);
+    static bool Playing(const AudioSource& s);
+    static void ApplyVolume(AudioSource& s);
+    static void Forget(AudioSource& s);
+    static uint64_t DeviceGeneration();
+    static void Tick();
+};
+
+}  // namespace engine

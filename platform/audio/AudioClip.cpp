@@ -1,0 +1,67 @@
+#include "platform/audio/AudioClip.h"
+
+#include "platform/Log.h"
+#include "platform/Paths.h"
+#include "platform/audio/Audio.h"
+#include "platform/audio/Wav.h"
+
+#include <SDL_mixer.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+namespace engine {
+
+std::shared_ptr<AudioClip> AudioClip::LoadAsset(const std::string& path) {
+    const auto file = Paths::FindResource(path, {".wav", ""});
+    if (!file) {
+        Log::Error("AudioClip: no sound file for resource path \"{}\"", path);
+        return nullptr;
+    }
+    std::ifstream in(*file, std::ios::binary);
+    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::string error;
+    auto clip = FromWav(std::filesystem::path(path).stem().string(), std::move(bytes), error);
+    if (!clip) Log::Error("AudioClip: cannot read {}: {}", *file, error);
+    return clip;
+}
+
+std::shared_ptr<AudioClip> AudioClip::FromWav(std::string name, std::vector<uint8_t> bytes, std::string& error) {
+    wav::Info info;
+    if (!wav::Parse(bytes, info, error)) return nullptr;
+    auto clip = std::make_shared<AudioClip>();
+    clip->mName = std::move(name);
+    clip->mSeconds = info.seconds();
+    clip->mRate = info.sampleRate;
+    clip->mChannels = info.channels;
+    clip->mFrames = info.frames();
+    clip->mWav = std::move(bytes);
+    return clip;
+}
+
+std::shared_ptr<AudioClip> AudioClip::FromSamples(std::string name, std::span<const int16_t> samples, int channels, int sampleRate) {
+    std::string error;
+    auto clip = FromWav(name, wav::Encode16(samples, channels, sampleRate), error);
+    if (!clip) Log::Error("AudioClip: bad samples for {}: {}", name, error);
+    return clip;
+}
+
+AudioClip::~AudioClip() {
+    // Freeing a chunk halts the mixer channels still playing it; a chunk of a closed device is gone.
+    if (mChunk && mChunkDevice == Audio::DeviceGeneration()) Mix_FreeChunk(mChunk);
+}
+
+Mix_Chunk* AudioClip::MixerChunk() {
+    const uint64_t device = Audio::DeviceGeneration();
+    if (mChunk && mChunkDevice == device) return mChunk;
+    mChunk = nullptr;
+    if (device == 0 || mWav.empty()) return nullptr;
+    SDL_RWops* rw = SDL_RWFromConstMem(mWav.data(), static_cast<int>(mWav.size()));
+    mChunk = rw ? Mix_LoadWAV_RW(rw, 1) : nullptr;
+    if (!mChunk) Log::Error("AudioClip: the mixer refused {}: {}", mName, Mix_GetError());
+    mChunkDevice = device;
+    return mChunk;
+}
+
+}  // namespace engine
