@@ -1,0 +1,81 @@
+// The navigation service: bakes the walkable ground into a Recast/Detour mesh and steps the crowd.
+//
+// Ownership: the service owns the Detour mesh, its query object and the crowd; agents and
+// obstacles are components that register while enabled and hold only their crowd slot index.
+// What is baked: every enabled collider on the "Ground" layer or under a NavMeshSurface is
+// walkable where it is flat enough; colliders on the "Wall" layer and carving NavMeshObstacles cut
+// holes (kept an agent radius away). The mesh is rebuilt when a scene has loaded, on Build(), and
+// at the next crowd step after a carving obstacle appeared, moved or went away.
+#pragma once
+
+#include "platform/Math.h"
+
+#include <cstdint>
+
+class dtNavMesh;
+class dtNavMeshQuery;
+class dtCrowd;
+
+namespace engine {
+
+class NavMeshAgent;
+class NavMeshObstacle;
+
+/// Bake and crowd settings; distances in metres, angles in degrees.
+struct NavMeshBuildSettings {
+    float cellSize = 0.2f;        ///< horizontal voxel size
+    float cellHeight = 0.1f;      ///< vertical voxel size
+    float agentHeight = 2.0f;     ///< clearance an agent needs above the ground
+    float agentRadius = 0.4f;     ///< distance kept from walls and edges
+    float agentMaxClimb = 0.4f;   ///< highest step an agent walks up
+    float agentMaxSlope = 45.0f;  ///< steepest walkable slope
+    int maxAgents = 4096;         ///< crowd capacity (agents and non-carving obstacles together)
+    float maxAgentRadius = 1.5f;  ///< largest radius the crowd's neighbour search is tuned for
+    static NavMeshBuildSettings Defaults() { return {}; }
+};
+
+/// Result of a nearest-point query on the mesh.
+struct NavMeshHit {
+    Vector3 position{0, 0, 0};
+    float distance = 0;
+    bool hit = false;
+};
+
+class NavMesh {
+public:
+    /// Bakes the mesh from the current scene and places every enabled agent on it. False (logged)
+    /// when nothing walkable was found or the bake failed; the previous mesh is dropped either way.
+    static bool Build();
+    static bool Build(const NavMeshBuildSettings& settings);
+    /// Drops the mesh and the crowd; agents stay registered and are placed again by the next build.
+    static void Clear();
+    static bool IsBuilt();
+    /// Settings of the next bake when the scene has no NavMeshSurface.
+    static NavMeshBuildSettings& DefaultSettings();
+
+    /// Nearest point of the mesh within maxDistance (horizontally and vertically) of a point.
+    static bool SamplePosition(const Vector3& source, NavMeshHit& hit, float maxDistance);
+
+    /// One crowd step of dt seconds (the engine calls it each frame with the game delta).
+    static void Update(float dt);
+    /// Hooks the crowd step into the frame and the bake into scene loading. Idempotent.
+    static void Install();
+
+    /// Agents and obstacles currently in the crowd.
+    static int ActiveAgentCount();
+
+    // Detour objects, for engine code and tests; nullptr when no mesh is built.
+    static dtNavMesh* detourMesh();
+    static dtNavMeshQuery* detourQuery();
+    static dtCrowd* detourCrowd();
+
+    // Component plumbing.
+    static void Register(NavMeshAgent* a);
+    static void Unregister(NavMeshAgent* a);
+    static void Register(NavMeshObstacle* o);
+    static void Unregister(NavMeshObstacle* o);
+    /// A carving obstacle changed: rebake at the next crowd step.
+    static void MarkDirty();
+};
+
+}  // namespace engine
