@@ -13,6 +13,8 @@
 
 namespace engine {
 
+void RegisterRenderComponents();  // platform/render/RenderComponents.cpp
+
 void RegisterEngineComponents() {
     static bool done = false;
     if (done) return;
@@ -27,6 +29,7 @@ void RegisterEngineComponents() {
     ComponentRegistry::Register<NavMeshSurface>();
     ComponentRegistry::Register<VertexAnimationPlayer>();
     ComponentRegistry::Register<Animator>();
+    RegisterRenderComponents();  // cameras, renderers, particles, interface
     NavMesh::Install();  // crowd step each frame, bake when a scene has loaded
 }
 

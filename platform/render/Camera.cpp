@@ -1,0 +1,99 @@
+// Camera matrices and screen conversions.
+#include "platform/render/Camera.h"
+
+#include "platform/GameObject.h"
+#include "platform/render/Screen.h"
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include <algorithm>
+#include <cmath>
+
+namespace engine {
+
+namespace {
+std::vector<Camera*>& Enabled() {
+    static std::vector<Camera*> list;
+    return list;
+}
+}  // namespace
+
+void Camera::OnEnable() { Enabled().push_back(this); }
+void Camera::OnDisable() { std::erase(Enabled(), this); }
+Camera::~Camera() { std::erase(Enabled(), this); }
+
+Camera* Camera::main() {
+    Camera* first = nullptr;
+    for (Camera* c : Enabled()) {
+        if (!c->isActiveAndEnabled()) continue;
+        if (c->gameObject()->CompareTag("MainCamera")) return c;
+        if (!first) first = c;
+    }
+    return first;
+}
+
+std::vector<Camera*> Camera::allCameras() {
+    std::vector<Camera*> out;
+    for (Camera* c : Enabled())
+        if (c->isActiveAndEnabled()) out.push_back(c);
+    std::stable_sort(out.begin(), out.end(), [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
+    return out;
+}
+
+float Camera::aspect() const { return static_cast<float>(Screen::width()) / static_cast<float>(Screen::height()); }
+int Camera::pixelWidth() const { return Screen::width(); }
+int Camera::pixelHeight() const { return Screen::height(); }
+
+Matrix4 Camera::worldToCameraMatrix() const {
+    const Transform& t = transform();
+    // Rigid part only: a scaled camera object does not scale the view.
+    const Matrix4 camToWorld = glm::translate(Matrix4(1.0f), t.position()) * glm::mat4_cast(t.rotation());
+    return glm::inverse(camToWorld);
+}
+
+Matrix4 Camera::projectionMatrix() const {
+    const float n = std::max(nearClipPlane, 1e-4f);
+    const float f = std::max(farClipPlane, n + 1e-3f);
+    if (orthographic) {
+        const float h = orthographicSize, w = h * aspect();
+        return glm::orthoLH_NO(-w, w, -h, h, n, f);
+    }
+    return glm::perspectiveLH_NO(glm::radians(std::clamp(fieldOfView, 1.0f, 179.0f)), aspect(), n, f);
+}
+
+Vector3 Camera::WorldToScreenPoint(const Vector3& world) const {
+    const Vector4 cam = worldToCameraMatrix() * Vector4(world, 1.0f);
+    const Vector4 clip = projectionMatrix() * cam;
+    // Points behind the camera mirror like everywhere else; the caller reads z to tell.
+    const float w = std::fabs(clip.w) < 1e-7f ? 1e-7f : clip.w;
+    const float ndcX = clip.x / w, ndcY = clip.y / w;
+    return {(ndcX * 0.5f + 0.5f) * static_cast<float>(Screen::width()), (ndcY * 0.5f + 0.5f) * static_cast<float>(Screen::height()), cam.z};
+}
+
+Vector3 Camera::ScreenToWorldPoint(const Vector3& screen) const {
+    const float ndcX = screen.x / static_cast<float>(Screen::width()) * 2.0f - 1.0f;
+    const float ndcY = screen.y / static_cast<float>(Screen::height()) * 2.0f - 1.0f;
+    Vector3 cam;
+    if (orthographic) {
+        cam = {ndcX * orthographicSize * aspect(), ndcY * orthographicSize, screen.z};
+    } else {
+        const float th = std::tan(glm::radians(fieldOfView) * 0.5f);
+        cam = {ndcX * th * aspect() * screen.z, ndcY * th * screen.z, screen.z};
+    }
+    return transform().position() + transform().rotation() * cam;
+}
+
+Ray Camera::ScreenPointToRay(const Vector2& screen) const {
+    Ray r;
+    if (orthographic) {
+        r.origin = ScreenToWorldPoint(Vector3(screen, nearClipPlane));
+        r.direction = transform().forward();
+    } else {
+        const Vector3 nearPoint = ScreenToWorldPoint(Vector3(screen, nearClipPlane));
+        r.origin = nearPoint;
+        r.direction = glm::normalize(nearPoint - transform().position());
+    }
+    return r;
+}
+
+}  // namespace engine

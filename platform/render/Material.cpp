@@ -1,0 +1,99 @@
+// Material files and the shared default materials.
+#include "platform/render/Material.h"
+
+#include "platform/Log.h"
+#include "platform/render/Texture.h"
+
+#include <nlohmann/json.hpp>
+
+namespace engine {
+
+bool ParseHexColor(const std::string& text, Color& out) {
+    std::string s = text;
+    if (!s.empty() && s[0] == '#') s.erase(0, 1);
+    if (s.size() != 6 && s.size() != 8) return false;
+    float ch[4] = {1, 1, 1, 1};
+    for (size_t i = 0; i < s.size() / 2; ++i) {
+        int v = 0;
+        for (size_t k = 0; k < 2; ++k) {
+            const char c = s[i * 2 + k];
+            int d;
+            if (c >= '0' && c <= '9') d = c - '0';
+            else if (c >= 'a' && c <= 'f') d = c - 'a' + 10;
+            else if (c >= 'A' && c <= 'F') d = c - 'A' + 10;
+            else return false;
+            v = v * 16 + d;
+        }
+        ch[i] = static_cast<float>(v) / 255.0f;
+    }
+    out = Color(ch[0], ch[1], ch[2], ch[3]);
+    return true;
+}
+
+std::shared_ptr<Material> Material::LoadAsset(const std::string& path) {
+    auto text = Resources::LoadText(path);
+    if (!text) {
+        Log::Error("material not found: {}", path);
+        return nullptr;
+    }
+    nlohmann::json j = nlohmann::json::parse(*text, nullptr, false);
+    if (j.is_discarded() || !j.is_object()) {
+        Log::Error("material {}: not a JSON object", path);
+        return nullptr;
+    }
+    auto m = std::make_shared<Material>();
+    const auto slash = path.find_last_of('/');
+    m->name = slash == std::string::npos ? path : path.substr(slash + 1);
+    if (auto it = j.find("shader"); it != j.end() && it->is_string()) {
+        const std::string s = it->get<std::string>();
+        if (s == "lit") m->shader = ShaderKind::Lit;
+        else if (s == "unlit") m->shader = ShaderKind::Unlit;
+        else if (s == "ui") m->shader = ShaderKind::UiDefault;
+        else if (s == "uiGrey") m->shader = ShaderKind::UiGrey;
+        else Log::Error("material {}: unknown shader \"{}\"", path, s);
+    }
+    if (auto it = j.find("color"); it != j.end()) {
+        if (!it->is_string() || !ParseHexColor(it->get<std::string>(), m->color)) Log::Error("material {}: bad color", path);
+    }
+    if (auto it = j.find("texture"); it != j.end() && it->is_string()) {
+        m->mainTexture = Resources::Load<Texture>(it->get<std::string>());
+    }
+    if (auto it = j.find("transparent"); it != j.end() && it->is_boolean()) m->transparent = it->get<bool>();
+    if (auto it = j.find("doubleSided"); it != j.end() && it->is_boolean()) m->doubleSided = it->get<bool>();
+    if (auto it = j.find("floats"); it != j.end() && it->is_object()) {
+        for (auto& [k, v] : it->items()) {
+            if (v.is_number()) m->SetFloat(k, v.get<float>());
+            else Log::Error("material {}: float {} is not a number", path, k);
+        }
+    }
+    return m;
+}
+
+std::shared_ptr<Material> Material::DefaultLit() {
+    static auto m = [] {
+        auto p = std::make_shared<Material>(ShaderKind::Lit);
+        p->name = "Default";
+        return p;
+    }();
+    return m;
+}
+
+std::shared_ptr<Material> Material::DefaultUi() {
+    static auto m = [] {
+        auto p = std::make_shared<Material>(ShaderKind::UiDefault);
+        p->name = "Default UI Material";
+        return p;
+    }();
+    return m;
+}
+
+std::shared_ptr<Material> Material::Grey() {
+    static auto m = [] {
+        auto p = std::make_shared<Material>(ShaderKind::UiGrey);
+        p->name = "Grey";
+        return p;
+    }();
+    return m;
+}
+
+}  // namespace engine

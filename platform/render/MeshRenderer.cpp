@@ -1,0 +1,99 @@
+// Mesh renderer state; drawing is the back end's.
+#include "platform/render/MeshRenderer.h"
+
+#include "platform/GameObject.h"
+#include "platform/Log.h"
+#include "platform/Resources.h"
+#include "platform/render/Material.h"
+#include "platform/render/Mesh.h"
+
+namespace engine {
+
+namespace {
+std::vector<MeshRenderer*>& RendererList() {
+    static std::vector<MeshRenderer*> list;
+    return list;
+}
+std::vector<BlobShadow*>& ShadowList() {
+    static std::vector<BlobShadow*> list;
+    return list;
+}
+}  // namespace
+
+Mesh* MeshFilter::mesh() {
+    if (!sharedMesh) sharedMesh = std::make_shared<Mesh>();
+    return sharedMesh.get();
+}
+
+MeshRenderer::MeshRenderer(const MeshRenderer& o)
+    : Component(o), meshName(o.meshName), color(o.color), materialPath(o.materialPath), visible(o.visible), mMesh(o.mMesh),
+      mMaterial(o.mMaterial), mMaterialResolved(o.mMaterialResolved), mOwnsMaterial(o.mOwnsMaterial) {
+    // A copy gets its own copy of an own material: parameters set on one unit stay on that unit.
+    if (mOwnsMaterial && mMaterial) mMaterial = std::make_shared<Material>(*mMaterial);
+}
+
+MeshRenderer::~MeshRenderer() {
+    if (mListIndex >= 0) OnDisable();
+}
+
+std::shared_ptr<Mesh> MeshRenderer::mesh() const {
+    if (mMesh) return mMesh;
+    if (!meshName.empty()) {
+        mMesh = Mesh::Primitive(meshName);
+        if (!mMesh) {
+            Log::Error("MeshRenderer on {}: unknown mesh \"{}\"", gameObject() ? gameObject()->name() : std::string("?"), meshName);
+            const_cast<MeshRenderer*>(this)->meshName.clear();
+        }
+        return mMesh;
+    }
+    if (auto* f = GetComponent<MeshFilter>()) return f->sharedMesh;
+    return nullptr;
+}
+
+std::shared_ptr<Material> MeshRenderer::sharedMaterial() const {
+    if (!mMaterialResolved) {
+        mMaterialResolved = true;
+        if (!materialPath.empty()) mMaterial = Resources::Load<Material>(materialPath);
+    }
+    return mMaterial ? mMaterial : Material::DefaultLit();
+}
+
+void MeshRenderer::setSharedMaterial(std::shared_ptr<Material> m) {
+    mMaterial = std::move(m);
+    mMaterialResolved = true;
+    mOwnsMaterial = false;
+}
+
+Material* MeshRenderer::material() {
+    if (!mOwnsMaterial) {
+        mMaterial = std::make_shared<Material>(*sharedMaterial());
+        mMaterial->name += " (Instance)";
+        mMaterialResolved = true;
+        mOwnsMaterial = true;
+    }
+    return mMaterial.get();
+}
+
+const std::vector<MeshRenderer*>& MeshRenderer::enabledRenderers() { return RendererList(); }
+
+void MeshRenderer::OnEnable() {
+    if (mListIndex >= 0) return;
+    mListIndex = static_cast<int>(RendererList().size());
+    RendererList().push_back(this);
+}
+
+void MeshRenderer::OnDisable() {
+    if (mListIndex < 0) return;
+    auto& list = RendererList();
+    list[static_cast<size_t>(mListIndex)] = list.back();
+    list[static_cast<size_t>(mListIndex)]->mListIndex = mListIndex;
+    list.pop_back();
+    mListIndex = -1;
+}
+
+const std::vector<BlobShadow*>& BlobShadow::enabledShadows() { return ShadowList(); }
+void BlobShadow::OnEnable() { ShadowList().push_back(this); }
+void BlobShadow::OnDisable() { std::erase(ShadowList(), this); }
+BlobShadow::~BlobShadow() { std::erase(ShadowList(), this); }
+
+}  // namespace engine

@@ -1,0 +1,56 @@
+// Sprites (named rectangles of a texture) and sprite atlases loaded by resource path.
+#pragma once
+
+#include "platform/Math.h"
+#include "platform/Resources.h"
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+class Texture;
+
+struct Sprite {
+    std::string name;
+    std::shared_ptr<Texture> texture;
+    /// Pixel rectangle in the texture: x, y from the image's top left, width, height.
+    Vector4 pixelRect{0, 0, 0, 0};
+    /// Texture coordinates (u0, v0) bottom left to (u1, v1) top right.
+    Vector4 uv{0, 0, 1, 1};
+    /// Size in pixels.
+    Vector2 size() const { return {pixelRect.z, pixelRect.w}; }
+
+    /// A sprite covering a whole texture.
+    static std::shared_ptr<Sprite> FromTexture(std::shared_ptr<Texture> tex, std::string name = {});
+};
+
+/// An atlas file: content/Resources/<path>.json (or the same under the generated resources) with
+///   {"image": "ArmyIconAtlas.png", "sprites": {"head_knight": [x, y, w, h], ...}}
+/// The image path is relative to the JSON file; rectangles are pixels from the image's top left.
+class SpriteAtlas : public Asset {
+public:
+    /// nullptr with an error line when the file or its image is missing or damaged.
+    static std::shared_ptr<SpriteAtlas> LoadAsset(const std::string& path);
+
+    /// The sprite of that name, or nullptr.
+    std::shared_ptr<Sprite> GetSprite(const std::string& name) const;
+    int spriteCount() const { return static_cast<int>(mSprites.size()); }
+    std::vector<std::string> spriteNames() const;
+    const std::shared_ptr<Texture>& texture() const { return mTexture; }
+
+    /// Builds an atlas from a texture and rectangles (code and tests).
+    static std::shared_ptr<SpriteAtlas> FromRects(std::shared_ptr<Texture> tex, const std::map<std::string, Vector4>& rects);
+
+private:
+    std::shared_ptr<Texture> mTexture;
+    std::map<std::string, std::shared_ptr<Sprite>> mSprites;
+};
+
+/// A sprite by reference text: "AtlasPath:spriteName" from an atlas, or "Textures/x" for a whole
+/// image. nullptr (logged) when it does not resolve.
+std::shared_ptr<Sprite> LoadSprite(const std::string& reference);
+
+}  // namespace engine

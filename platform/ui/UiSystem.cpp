@@ -1,0 +1,187 @@
+// Interface layout, drawing order, hit tests and touch routing.
+#include "platform/ui/UiSystem.h"
+
+#include "platform/GameObject.h"
+#include "platform/input/Input.h"
+#include "platform/render/Screen.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Graphic.h"
+#include "platform/ui/LayoutGroup.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/UiDrawList.h"
+#include "platform/ui/UiEvent.h"
+
+#include <algorithm>
+#include <functional>
+#include <map>
+
+namespace engine {
+
+namespace {
+
+void LayoutTree(GameObject* go) {
+    if (!go->activeInHierarchy()) return;
+    if (auto* rt = go->GetComponent<RectTransform>()) rt->Sync();
+    for (auto* lg : go->GetComponents<LayoutGroup>())
+        if (lg->enabled()) lg->ApplyLayout();
+    for (Transform* c : go->transform().children()) LayoutTree(c->gameObject());
+}
+
+void PlaceRootCanvas(Canvas* c) {
+    Transform& t = c->transform();
+    const float s = c->scaleFactor();
+    t.setLocalScale(Vector3(s, s, 1));
+    t.setPosition(Vector3(static_cast<float>(Screen::width()) * 0.5f, static_cast<float>(Screen::height()) * 0.5f, 0));
+    if (auto* rt = c->GetComponent<RectTransform>()) {
+        // The root rectangle is the screen in canvas units, centred on the canvas.
+        rt->anchorMin = rt->anchorMax = rt->pivot = Vector2(0.5f, 0.5f);
+        rt->sizeDelta = Vector2(0, 0);
+    }
+}
+
+// Walks a canvas tree in drawing order with the groups' alpha and raycast blocking.
+void Walk(GameObject* go, float alpha, bool blocks, const std::function<void(Graphic*, float, bool)>& fn) {
+    if (!go->activeInHierarchy()) return;
+    if (auto* g = go->GetComponent<CanvasGroup>(); g && g->enabled()) {
+        alpha = g->ignoreParentGroups ? g->alpha : alpha * g->alpha;
+        blocks = g->ignoreParentGroups ? g->blocksRaycasts : (blocks && g->blocksRaycasts);
+    }
+    for (auto* gr : go->GetComponents<Graphic>())
+        if (gr->enabled()) fn(gr, alpha, blocks);
+    for (Transform* c : go->transform().children()) Walk(c->gameObject(), alpha, blocks, fn);
+}
+
+IPointerHandler* HandlerOn(GameObject* go, Component** owner, bool wantDrag) {
+    for (const auto& c : go->components()) {
+        if (!c->enabled()) continue;
+        if (auto* h = dynamic_cast<IPointerHandler*>(c.get()); h && (!wantDrag || h->WantsDrag())) {
+            *owner = c.get();
+            return h;
+        }
+    }
+    return nullptr;
+}
+
+// First handler from an object up through its parents.
+Component* FindHandler(GameObject* go, bool wantDrag) {
+    for (Transform* t = go ? &go->transform() : nullptr; t; t = t->parent()) {
+        Component* owner = nullptr;
+        if (HandlerOn(t->gameObject(), &owner, wantDrag)) return owner;
+    }
+    return nullptr;
+}
+
+IPointerHandler* AsHandler(const Ref<Component>& r) { return r ? dynamic_cast<IPointerHandler*>(r.Get()) : nullptr; }
+
+struct FingerState {
+    Ref<Component> pressed;
+    Ref<Component> dragged;
+    Vector2 pressPosition{0, 0};
+    bool clickEligible = false;
+    bool dragging = false;
+};
+std::map<int, FingerState> gFingers;
+
+bool IsOver(const Ref<Component>& handler, GameObject* top) {
+    if (!handler || !top) return false;
+    for (Transform* t = &top->transform(); t; t = t->parent())
+        if (t->gameObject() == handler->gameObject()) return true;
+    return false;
+}
+
+}  // namespace
+
+float EventSystem::dragThreshold() { return 10.0f * Screen::dpi() / 160.0f; }
+
+std::vector<UiRaycastResult> EventSystem::RaycastAll(Vector2 screen) {
+    ui::UpdateLayout();
+    std::vector<UiRaycastResult> hits;
+    int depth = 0;
+    for (Canvas* c : Canvas::RootCanvasesInOrder()) {
+        Walk(c->gameObject(), 1.0f, true, [&](Graphic* g, float, bool blocks) {
+            ++depth;
+            if (!blocks || !g->raycastTarget) return;
+            auto* rt = g->rectTransform();
+            if (rt && rt->ContainsScreenPoint(screen)) hits.push_back({g->gameObject(), g, depth, screen});
+        });
+    }
+    std::reverse(hits.begin(), hits.end());
+    return hits;
+}
+
+bool EventSystem::IsScreenPointOverUI(Vector2 screen) { return !RaycastAll(screen).empty(); }
+
+bool EventSystem::IsPointerOverGameObject(int fingerId) {
+    if (fingerId < 0) return IsScreenPointOverUI(Input::mousePosition());
+    for (const Touch& t : Input::touches())
+        if (t.fingerId == fingerId) return IsScreenPointOverUI(t.position);
+    return false;
+}
+
+void ui::UpdateLayout() {
+    for (Canvas* c : Canvas::RootCanvasesInOrder()) {
+        PlaceRootCanvas(c);
+        LayoutTree(c->gameObject());
+    }
+}
+
+void ui::ProcessEvents() {
+    const auto& touches = Input::touches();
+    if (touches.empty() && gFingers.empty()) return;
+    UpdateLayout();
+    for (const Touch& t : touches) {
+        FingerState& st = gFingers[t.fingerId];
+        PointerEventData ev;
+        ev.fingerId = t.fingerId;
+        ev.position = t.position;
+        ev.delta = t.deltaPosition;
+        const auto hits = EventSystem::RaycastAll(t.position);
+        ev.hovered = hits.empty() ? nullptr : hits.front().gameObject;
+        if (t.phase == TouchPhase::Began) {
+            st = FingerState{};
+            st.pressPosition = t.position;
+            ev.pressPosition = t.position;
+            Component* h = FindHandler(ev.hovered, false);
+            st.pressed = h;
+            st.dragged = FindHandler(ev.hovered, true);
+            st.clickEligible = h != nullptr;
+            if (auto* ph = AsHandler(st.pressed)) ph->OnPointerDown(ev);
+            continue;
+        }
+        ev.pressPosition = st.pressPosition;
+        if (t.phase == TouchPhase::Moved && !st.dragging && st.dragged && glm::length(t.position - st.pressPosition) >= EventSystem::dragThreshold()) {
+            st.dragging = true;
+            st.clickEligible = false;
+            if (auto* dh = AsHandler(st.dragged)) dh->OnBeginDrag(ev);
+        }
+        if (t.phase == TouchPhase::Moved && st.dragging)
+            if (auto* dh = AsHandler(st.dragged)) dh->OnDrag(ev);
+        if (t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled) {
+            if (auto* ph = AsHandler(st.pressed)) ph->OnPointerUp(ev);
+            if (st.dragging)
+                if (auto* dh = AsHandler(st.dragged)) dh->OnEndDrag(ev);
+            if (t.phase == TouchPhase::Ended && st.clickEligible && IsOver(st.pressed, ev.hovered))
+                if (auto* ph = AsHandler(st.pressed)) ph->OnPointerClick(ev);
+            gFingers.erase(t.fingerId);
+        }
+    }
+    // Fingers that vanished without an end (input reset) are forgotten.
+    std::erase_if(gFingers, [&](const auto& kv) {
+        return std::none_of(touches.begin(), touches.end(), [&](const Touch& t) { return t.fingerId == kv.first; });
+    });
+}
+
+void ui::BuildDrawList(UiDrawList& out) {
+    UpdateLayout();
+    for (Canvas* c : Canvas::RootCanvasesInOrder()) {
+        Walk(c->gameObject(), 1.0f, true, [&](Graphic* g, float alpha, bool) {
+            auto* rt = g->rectTransform();
+            if (!rt || alpha <= 0.0f) return;
+            g->Populate(out, rt->transform().localToWorldMatrix(), rt->rect(), alpha);
+        });
+    }
+}
+
+void ui::ResetEvents() { gFingers.clear(); }
+
+}  // namespace engine

@@ -1,0 +1,48 @@
+// The interface's frame work: layout, hit tests (the ray caster), touch events to handlers, drawing lists.
+#pragma once
+
+#include "platform/Math.h"
+
+#include <vector>
+
+namespace engine {
+
+class GameObject;
+class Graphic;
+struct UiDrawList;
+
+struct UiRaycastResult {
+    GameObject* gameObject = nullptr;
+    Graphic* graphic = nullptr;
+    /// Place in the drawing order (higher: drawn later, on top).
+    int depth = 0;
+    Vector2 screenPosition{0, 0};
+};
+
+/// Queries of the interface under the touches.
+class EventSystem {
+public:
+    /// Interface elements under a screen point that take touches, topmost first. Only active
+    /// graphics with raycastTarget under canvas groups that block raycasts count.
+    static std::vector<UiRaycastResult> RaycastAll(Vector2 screen);
+    /// True when the touch with that finger id (this frame) is over an interface element;
+    /// -1: the last pointer position.
+    static bool IsPointerOverGameObject(int fingerId = -1);
+    /// True when a screen point is over an interface element.
+    static bool IsScreenPointOverUI(Vector2 screen);
+    /// Touches closer than this to where they went down are not drags, pixels.
+    static float dragThreshold();
+};
+
+namespace ui {
+/// Places every root canvas on the screen and lays out its tree (layout groups, anchors).
+void UpdateLayout();
+/// Sends this frame's touches to the pointer handlers (buttons, drags). Runs after Input::BeginFrame.
+void ProcessEvents();
+/// The quads of every canvas in drawing order.
+void BuildDrawList(UiDrawList& out);
+/// Forgets pressed and dragged elements (tests).
+void ResetEvents();
+}  // namespace ui
+
+}  // namespace engine
