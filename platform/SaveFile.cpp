@@ -11,6 +11,7 @@
 #include <cstring>
 #include <ctime>
 #include <filesystem>
+#include <limits>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -361,6 +362,39 @@ std::optional<json> SaveFile::Decode(const std::vector<std::uint8_t>& bytes, std
     if (records.is_discarded() || !records.is_object()) return fail("records cannot be decoded");
     return records;
 }
+
+namespace {
+const json* Field(const json& record, const char* key) {
+    if (!record.is_object()) return nullptr;
+    auto it = record.find(key);
+    return it == record.end() ? nullptr : &*it;
+}
+template <class Int>
+bool ReadInt(const json& record, const char* key, Int& out) {
+    const json* v = Field(record, key);
+    if (!v) return false;
+    if (v->is_number_unsigned()) {
+        const auto u = v->get<std::uint64_t>();
+        if (u > static_cast<std::uint64_t>(std::numeric_limits<Int>::max())) return false;
+        out = static_cast<Int>(u);
+        return true;
+    }
+    if (!v->is_number_integer()) return false;
+    const auto i = v->get<std::int64_t>();
+    if (i < std::numeric_limits<Int>::min() || i > std::numeric_limits<Int>::max()) return false;
+    out = static_cast<Int>(i);
+    return true;
+}
+}  // namespace
+
+bool SaveFile::ReadField(const json& record, const char* key, bool& out) {
+    const json* v = Field(record, key);
+    if (!v || !v->is_boolean()) return false;
+    out = v->get<bool>();
+    return true;
+}
+bool SaveFile::ReadField(const json& record, const char* key, std::int32_t& out) { return ReadInt(record, key, out); }
+bool SaveFile::ReadField(const json& record, const char* key, std::int64_t& out) { return ReadInt(record, key, out); }
 
 void SaveFile::SetFaultHookForTests(FaultHook hook) { Hook() = std::move(hook); }
 

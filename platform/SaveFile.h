@@ -66,6 +66,13 @@ public:
     /// Decodes a file's bytes; none when the bytes are not one whole, intact file. `why` gets the reason.
     static std::optional<nlohmann::json> Decode(const std::vector<std::uint8_t>& bytes, std::string* why = nullptr);
 
+    /// Reads record[key] into `out` when the record is an object holding the key with a fitting type
+    /// (integers within range); otherwise `out` is left as it was and the result is false. Lets a record
+    /// written by an older version load with the defaults of the fields it lacks.
+    static bool ReadField(const nlohmann::json& record, const char* key, bool& out);
+    static bool ReadField(const nlohmann::json& record, const char* key, std::int32_t& out);
+    static bool ReadField(const nlohmann::json& record, const char* key, std::int64_t& out);
+
     /// Installs (or, with an empty function, removes) the write fault hook for every SaveFile.
     static void SetFaultHookForTests(FaultHook hook);
 
