@@ -37,6 +37,20 @@ Vector2 RectTransform::AnchorReference() const {
 
 void RectTransform::Sync() {
     Transform& t = transform();
+    if (const auto* c = GetComponent<Canvas>(); c && c->isRootCanvas()) {
+        // A root canvas covers the screen: centred on it, scaled from canvas units to pixels.
+        const float s = c->scaleFactor();
+        anchorMin = Vector2(0, 0);
+        anchorMax = Vector2(1, 1);
+        pivot = Vector2(0.5f, 0.5f);
+        sizeDelta = Vector2(0, 0);
+        mAnchoredPosition = Vector2(0, 0);
+        t.setLocalScale(Vector3(s, s, 1));
+        t.setPosition(Vector3(static_cast<float>(Screen::width()) * 0.5f, static_cast<float>(Screen::height()) * 0.5f, 0));
+        mWritten = Vector2(t.localPosition());
+        mSynced = true;
+        return;
+    }
     const Vector3 lp = t.localPosition();
     const Vector2 ref = AnchorReference();
     // Someone moved the transform since we placed it: that move is the new anchored position.

@@ -27,18 +27,6 @@ void LayoutTree(GameObject* go) {
     for (Transform* c : go->transform().children()) LayoutTree(c->gameObject());
 }
 
-void PlaceRootCanvas(Canvas* c) {
-    Transform& t = c->transform();
-    const float s = c->scaleFactor();
-    t.setLocalScale(Vector3(s, s, 1));
-    t.setPosition(Vector3(static_cast<float>(Screen::width()) * 0.5f, static_cast<float>(Screen::height()) * 0.5f, 0));
-    if (auto* rt = c->GetComponent<RectTransform>()) {
-        // The root rectangle is the screen in canvas units, centred on the canvas.
-        rt->anchorMin = rt->anchorMax = rt->pivot = Vector2(0.5f, 0.5f);
-        rt->sizeDelta = Vector2(0, 0);
-    }
-}
-
 // Walks a canvas tree in drawing order with the groups' alpha and raycast blocking.
 void Walk(GameObject* go, float alpha, bool blocks, const std::function<void(Graphic*, float, bool)>& fn) {
     if (!go->activeInHierarchy()) return;
@@ -120,7 +108,7 @@ bool EventSystem::IsPointerOverGameObject(int fingerId) {
 
 void ui::UpdateLayout() {
     for (Canvas* c : Canvas::RootCanvasesInOrder()) {
-        PlaceRootCanvas(c);
+        if (!c->GetComponent<RectTransform>()) c->gameObject()->AddComponent<RectTransform>();
         LayoutTree(c->gameObject());
     }
 }
