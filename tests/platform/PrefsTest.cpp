@@ -59,7 +59,7 @@ TEST_F(PrefsTest, DamagedFileFallsBackToTheBackup) {
     ASSERT_TRUE(Prefs::Save());
     Prefs::Close();
     auto bytes = ReadBytes(PathOf(Prefs::kFileName));
-    bytes.resize(bytes.size() / 2);
+    bytes.erase(bytes.begin() + static_cast<std::ptrdiff_t>(bytes.size() / 2), bytes.end());
     WriteBytes(PathOf(Prefs::kFileName), bytes);
 
     engine::LogCapture cap;

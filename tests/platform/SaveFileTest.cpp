@@ -79,8 +79,8 @@ TEST_F(SaveFileTest, DamagedFileIsMovedAsideAndTheBackupLoaded) {
     };
     const Case cases[] = {
         {"empty", [](auto& b) { b.clear(); }},
-        {"torn in the header", [](auto& b) { b.resize(10); }},
-        {"torn in the payload", [](auto& b) { b.resize(b.size() - 3); }},
+        {"torn in the header", [](auto& b) { b.erase(b.begin() + 10, b.end()); }},
+        {"torn in the payload", [](auto& b) { b.erase(b.end() - 3, b.end()); }},
         {"bit flip in the payload", [](auto& b) { b[b.size() - 2] ^= 0x10; }},
         {"bit flip in the length", [](auto& b) { b[8] ^= 0x01; }},
         {"trailing bytes", [](auto& b) { b.push_back(0); }},
