@@ -23,6 +23,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -99,11 +100,49 @@ float XZDistance(const Vector3& a, const Vector3& b) { return std::hypot(a.x - b
 
 // ---- Baking ----------------------------------------------------------------------------------------
 
+// A solid that blocks walking: its footprint (convex, x z pairs) over a height range.
+struct Blocker {
+    std::vector<float> footprint;  // x, y, z triples for Recast (y unused)
+    float ymin = 0, ymax = 0;
+};
+
 struct Geometry {
     std::vector<float> verts;
     std::vector<int> tris;
     std::vector<unsigned char> areas;
+    std::vector<Blocker> blockers;
 };
+
+// Recast rasterises surfaces, so the inside of a tall box would look like open floor with a high
+// ceiling; walls therefore also block their whole footprint (convex hull of the shape seen from above).
+Blocker MakeBlocker(const std::vector<float>& v) {
+    std::vector<Vector2> pts;
+    Blocker b;
+    b.ymin = std::numeric_limits<float>::max();
+    b.ymax = -std::numeric_limits<float>::max();
+    for (size_t i = 0; i + 2 < v.size(); i += 3) {
+        pts.emplace_back(v[i], v[i + 2]);
+        b.ymin = std::min(b.ymin, v[i + 1]);
+        b.ymax = std::max(b.ymax, v[i + 1]);
+    }
+    std::sort(pts.begin(), pts.end(), [](const Vector2& a, const Vector2& c) { return a.x < c.x || (a.x == c.x && a.y < c.y); });
+    pts.erase(std::unique(pts.begin(), pts.end()), pts.end());
+    if (pts.size() < 3) return b;
+    auto cross = [](const Vector2& o, const Vector2& a, const Vector2& c) { return (a.x - o.x) * (c.y - o.y) - (a.y - o.y) * (c.x - o.x); };
+    std::vector<Vector2> hull(2 * pts.size());
+    size_t k = 0;
+    for (size_t i = 0; i < pts.size(); ++i) {  // monotone chain
+        while (k >= 2 && cross(hull[k - 2], hull[k - 1], pts[i]) <= 0) --k;
+        hull[k++] = pts[i];
+    }
+    for (size_t i = pts.size() - 1, t = k + 1; i > 0; --i) {
+        while (k >= t && cross(hull[k - 2], hull[k - 1], pts[i - 1]) <= 0) --k;
+        hull[k++] = pts[i - 1];
+    }
+    hull.resize(k - 1);
+    for (const Vector2& p : hull) b.footprint.insert(b.footprint.end(), {p.x, 0.0f, p.y});
+    return b;
+}
 
 void AddTriangles(Geometry& g, const std::vector<float>& verts, const std::vector<int>& tris, bool walkable, float maxSlope, BuildContext& ctx) {
     const int base = static_cast<int>(g.verts.size() / 3);
@@ -133,6 +172,7 @@ void Gather(Geometry& g, const NavMeshBuildSettings& cfg, BuildContext& ctx) {
         std::vector<int> t;
         c->AppendWorldTriangles(v, t);
         AddTriangles(g, v, t, ground, cfg.agentMaxSlope, ctx);
+        if (wall) g.blockers.push_back(MakeBlocker(v));
     }
     for (NavMeshObstacle* o : S().obstacles) {
         if (!o->carve || !o->isActiveAndEnabled()) continue;
@@ -147,6 +187,7 @@ void Gather(Geometry& g, const NavMeshBuildSettings& cfg, BuildContext& ctx) {
             v.insert(v.end(), {w.x, w.y, w.z});
         }
         AddTriangles(g, v, t, false, cfg.agentMaxSlope, ctx);
+        g.blockers.push_back(MakeBlocker(v));
     }
 }
 
@@ -206,6 +247,10 @@ unsigned char* Bake(const Geometry& g, NavMeshBuildSettings cfgIn, int& dataSize
     // 4. Compact, and keep an agent radius away from every edge and hole.
     r.chf = rcAllocCompactHeightfield();
     if (!r.chf || !rcBuildCompactHeightfield(&ctx, cfg.walkableHeight, cfg.walkableClimb, *r.hf, *r.chf)) return nullptr;
+    for (const Blocker& b : g.blockers)
+        if (b.footprint.size() >= 9)
+            rcMarkConvexPolyArea(&ctx, b.footprint.data(), static_cast<int>(b.footprint.size() / 3), b.ymin - cfgIn.agentMaxClimb, b.ymax,
+                                 RC_NULL_AREA, *r.chf);
     if (!rcErodeWalkableArea(&ctx, cfg.walkableRadius, *r.chf)) return nullptr;
     // 5. Regions (watershed), contours, polygons and the height detail.
     if (!rcBuildDistanceField(&ctx, *r.chf)) return nullptr;
@@ -239,8 +284,13 @@ unsigned char* Bake(const Geometry& g, NavMeshBuildSettings cfgIn, int& dataSize
     p.walkableHeight = cfgIn.agentHeight;
     p.walkableRadius = cfgIn.agentRadius;
     p.walkableClimb = cfgIn.agentMaxClimb;
+    // A rasterised surface's top is rounded up by a voxel (a flat one by exactly one): shift the
+    // mesh down so agents stand on the ground, not a voxel above it.
+    for (int i = 0; i < r.dmesh->nverts; ++i) r.dmesh->verts[i * 3 + 1] -= cfg.ch;
     rcVcopy(p.bmin, r.pmesh->bmin);
     rcVcopy(p.bmax, r.pmesh->bmax);
+    p.bmin[1] -= cfg.ch;
+    p.bmax[1] -= cfg.ch;
     p.cs = cfg.cs;
     p.ch = cfg.ch;
     p.buildBvTree = true;
