@@ -1,0 +1,37 @@
+// The saved global settings: sound and music switches, owned unit cards, the sign-up flag.
+#pragma once
+
+#include <nlohmann/json_fwd.hpp>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class GlobalConfig {
+public:
+    bool isSoundOn = false;
+    bool isMusicOn = false;
+    std::vector<std::int64_t> unlockCards;  // IDs of the owned unit cards; 0 = free slot
+    bool sendSignUp = false;                // the sign-up request has been triggered
+
+    /// Sound and music on, sign-up not sent (the cards are left as they are).
+    void DefaultValue();
+    /// unlockCards = [DefaultSoldierID, 0, ...], TotalCardsCount long.
+    void InitUnlockCards();
+    /// Writes the card into the first free slot unless it is owned already; saves the global record
+    /// when it was added or when there was no free slot.
+    void AddUnlockCard(std::int64_t armyId);
+    bool IsOwnCard(std::int64_t cardID) const;
+    /// "GlobalConfig isSoundOn=True isMusicOn=True sendSignUp=False\n"
+    std::string ToString() const;
+
+    bool operator==(const GlobalConfig&) const = default;
+
+    /// Every field by name.
+    nlohmann::json ToJson() const;
+    /// A new record: the defaults, then every field present in `j`. Slots beyond TotalCardsCount that a
+    /// file holds are kept, so no owned card is dropped.
+    static GlobalConfig FromJson(const nlohmann::json& j);
+    /// The record of a first start: DefaultValue() and InitUnlockCards().
+    static GlobalConfig Defaults();
+};

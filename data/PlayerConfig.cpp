@@ -1,0 +1,261 @@
+// Player progress record: defaults, grid and camp operations, merges, debug text and saved form.
+#include "data/PlayerConfig.h"
+
+#if __has_include("data/DataManager.h")
+#include "data/DataManager.h"
+#define FM_HAVE_TABLES 1
+#endif
+#include "data/GlobalConstant.h"
+#include "data/SaveManager.h"
+#include "platform/Log.h"
+#include "platform/SaveFile.h"
+
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+
+namespace {
+
+const char* TrueFalse(bool b) { return b ? "True" : "False"; }
+
+void EmptyCampCell(PlayerCampCell& c) {
+    c.armyID = 0;
+    c.armyKind = 0;
+    c.armyStar = 0;
+}
+
+}  // namespace
+
+void PlayerConfig::DefaultValue() {
+    gold = 2000;
+    diamond = 0;
+    curLevelID = 0;
+    InitArmyCells();
+    campSortType = 0;
+    saveTime = 0;
+    maxUnlockLvInBattle = 0;
+    maxUnlockLvOutBattle = 0;
+    openBoxTime = 0;
+    boxCount = 0;
+    boxOpenCount = 0;
+    // The camp's locks follow the unlock count, so it is set before the cells are built.
+    curUnlockCampCount = GlobalConstant::CampUnlockNumber;
+    InitCampCells();
+}
+
+void PlayerConfig::InitArmyCells() {
+    armyCells.assign(kArmyCellCount, PlayerFormationCell{0, 0, true});
+}
+
+void PlayerConfig::InitCampCells() {
+    campCells.assign(GlobalConstant::MaxCampNumber, PlayerCampCell{});
+    for (int i = 0; i < GlobalConstant::MaxCampNumber; ++i) campCells[i].isLock = i >= curUnlockCampCount;
+}
+
+void PlayerConfig::AddBoxOpenCount() {
+    boxOpenCount = std::clamp(boxOpenCount + 1, 0, GlobalConstant::MaxBoxOpenCount);
+}
+
+void PlayerConfig::AddArmy() {
+    if (curLevelID != 0 || IsInitArmy()) return;
+    for (int index : {1, 2, 3, 6, 7, 8, 11, 12, 13}) UnlockArmyCell(index);
+    for (int index : {1, 2, 3, 7}) AddArmy(index, GlobalConstant::DefaultSoldierID, 1);
+    SaveManager::Instance().SavePlayerCfg();
+}
+
+bool PlayerConfig::IsInitArmy() const {
+    return std::any_of(armyCells.begin(), armyCells.end(), [](const PlayerFormationCell& c) { return c.armyID > 0 || !c.isLock; });
+}
+
+int PlayerConfig::GetSoldierInCampCount() const {
+    return static_cast<int>(std::count_if(campCells.begin(), campCells.end(), [](const PlayerCampCell& c) { return c.HasUnit(); }));
+}
+
+bool PlayerConfig::IsCampFull() const { return GetSoldierInCampCount() == curUnlockCampCount; }
+
+void PlayerConfig::AddCampSoldier(std::int64_t soldierID, std::int32_t kind, std::int32_t star) {
+    auto it = std::find_if(campCells.begin(), campCells.end(), [](const PlayerCampCell& c) { return !c.HasUnit() && !c.isLock; });
+    if (it != campCells.end()) {
+        it->armyID = soldierID;
+        it->armyKind = kind;
+        it->armyStar = star;
+    }
+    SortCamp();
+}
+
+#ifdef FM_HAVE_TABLES
+bool PlayerConfig::CombineCampSoldier() {
+    TableData& tables = DataManager::Instance().csvData;
+    bool merged = true;
+    // Each merge empties a cell, so the passes end even if the tables' level-up chain loops.
+    while (merged) {
+        merged = false;
+        campSortType = 0;
+        SortCamp();
+        const int n = static_cast<int>(campCells.size());
+        for (int i = 0; i < n; ++i) {
+            if (!campCells[i].HasUnit()) continue;
+            for (int j = 0; j < n; ++j) {
+                if (j == i || campCells[j].armyID != campCells[i].armyID) continue;
+                const KnightArmyDefine* unit = tables.GetKnightArmyByID(campCells[i].armyID);
+                if (!unit || unit->LevelUpId <= 0) continue;
+                const KnightArmyDefine* next = tables.GetKnightArmyByID(unit->LevelUpId);
+                if (!next) continue;
+                EmptyCampCell(campCells[j]);
+                campCells[i].armyID = next->ID;
+                campCells[i].armyKind = next->SoldierKind;
+                campCells[i].armyStar = next->QualityLv;
+                merged = true;
+            }
+        }
+    }
+    return false;
+}
+
+#else
+bool PlayerConfig::CombineCampSoldier() {
+    engine::Log::Error("CombineCampSoldier: unit tables not built in");
+    return false;
+}
+#endif
+
+void PlayerConfig::ClearCampSoldier(int index) {
+    if (ValidCampIndex(index)) EmptyCampCell(campCells[index]);
+    SortCamp();
+}
+
+void PlayerConfig::ReplaceCampSoldier(int index, std::int64_t soldierID, std::int32_t kind, std::int32_t star) {
+    if (ValidCampIndex(index)) {
+        campCells[index].armyID = soldierID;
+        campCells[index].armyKind = kind;
+        campCells[index].armyStar = star;
+    }
+    SortCamp();
+}
+
+void PlayerConfig::UnlockArmyCell(int index) {
+    if (ValidArmyIndex(index)) armyCells[index].isLock = false;
+}
+
+void PlayerConfig::UnlockAllArmyCell() {
+    for (auto& c : armyCells) c.isLock = false;
+}
+
+void PlayerConfig::UnlockArmyCells(const std::vector<int>& unlockIndexs) {
+    if (unlockIndexs.size() == 1 && unlockIndexs[0] == -1) {
+        UnlockAllArmyCell();
+        return;
+    }
+    for (int index : unlockIndexs) UnlockArmyCell(index);
+}
+
+bool PlayerConfig::IsLock(int index) const { return ValidArmyIndex(index) ? armyCells[index].isLock : true; }
+
+void PlayerConfig::ClearArmy(int index) {
+    if (!ValidArmyIndex(index)) return;
+    armyCells[index].armyID = 0;
+    armyCells[index].armyNum = 0;
+}
+
+void PlayerConfig::AddArmy(int index, std::int64_t soldierID, std::int32_t num) {
+    if (!ValidArmyIndex(index)) {
+        engine::Log::Error("PlayerConfig AddArmy index out of range: {}", index);
+        return;
+    }
+    armyCells[index] = PlayerFormationCell{soldierID, num, false};
+}
+
+void PlayerConfig::ExchangeArmy(int index1, int index2) {
+    // An index past the grid would write outside it; such a call is refused whole.
+    const int size = static_cast<int>(armyCells.size());
+    if (index1 >= size || index2 >= size) {
+        engine::Log::Error("PlayerConfig ExchangeArmy index out of range: {}, {}", index1, index2);
+        return;
+    }
+    if (index1 >= 0 && index2 >= 0) std::swap(armyCells[index1], armyCells[index2]);
+    else if (index1 >= 0) ClearArmy(index1);
+    else if (index2 >= 0) ClearArmy(index2);
+}
+
+void PlayerConfig::IncreaseLevel() { ++curLevelID; }
+
+std::int32_t PlayerConfig::NextLevel() const { return curLevelID + 1; }
+
+void PlayerConfig::SubGold(std::int64_t cost) { gold = std::max<std::int64_t>(gold - cost, 0); }
+
+std::string PlayerConfig::ToString() const {
+    std::string s = fmt::format("PlayerConfig gold={} diamond={} curLevelID={} armyCells={} timestampOfGather={}\n", gold, diamond,
+                                curLevelID, armyCells.size(), saveTime);
+    for (std::size_t i = 0; i < armyCells.size(); ++i)
+        s += fmt::format("cell{0}:ID={1} num={2} lock={3}\n", i + 1, armyCells[i].armyID, armyCells[i].armyNum, TrueFalse(armyCells[i].isLock));
+    return s;
+}
+
+void PlayerConfig::SortCamp() {
+    // Stable, so the empty cells keep their order and locked cells stay behind the unlocked ones.
+    if (campSortType <= 0)
+        std::stable_sort(campCells.begin(), campCells.end(), [](const PlayerCampCell& a, const PlayerCampCell& b) { return SaveManager::CompareArmyKind(a, b) < 0; });
+    else
+        std::stable_sort(campCells.begin(), campCells.end(), [](const PlayerCampCell& a, const PlayerCampCell& b) { return SaveManager::CompareArmyStar(a, b) < 0; });
+}
+
+nlohmann::json PlayerConfig::ToJson() const {
+    nlohmann::json army = nlohmann::json::array();
+    for (const auto& c : armyCells) army.push_back(c.ToJson());
+    nlohmann::json camp = nlohmann::json::array();
+    for (const auto& c : campCells) camp.push_back(c.ToJson());
+    return {
+        {"gold", gold},
+        {"diamond", diamond},
+        {"curLevelID", curLevelID},
+        {"armyCells", std::move(army)},
+        {"campCells", std::move(camp)},
+        {"campSortType", campSortType},
+        {"saveTime", saveTime},
+        {"maxUnlockLvInBattle", maxUnlockLvInBattle},
+        {"maxUnlockLvOutBattle", maxUnlockLvOutBattle},
+        {"openBoxTime", openBoxTime},
+        {"boxCount", boxCount},
+        {"boxOpenCount", boxOpenCount},
+        {"curUnlockCampCount", curUnlockCampCount},
+    };
+}
+
+PlayerConfig PlayerConfig::Defaults() {
+    PlayerConfig c;
+    c.DefaultValue();
+    return c;
+}
+
+PlayerConfig PlayerConfig::FromJson(const nlohmann::json& j) {
+    using engine::SaveFile;
+    PlayerConfig c = Defaults();
+    SaveFile::ReadField(j, "gold", c.gold);
+    SaveFile::ReadField(j, "diamond", c.diamond);
+    SaveFile::ReadField(j, "curLevelID", c.curLevelID);
+    SaveFile::ReadField(j, "campSortType", c.campSortType);
+    SaveFile::ReadField(j, "saveTime", c.saveTime);
+    SaveFile::ReadField(j, "maxUnlockLvInBattle", c.maxUnlockLvInBattle);
+    SaveFile::ReadField(j, "maxUnlockLvOutBattle", c.maxUnlockLvOutBattle);
+    SaveFile::ReadField(j, "openBoxTime", c.openBoxTime);
+    SaveFile::ReadField(j, "boxCount", c.boxCount);
+    SaveFile::ReadField(j, "boxOpenCount", c.boxOpenCount);
+    // Missing camp cells default to the locks of the stored unlock count.
+    if (SaveFile::ReadField(j, "curUnlockCampCount", c.curUnlockCampCount)) c.InitCampCells();
+    if (!j.is_object()) return c;
+    if (auto it = j.find("armyCells"); it != j.end() && it->is_array()) {
+        // The grid is fixed at 25; cells a file holds beyond it have no place on the field.
+        for (std::size_t i = 0; i < it->size() && i < c.armyCells.size(); ++i) c.armyCells[i].ReadJson((*it)[i]);
+    }
+    if (auto it = j.find("campCells"); it != j.end() && it->is_array()) {
+        for (std::size_t i = 0; i < it->size(); ++i) {
+            if (i >= c.campCells.size()) {
+                PlayerCampCell extra;
+                extra.isLock = static_cast<int>(i) >= c.curUnlockCampCount;
+                c.campCells.push_back(extra);
+            }
+            c.campCells[i].ReadJson((*it)[i]);
+        }
+    }
+    return c;
+}

@@ -1,0 +1,93 @@
+// The player's saved progress: gold, stage, formation grid, camp, box and mine timers, and its operations.
+#pragma once
+
+#include "data/PlayerCampCell.h"
+#include "data/PlayerFormationCell.h"
+
+#include <nlohmann/json_fwd.hpp>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+/// Held by SaveManager; the callers change it in place and then call SavePlayerCfg().
+class PlayerConfig {
+public:
+    static constexpr int kArmyCellCount = 25;  // PlayerMaxGird x PlayerMaxGird
+
+    std::int64_t gold = 0;
+    std::int32_t diamond = 0;                   // kept and printed, not otherwise used
+    std::int32_t curLevelID = 0;                // highest stage won
+    std::vector<PlayerFormationCell> armyCells; // the formation grid, 25 cells
+    std::vector<PlayerCampCell> campCells;      // the camp, MaxCampNumber cells
+    std::int32_t campSortType = 0;              // 0 or less: by kind; above 0: by star
+    std::int64_t saveTime = 0;                  // Unix seconds of the last gold collection
+    std::int32_t maxUnlockLvInBattle = 0;       // stage up to which the grid-unlock reward was taken
+    std::int32_t maxUnlockLvOutBattle = 0;      // stage up to which the stage-map rewards were taken
+    std::int64_t openBoxTime = 0;               // Unix seconds when the reward box timer started
+    std::int32_t boxCount = 0;                  // boxes waiting to be opened
+    std::int32_t boxOpenCount = 0;              // boxes opened so far, 0..MaxBoxOpenCount; next box's ID
+    std::int32_t curUnlockCampCount = 0;        // unlocked camp cells
+
+    /// Every field to its first-start value (gold 2000, empty locked grid, empty camp).
+    void DefaultValue();
+    /// 25 empty, locked formation cells.
+    void InitArmyCells();
+    /// MaxCampNumber empty camp cells; cell i locked when i >= curUnlockCampCount.
+    void InitCampCells();
+    /// boxOpenCount + 1, kept within 0..MaxBoxOpenCount.
+    void AddBoxOpenCount();
+
+    /// The starting army for a fresh grid at stage 0: nine cells unlocked, unit 1 in cells 1, 2, 3 and 7;
+    /// then saved. Does nothing otherwise.
+    void AddArmy();
+    /// True when any formation cell holds a unit or is unlocked.
+    bool IsInitArmy() const;
+
+    int GetSoldierInCampCount() const;
+    bool IsCampFull() const;
+    /// Puts the unit into the first empty unlocked camp cell (none: not added), then sorts the camp.
+    void AddCampSoldier(std::int64_t soldierID, std::int32_t kind, std::int32_t star);
+    /// Merges pairs of equal units into their next level until no pair is left; returns false.
+    bool CombineCampSoldier();
+    /// Empties a camp cell (its lock kept) when the index is valid; sorts the camp in any case.
+    void ClearCampSoldier(int index);
+    /// Puts a unit into a camp cell (its lock kept) when the index is valid; sorts the camp in any case.
+    void ReplaceCampSoldier(int index, std::int64_t soldierID, std::int32_t kind, std::int32_t star);
+
+    void UnlockArmyCell(int index);
+    void UnlockAllArmyCell();
+    /// The single element -1 unlocks every cell; otherwise each listed index is unlocked.
+    void UnlockArmyCells(const std::vector<int>& unlockIndexs);
+    /// True for an index outside the grid, else that cell's lock.
+    bool IsLock(int index) const;
+    /// Empties a formation cell (its lock kept).
+    void ClearArmy(int index);
+    /// Places `num` soldiers of a unit in a formation cell and unlocks it.
+    void AddArmy(int index, std::int64_t soldierID, std::int32_t num);
+    /// Both indexes >= 0: the cells swap; exactly one >= 0: that cell is emptied; both negative: nothing.
+    void ExchangeArmy(int index1, int index2);
+
+    void IncreaseLevel();
+    /// The stage to play next: curLevelID + 1.
+    std::int32_t NextLevel() const;
+    /// gold - cost, not below 0.
+    void SubGold(std::int64_t cost);
+    /// Debug text: the totals, then one line per formation cell.
+    std::string ToString() const;
+
+    bool operator==(const PlayerConfig&) const = default;
+
+    /// Every field by name, cells as objects.
+    nlohmann::json ToJson() const;
+    /// A new record: the defaults, then every field present in `j` (cells field by field). A file with
+    /// fewer cells gets default cells for the rest; extra camp cells are kept, so no unit is dropped.
+    static PlayerConfig FromJson(const nlohmann::json& j);
+    /// The record of a first start (DefaultValue()).
+    static PlayerConfig Defaults();
+
+private:
+    void SortCamp();
+    bool ValidArmyIndex(int index) const { return index >= 0 && index < static_cast<int>(armyCells.size()); }
+    bool ValidCampIndex(int index) const { return index >= 0 && index < static_cast<int>(campCells.size()); }
+};

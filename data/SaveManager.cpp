@@ -1,0 +1,71 @@
+// Loading and saving of the player and global records.
+#include "data/SaveManager.h"
+
+#include "platform/Log.h"
+
+#include <nlohmann/json.hpp>
+
+void SaveManager::Init() {
+    if (!file) {
+        file = std::make_unique<engine::SaveFile>(kFileName);
+        playerConfig = PlayerConfig::Defaults();
+        globalConfig = GlobalConfig::Defaults();
+    }
+    LoadPlayerCfg();
+    LoadGlobalCfg();
+}
+
+void SaveManager::LoadPlayerCfg() {
+    if (!file) return;
+    auto stored = file->Load(kPlayerConfigKey);
+    if (!stored) return;
+    if (!stored->is_object()) {
+        engine::Log::Warning("SaveManager: entry {} is not a record, kept the current one", kPlayerConfigKey);
+        return;
+    }
+    playerConfig = PlayerConfig::FromJson(*stored);
+}
+
+void SaveManager::LoadGlobalCfg() {
+    if (!file) return;
+    auto stored = file->Load(kGlobalConfigKey);
+    if (!stored) return;
+    if (!stored->is_object()) {
+        engine::Log::Warning("SaveManager: entry {} is not a record, kept the current one", kGlobalConfigKey);
+        return;
+    }
+    globalConfig = GlobalConfig::FromJson(*stored);
+}
+
+bool SaveManager::SavePlayerCfg() {
+    // Before Init the stored progress has not been read; writing now would replace it with defaults.
+    if (!file) {
+        engine::Log::Error("SaveManager: SavePlayerCfg before Init, not saved");
+        return false;
+    }
+    file->Save(kPlayerConfigKey, playerConfig.ToJson());
+    return FileSync();
+}
+
+bool SaveManager::SaveGloableCfg() {
+    if (!file) {
+        engine::Log::Error("SaveManager: SaveGloableCfg before Init, not saved");
+        return false;
+    }
+    file->Save(kGlobalConfigKey, globalConfig.ToJson());
+    return FileSync();
+}
+
+bool SaveManager::FileSync() { return file && file->FileSync(); }
+
+void SaveManager::Close() { file.reset(); }
+
+int SaveManager::CompareArmyKind(const PlayerCampCell& a, const PlayerCampCell& b) {
+    if (a.HasUnit() && b.HasUnit()) return a.armyKind < b.armyKind ? -1 : (a.armyKind > b.armyKind ? 1 : 0);
+    return a.armyID > b.armyID ? -1 : (a.armyID < b.armyID ? 1 : 0);
+}
+
+int SaveManager::CompareArmyStar(const PlayerCampCell& a, const PlayerCampCell& b) {
+    if (a.HasUnit() && b.HasUnit()) return a.armyStar > b.armyStar ? -1 : (a.armyStar < b.armyStar ? 1 : 0);
+    return a.armyID > b.armyID ? -1 : (a.armyID < b.armyID ? 1 : 0);
+}

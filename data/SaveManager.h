@@ -1,0 +1,42 @@
+// Holds the two save records in memory and reads and writes them in the save file "dravoData.bin".
+#pragma once
+
+#include "data/GlobalConfig.h"
+#include "data/PlayerConfig.h"
+#include "foundation/Singleton.h"
+#include "platform/SaveFile.h"
+
+#include <memory>
+
+/// The records are changed in place by their callers, who then call SavePlayerCfg() or SaveGloableCfg();
+/// nothing is written otherwise.
+class SaveManager : public tolvane::Singleton<SaveManager> {
+public:
+    static constexpr const char* kFileName = "dravoData.bin";
+    static constexpr const char* kPlayerConfigKey = "PlayerConfig";
+    static constexpr const char* kGlobalConfigKey = "GlobalConfig";
+
+    std::unique_ptr<engine::SaveFile> file;  // open after Init()
+    PlayerConfig playerConfig;
+    GlobalConfig globalConfig;
+
+    /// First call: opens the save file (in Paths::DataDir()) and sets both records to their defaults.
+    /// Every call: loads both records from the file. Safe to call again.
+    void Init();
+    /// Replaces the in-memory record by the stored one when there is one; otherwise it stays as it was.
+    void LoadPlayerCfg();
+    void LoadGlobalCfg();
+    /// Stores the record under its key and writes the file; false when it did not reach storage.
+    bool SavePlayerCfg();
+    bool SaveGloableCfg();
+    /// Writes the save file to storage.
+    bool FileSync();
+    /// Drops the open file without writing, so the next Init() opens it again (after the data folder changed).
+    void Close();
+
+    /// Camp order by kind: two units ascending by armyKind; otherwise units before empty cells.
+    /// Negative when a goes first, positive when b does, 0 when either may.
+    static int CompareArmyKind(const PlayerCampCell& a, const PlayerCampCell& b);
+    /// Camp order by star: two units descending by armyStar; otherwise units before empty cells.
+    static int CompareArmyStar(const PlayerCampCell& a, const PlayerCampCell& b);
+};
