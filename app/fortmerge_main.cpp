@@ -4,6 +4,8 @@
 #include "platform/Log.h"
 #include "platform/Paths.h"
 #include "platform/Random.h"
+#include "platform/audio/Audio.h"
+#include "platform/render/Renderer.h"
 #include "platform/SceneManager.h"
 
 #include <CLI/CLI.hpp>
@@ -20,6 +22,7 @@ struct Options {
     bool seedGiven = false;
     std::string dataDir;
     std::string logLevel = "info";
+    std::string screenshot;
 };
 
 bool HasDisplay() {
@@ -45,6 +48,7 @@ int main(int argc, char** argv) {
     app.add_option("--frames", o.frames, "Stop after this many frames (headless default: 3600)")->check(CLI::NonNegativeNumber);
     auto* seedOpt = app.add_option("--seed", o.seed, "Seed of the game's random source, to replay a game");
     app.add_option("--data-dir", o.dataDir, "Keep the save, preferences, settings and logs under this folder");
+    app.add_option("--screenshot", o.screenshot, "Render offscreen and write the last frame (see --frames) to this PNG file");
     app.add_option("--log-level", o.logLevel, "Lowest log level shown")->check(CLI::IsMember({"debug", "info", "warning", "error"}));
     try {
         app.parse(argc, argv);
@@ -60,7 +64,11 @@ int main(int argc, char** argv) {
 
     engine::Paths::Init(o.dataDir);
     engine::Log::Init(engine::Paths::StateDir(), ParseLevel(o.logLevel));
-    if (!o.headless && !HasDisplay()) {
+    const bool screenshot = !o.screenshot.empty();
+    if (screenshot) {
+        o.headless = false;  // a real GL context, drawn offscreen
+        if (o.frames < 0) o.frames = 60;
+    } else if (!o.headless && !HasDisplay()) {
         engine::Log::Info("no display found: running headless");
         o.headless = true;
     }
@@ -71,7 +79,21 @@ int main(int argc, char** argv) {
                       engine::Paths::DataDir());
 
     RegisterGameComponents();
-    if (o.headless) {
+    engine::WindowConfig window = engine::WindowConfig::Defaults();
+    window.headless = o.headless;
+    window.offscreen = screenshot;
+    if (!engine::Renderer::Init(window)) {
+        if (screenshot) {
+            engine::Log::Error("no GL context for the screenshot");
+            return 1;
+        }
+        engine::Log::Warning("no window could be opened: running headless");
+        o.headless = true;
+        engine::Engine::SetHeadless(true);
+    }
+    // Silent timing backend headless and for screenshots; the real mixer with a window.
+    engine::Audio::Init(o.headless || screenshot);
+    if (o.headless || screenshot) {
         engine::Engine::SetClock(std::make_unique<engine::FixedClock>());
         if (o.frames < 0) o.frames = 3600;
     } else {
@@ -83,6 +105,15 @@ int main(int argc, char** argv) {
         return 1;
     }
     for (int64_t frame = 0; !engine::Engine::QuitRequested() && (o.frames < 0 || frame < o.frames); ++frame) engine::Engine::Step();
+    int rc = 0;
+    if (screenshot) {
+        if (engine::Renderer::Screenshot(o.screenshot))
+            engine::Log::Info("screenshot written to {}", o.screenshot);
+        else
+            rc = 1;
+    }
     engine::Log::Info("stopped after {} frames", engine::Time::frameCount());
-    return 0;
+    engine::Audio::Shutdown();
+    engine::Renderer::Shutdown();
+    return rc;
 }
