@@ -1,0 +1,166 @@
+// The driver of one battle scene: grids, spawning, the start sequence, the battle loop and its end.
+#pragma once
+
+#include "battle/EnemyFormation.h"
+#include "battle/KnightGrid.h"
+#include "platform/Component.h"
+#include "platform/ComponentRegistry.h"
+#include "platform/GameObject.h"
+#include "platform/Math.h"
+#include "platform/Resources.h"
+#include "units/IBattleField.h"
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+class AllyController;
+class AttackAreaParam;
+class BattleStageDefine;
+class EnemyArmyDefine;
+class KnightArmyDefine;
+class SoldierController;
+
+class BattleController : public engine::Behaviour, public IBattleField {
+    ENGINE_COMPONENT(BattleController)
+public:
+    enum class BattleEnd { None = 0, Win = 1, Lost = 2 };
+
+    static constexpr float mEnemyGridScaleSize = 1.8f;
+    static constexpr float mKnightGridScaleSize = 4.0f;
+    static constexpr float mSoldierY = 10.0f;
+    static constexpr int mGridSize = KnightGrid::kSize;
+
+    // Set in the scene.
+    /// Resource paths of the cell background materials: a usable cell, a locked cell.
+    std::string mat_normal = "Materials/Battle/FormationBg";
+    std::string mat_Unlcok = "Materials/Battle/FormationBgLocked";
+    engine::Ref<engine::GameObject> knightSpawn;
+    engine::Ref<engine::GameObject> knightCellBgTran;
+    engine::Ref<engine::GameObject> enemyArmySpawn;
+
+    static void Fields(engine::FieldList<BattleController>& f) {
+        f.Add("mat_normal", &BattleController::mat_normal, "material of a usable cell background")
+            .Add("mat_Unlcok", &BattleController::mat_Unlcok, "material of a locked cell background")
+            .Add("knightSpawn", &BattleController::knightSpawn, "parent of the ally cells")
+            .Add("knightCellBgTran", &BattleController::knightCellBgTran, "parent of the cell backgrounds; its X is the grid's start")
+            .Add("enemyArmySpawn", &BattleController::enemyArmySpawn, "parent and origin of the enemy army");
+    }
+
+    BattleController();
+    BattleController(const BattleController& o);
+    ~BattleController() override;
+
+    // Unit lists and queries.
+    std::vector<SoldierController*>& GetEnemyArmy() { return mEnemySoldiers; }
+    std::vector<SoldierController*>& GetKnightArmy() { return mKnightSoldiers; }
+    std::vector<SoldierController*>& GetOtherSideList(bool isEnemy) override { return isEnemy ? mKnightSoldiers : mEnemySoldiers; }
+    std::vector<SoldierController*>& GetSelfSideList(bool isEnemy) { return isEnemy ? mEnemySoldiers : mKnightSoldiers; }
+    void AddSoldier(SoldierController* unit);
+    void RemoveSoldier(SoldierController* unit, int32_t killMoney) override;
+    void BattlePowerStatus();
+    engine::Vector3 GetFirstKnightPos() const override;
+    engine::Vector3 GetEndKnightPos() const override;
+    engine::Vector3 GetFirstEnemyPos() const override;
+    engine::Vector3 GetEndEnemyPos() const override;
+    engine::Vector3 CalculateEnemyCenterPos() const override;
+    engine::Vector3 CalculateKnightCenterPos() const override;
+
+    // Grid.
+    bool PlaceSoldier(int index, const KnightArmyDefine& record);
+    engine::Vector3 GridIndexToPosition(int index) const { return mGrid.GridIndexToPosition(index); }
+    int PositionToGridIndex(const engine::Vector3& p) const { return mGrid.PositionToGridIndex(p); }
+    bool PosInGrid(const engine::Vector3& p) const { return mGrid.PosInGrid(p); }
+    bool PosInRecycleGrid(const engine::Vector3& p) const;
+    AllyController* AllyCell(int index) const;
+    engine::GameObject* KnightGridBg(int index) const;
+    engine::GameObject* RecycleArea() const { return mRecycleArea.Get(); }
+    const KnightGrid& grid() const { return mGrid; }
+
+    // Event handlers.
+    void BeginBattle();
+    void AfterVSBeginBattle(bool begin);
+    void Fight();
+    void BuySoldier(int64_t soldierID, int32_t index);
+    void AttackEnemyInCircle(engine::Vector3 centre, float radius, AttackAreaParam param);
+    void AttackEnemyInSector(engine::Vector3 centre, engine::Vector2 radiusAngle, AttackAreaParam param);
+    void AttackEnemyInRectangle(engine::Vector3 centre, engine::Vector2 lengthWidth, AttackAreaParam param);
+    void RecordCampPanelHeight(float h) { mCampHeight = h; }
+    void CloseCamp() { mCampHeight = 0; }
+    void PlayUnlockGridFx();
+    void PlayKillSound();
+    void DestroyBattle();
+
+    /// One frame's battle step: the line-up wait, the end test and the delayed end events.
+    void BattleStep();
+    void EndGame(bool win);
+
+    // State, for the screen, the tests and the auto player.
+    const BattleStageDefine* stageData() const { return mStageData; }
+    bool battleStarted() const { return mBattleStarted; }
+    BattleEnd endFlag() const { return mEndFlag; }
+    int32_t awardGold() const { return mAwardGold; }
+    bool checkEnemyReady() const { return CheckEnemyReady; }
+    bool closeMergeTouch() const { return mCloseMergeTouch; }
+    const std::vector<engine::Vector3>& enemyBornPos() const { return mEnemyBornPos; }
+    const EnemyFormation& enemyFormation() const { return mEnemyGrid; }
+    /// Set once the first frame's set-up has run.
+    bool isReady() const { return mReady; }
+
+    /// Placement gestures are on (the drag source's switch).
+    static bool IsDragActivated() { return sDragActivated; }
+    static void SetDragActivated(bool on) { sDragActivated = on; }
+
+protected:
+    void Awake() override;
+    void Start() override;
+    void Update() override;
+    void OnDestroy() override;
+
+private:
+    void RegisterListeners();
+    void RemoveListeners();
+    void CreateKnightFormationBg();
+    void CreatePlacedCell(int index);
+    void CreateRecycleArea();
+    void LoadKnightFormation();
+    void LoadEnemyFormation();
+    void SpawnAllEnemies();
+    bool SpawnOneEnemy(const engine::Vector3& probe, const EnemyArmyDefine& record, const engine::Vector3& born);
+    engine::Vector3 GetEnemyBornPos(int k) const;
+    void ChechMergeSolider();
+    void ReleaseCellBackgrounds();
+    engine::Routine WalkingOutOneByOne();
+    void CheckLineUp();
+    bool CheckFallingDown(int64_t strikeID) const;
+    void HitTarget(SoldierController* target, const engine::Vector3& centre, float radius, const AttackAreaParam& p);
+    std::vector<SoldierController*>& AreaTargets(const AttackAreaParam& p);
+
+    KnightGrid mGrid;
+    bool mBattleStarted = false;
+    bool mReady = false;
+    bool mListening = false;
+    bool mCloseMergeTouch = false;
+    std::vector<SoldierController*> mKnightSoldiers;
+    std::vector<SoldierController*> mEnemySoldiers;
+    std::array<engine::Ref<AllyController>, KnightGrid::kCellCount> mAllyCells{};
+    std::array<engine::Ref<engine::GameObject>, KnightGrid::kCellCount> mKnightGridBgs{};
+    EnemyFormation mEnemyGrid;
+    float mCampHeight = 0;
+    float mDragSpeed = 0.05f;
+    int32_t mAwardGold = 0;
+    float mCheckEndGameTime = 0;
+    BattleEnd mEndFlag = BattleEnd::None;
+    engine::Ref<engine::GameObject> mRecycleArea;
+    std::vector<std::shared_ptr<engine::ResourceRequest>> mEffectLoads;  // merge prompt, level-up, creation
+    std::vector<engine::Vector3> mEnemyBornPos;
+    bool CheckEnemyReady = false;
+    bool IsAllEnemyStand = true;
+    bool IsPlayKillSound = false;
+    const BattleStageDefine* mStageData = nullptr;
+
+    static inline bool sDragActivated = true;
+};

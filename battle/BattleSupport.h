@@ -1,0 +1,37 @@
+// The battle's narrow doorway to the tables, object creation, sounds and tips of the framework.
+#pragma once
+
+#include "platform/GameObject.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class BattleStageDefine;
+class EnemyArmyDefine;
+class KnightArmyDefine;
+class RandomStageDefine;
+class StrikeJumpDefine;
+
+class BattleSupport {
+public:
+    /// Table records by ID; nullptr when absent (the table logger has the line).
+    static const KnightArmyDefine* KnightArmy(int64_t id);
+    static const EnemyArmyDefine* EnemyArmy(int64_t id);
+    static const BattleStageDefine* BattleStage(int64_t id);
+    static const StrikeJumpDefine* StrikeJump(int64_t id);
+    /// The first random-stage record, nullptr when the table is empty.
+    static const RandomStageDefine* FirstRandomStage();
+
+    /// A new instance of a template under a parent at local zero, scale one, no rotation; nullptr
+    /// (logged) without a template.
+    static engine::GameObject* CreateObject(const engine::GameObject* tpl, engine::Transform* parent);
+    /// Plays an effect template at a world position for `seconds` (0: as long as its emitters run).
+    static void PlayEffect(const engine::GameObject* tpl, const engine::Vector3& pos, float seconds = 0);
+
+    static void PlayMusic(const std::string& path, bool loop);
+    static void PlaySound(const std::string& path, bool loop = false);
+    static void StopSound(const std::string& name);
+    /// The floating message of the battle screen.
+    static void ShowTip(const std::string& text);
+};
