@@ -13,8 +13,9 @@ namespace engine {
 
 namespace {
 std::vector<Camera*>& Enabled() {
-    static std::vector<Camera*> list;
-    return list;
+    // Never destroyed: components may still leave it while the process exits.
+    static auto* list = new std::vector<Camera*>();
+    return *list;
 }
 }  // namespace
 

@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <tuple>
 #include <vector>
@@ -521,6 +522,12 @@ bool InitDevice() {
     glFrontFace(GL_CW);
     glCullFace(GL_BACK);
     gReady = true;
+    // GPU copies still alive when the process ends are left to the driver.
+    static bool exitHook = false;
+    if (!exitHook) {
+        exitHook = true;
+        std::atexit([] { gReady = false; });
+    }
     return true;
 }
 

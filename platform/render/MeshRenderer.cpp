@@ -11,12 +11,14 @@ namespace engine {
 
 namespace {
 std::vector<MeshRenderer*>& RendererList() {
-    static std::vector<MeshRenderer*> list;
-    return list;
+    // Never destroyed: components may still leave it while the process exits.
+    static auto* list = new std::vector<MeshRenderer*>();
+    return *list;
 }
 std::vector<BlobShadow*>& ShadowList() {
-    static std::vector<BlobShadow*> list;
-    return list;
+    // Never destroyed: components may still leave it while the process exits.
+    static auto* list = new std::vector<BlobShadow*>();
+    return *list;
 }
 }  // namespace
 

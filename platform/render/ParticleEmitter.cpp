@@ -11,8 +11,9 @@ namespace engine {
 
 namespace {
 std::vector<ParticleEmitter*>& EmitterList() {
-    static std::vector<ParticleEmitter*> list;
-    return list;
+    // Never destroyed: components may still leave it while the process exits.
+    static auto* list = new std::vector<ParticleEmitter*>();
+    return *list;
 }
 Color Lerp(const Color& a, const Color& b, float t) {
     return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, a.a + (b.a - a.a) * t};

@@ -12,8 +12,9 @@ namespace engine {
 
 namespace {
 std::vector<Canvas*>& CanvasList() {
-    static std::vector<Canvas*> list;
-    return list;
+    // Never destroyed: components may still leave it while the process exits.
+    static auto* list = new std::vector<Canvas*>();
+    return *list;
 }
 uint64_t gNextOrder = 1;
 }  // namespace
