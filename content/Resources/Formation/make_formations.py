@@ -52,7 +52,7 @@ def formation(stage, enemies):
                 break
             # Order the front: middle columns first, so a small army stands centred.
             col = (n // 2 + ((c + 1) // 2) * (1 if c % 2 else -1)) % n
-            grid[r][col] = enemies[(stage * 7 + k * 3) % top]
+            grid[r][col] = enemies[top - 1 - (k % min(top, 3))]
             k += 1
     lines = [str(n)] + [",".join(str(v) for v in grid[r]) for r in range(n - 1, -1, -1)]
     return "\n".join(lines) + "\n"
