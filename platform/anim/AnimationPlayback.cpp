@@ -124,9 +124,10 @@ AnimationPlayback::Part* AnimationPlayback::Bind(const std::string& path) {
     return t ? &mParts.back() : nullptr;
 }
 
-void AnimationPlayback::StartClip(std::shared_ptr<const AnimationClip> clip) {
+void AnimationPlayback::StartClip(const std::string& name, std::shared_ptr<const AnimationClip> clip) {
     StopClip();
     mClip = std::move(clip);
+    mClipName = mClip ? name : std::string();
     ++mSerial;
     if (mClip) Pose();
 }
@@ -141,6 +142,7 @@ void AnimationPlayback::StopClip() {
         }
     }
     mClip.reset();
+    mClipName.clear();
     mTime = 0;
     mPasses = 0;
     mFinished = false;

@@ -56,8 +56,8 @@ protected:
         f.Add("speed", &AnimationPlayback::speed, "playback rate");
     }
 
-    /// Puts every posed part back at rest and starts `clip` at time 0 (posed at once).
-    void StartClip(std::shared_ptr<const AnimationClip> clip);
+    /// Puts every posed part back at rest and starts `clip`, known here as `name`, at time 0 (posed at once).
+    void StartClip(const std::string& name, std::shared_ptr<const AnimationClip> clip);
     /// Moves the play head by dt seconds of clip time, firing each event passed exactly once per
     /// pass (at most kMaxPassesPerStep passes per call), then poses the parts.
     void AdvanceClip(float dt);
@@ -67,6 +67,7 @@ protected:
     static constexpr int kMaxPassesPerStep = 8;
 
     std::shared_ptr<const AnimationClip> mClip;
+    std::string mClipName;  // the name it was played by (library clips carry the prefix)
     float mTime = 0;       // within the current pass
     int mPasses = 0;       // completed passes of a looping clip
     bool mFinished = false;

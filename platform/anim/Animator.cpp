@@ -71,10 +71,7 @@ const std::string& Animator::currentStateName() const {
     return mState >= 0 ? controller.controller->states[static_cast<size_t>(mState)].name : kNone;
 }
 
-const std::string& Animator::currentClipName() const {
-    static const std::string kNone;
-    return mClip ? mClip->name : kNone;
-}
+const std::string& Animator::currentClipName() const { return mClipName; }
 
 float Animator::normalizedTime() const {
     if (!mClip || mClip->length <= 0) return mFinished ? 1.0f : 0.0f;
@@ -87,7 +84,7 @@ void Animator::Enter(int state) {
     auto clip = st.clip.empty() ? nullptr : FindClip(st.clip);
     if (!clip && !st.clip.empty())
         Log::Warning("Animator on {}: state '{}' has no clip '{}'", gameObject() ? gameObject()->name() : std::string(), st.name, st.clip);
-    StartClip(std::move(clip));
+    StartClip(st.clip, std::move(clip));
 }
 
 bool Animator::Holds(const AC::Transition& t) const {

@@ -10,7 +10,7 @@
 namespace engine {
 
 bool VertexAnimationPlayer::Play(const std::string& clipName, bool restart) {
-    if (!restart && mClip && mClip->name == clipName && !mFinished) return true;
+    if (!restart && mClip && mClipName == clipName && !mFinished) return true;
     auto clip = FindClip(clipName);
     if (!clip) {
         if (std::find(mWarned.begin(), mWarned.end(), clipName) == mWarned.end()) {
@@ -19,15 +19,14 @@ bool VertexAnimationPlayer::Play(const std::string& clipName, bool restart) {
         }
         return false;
     }
-    StartClip(std::move(clip));
+    StartClip(clipName, std::move(clip));
     return true;
 }
 
 void VertexAnimationPlayer::Stop() { StopClip(); }
 
 const std::string& VertexAnimationPlayer::currentClipName() const {
-    static const std::string kNone;
-    return mClip ? mClip->name : kNone;
+    return mClipName;
 }
 
 float VertexAnimationPlayer::normalizedTime() const {
