@@ -1,0 +1,16 @@
+// A timed rise (or fall) of a unit's defence.
+#pragma once
+
+#include "units/BaseBuff.h"
+
+/// Lives During seconds; the change goes through the unit's rounding on start and on stop.
+class DefenceBuff : public BaseBuff {
+public:
+    using BaseBuff::BaseBuff;
+    void OnStart() override;
+    void OnStop() override;
+    float AddDefence() const { return mAddDefence; }
+
+private:
+    float mAddDefence = 0;
+};

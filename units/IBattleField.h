@@ -1,0 +1,32 @@
+// What a unit asks of the battle that owns it: the side lists, positions of the two armies, removal.
+#pragma once
+
+#include "platform/Math.h"
+
+#include <cstdint>
+#include <vector>
+
+class SoldierController;
+
+/// Implemented by the battle driver. Units hold a plain pointer: the battle lives as long as its
+/// scene. A unit takes itself off its list (RemoveSoldier) when it dies, before its object goes, so
+/// the lists only ever hold live units.
+class IBattleField {
+public:
+    virtual ~IBattleField() = default;
+
+    /// The list of the side a unit fights against: the player's list for an enemy, the enemy list
+    /// for a player unit or a player's monster. The battle's own list, read in place (no copy).
+    virtual std::vector<SoldierController*>& GetOtherSideList(bool isEnemy) = 0;
+    /// Takes a dead unit off its side list, counts an enemy's gold, dismisses its summoned monsters.
+    virtual void RemoveSoldier(SoldierController* unit, std::int32_t killMoney) = 0;
+    /// World position of ally formation cell 0, resp. cell 24.
+    virtual engine::Vector3 GetFirstKnightPos() const = 0;
+    virtual engine::Vector3 GetEndKnightPos() const = 0;
+    /// FormationPos of the first, resp. the last unit of the enemy list.
+    virtual engine::Vector3 GetFirstEnemyPos() const = 0;
+    virtual engine::Vector3 GetEndEnemyPos() const = 0;
+    /// Mean position of the enemy, resp. the player's, units while the fight runs; zero otherwise.
+    virtual engine::Vector3 CalculateEnemyCenterPos() const = 0;
+    virtual engine::Vector3 CalculateKnightCenterPos() const = 0;
+};

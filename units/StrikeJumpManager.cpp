@@ -1,0 +1,107 @@
+#include "units/StrikeJumpManager.h"
+
+#include "data/GlobalConstant.h"
+#include "foundation/Utils.h"
+#include "platform/Layers.h"
+#include "platform/Time.h"
+#include "platform/physics/Physics.h"
+#include "units/SoldierController.h"
+
+#include <algorithm>
+
+using engine::Vector3;
+
+namespace {
+constexpr float kRayLength = 100.0f;
+
+// Clamp that tolerates a record whose minimum is above its maximum (the minimum wins).
+float ClampHeight(float v, float lo, float hi) {
+    if (v < lo) return lo;
+    if (v > hi) return hi;
+    return v;
+}
+}  // namespace
+
+void StrikeJumpManager::StrikeJump(const Vector3& explosionCenterPos, float explosionRadius, const StrikeJumpDefine& stikeData,
+                                   bool checkFallingDown) {
+    if (!mSoldier || mSoldier->IsDead) return;
+    mCheckFallingDown = checkFallingDown;
+    mFlyType = StrikeFlyType::Parabola;
+    mFallDownSpeed = stikeData.FallOffSpeed;
+    mStartTime = engine::Time::time();
+    mStartPos = mSoldier->transform().position();
+
+    const Vector3 centre(explosionCenterPos.x, mStartPos.y, explosionCenterPos.z);
+    const float d = glm::distance(centre, mStartPos);
+    // A blow of no size throws everyone as from its edge.
+    const float nearness = explosionRadius > 0 ? 1.0f - d / explosionRadius : 0.0f;
+    mFlyHeight = ClampHeight(stikeData.MaxJumpHeight * nearness, stikeData.MinJumpHeight, stikeData.MaxJumpHeight);
+
+    mEndPos = tolvane::Utils::GetPosOutLine(centre, mStartPos, explosionRadius);
+    mIsFallOffCliff = false;
+    if (checkFallingDown) {
+        mIsFallOffCliff = CheckFallOffDeathArea(mEndPos);
+        if (mIsFallOffCliff) mEndPos.y -= mFallOffCliffBoomDistance;
+    }
+    mSetpTime = stikeData.MoveSpeed > 0 ? glm::distance(mEndPos, mStartPos) / stikeData.MoveSpeed : 0.0f;
+    mMiddlePos = Vector3((mEndPos.x + mStartPos.x) / 2, mStartPos.y + mFlyHeight, (mEndPos.z + mStartPos.z) / 2);
+    mBezier.emplace(mStartPos, mMiddlePos, mEndPos);
+    mIsStrikJump = true;
+}
+
+void StrikeJumpManager::OnUpdate() {
+    if (!mIsStrikJump) return;
+    if (!mSoldier || mSoldier->IsDead || !mBezier) {
+        mIsStrikJump = false;
+        return;
+    }
+    engine::Transform& tr = mSoldier->transform();
+
+    if (mFlyType == StrikeFlyType::Parabola) {
+        const float elapsed = engine::Time::time() - mStartTime;
+        const float t = mSetpTime > 0 ? std::min(1.0f, elapsed / mSetpTime) : 1.0f;
+        const Vector3 p = mBezier->GetPointAtTime(t);
+        if (glm::distance(tr.position(), mEndPos) >= mCheckDis) {
+            tr.setPosition(p);
+            return;
+        }
+        tr.setPosition(mEndPos);
+        if (mIsFallOffCliff) {
+            mIsStrikJump = false;
+            mSoldier->SoldierDead();
+        } else if (mCheckFallingDown) {
+            mEndPos = CalculateFallOffGroundPos(mEndPos);
+            mFlyType = StrikeFlyType::Line;
+        } else {
+            mIsStrikJump = false;
+            mSoldier->StrikeJumpEnd();
+        }
+        return;
+    }
+
+    // The straight drop after landing.
+    const Vector3 cur = tr.position();
+    const Vector3 to = mEndPos - cur;
+    const float len = glm::length(to);
+    const float step = mFallDownSpeed * engine::Time::deltaTime();
+    tr.setPosition(len <= step || len == 0 ? mEndPos : cur + to / len * step);
+    if (glm::distance(tr.position(), mEndPos) < mCheckDis) {
+        mIsStrikJump = false;
+        if (mIsFallOffCliff) mSoldier->SoldierDead();
+        else mSoldier->StrikeJumpEnd();
+    }
+}
+
+bool StrikeJumpManager::CastDown(const Vector3& p, int layerMask) {
+    const Vector3 origin(p.x, std::max(p.y, 1.0f), p.z);
+    return engine::Physics::RaycastDown(origin, hit, kRayLength, layerMask);
+}
+
+bool StrikeJumpManager::CheckFallOffDeathArea(const Vector3& rayPos) {
+    return CastDown(rayPos, engine::Layers::GetMask({GlobalConstant::LayerName_DeathArea}));
+}
+
+Vector3 StrikeJumpManager::CalculateFallOffGroundPos(const Vector3& endPos) {
+    if (CastDown(endPos, engine::Layers::GetMask({GlobalConstant::LayerName_Ground}))) return hit.point;
+    return endPos;
+}
