@@ -234,9 +234,9 @@ std::shared_ptr<Mesh> Mesh::Primitive(PrimitiveType type) {
     if (!slot) {
         switch (type) {
             case PrimitiveType::Box: slot = MakeBox(); break;
-            case PrimitiveType::Cylinder: slot = MakeRound(0.5f, 0.5f, 14, "cylinder"); break;
-            case PrimitiveType::Sphere: slot = MakeSphere(7, 12); break;
-            case PrimitiveType::Cone: slot = MakeRound(0.5f, 0.0f, 14, "cone"); break;
+            case PrimitiveType::Cylinder: slot = MakeRound(0.5f, 0.5f, 10, "cylinder"); break;
+            case PrimitiveType::Sphere: slot = MakeSphere(6, 10); break;
+            case PrimitiveType::Cone: slot = MakeRound(0.5f, 0.0f, 10, "cone"); break;
             case PrimitiveType::Quad: slot = MakeQuad(); break;
             case PrimitiveType::Plane: slot = MakePlane(); break;
         }

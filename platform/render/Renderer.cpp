@@ -214,13 +214,8 @@ bool Renderer::EnsureOffscreenContext(int width, int height) {
 
 void Renderer::RenderFrame() {
     if (!HasContext()) return;
-    if (gConfig.offscreen || !gWindow) {
-        // Nothing to show: the frame goes to the offscreen target, like a frame on screen would.
-        if (!gl::BindOffscreenTarget(Screen::width(), Screen::height())) return;
-        gStats = gl::DrawFrame(Screen::width(), Screen::height());
-        gl::BindDefaultTarget();
-        return;
-    }
+    // Nothing is shown offscreen: Screenshot draws the frame it writes, so the frames before it cost nothing.
+    if (gConfig.offscreen || !gWindow) return;
     gl::BindDefaultTarget();
     gStats = gl::DrawFrame(Screen::width(), Screen::height());
     SDL_GL_SwapWindow(gWindow);

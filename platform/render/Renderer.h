@@ -60,7 +60,7 @@ public:
     /// Draws the current state of the world into an offscreen image of the drawing surface's size
     /// and writes it as a PNG. False (logged) when there is no GL context or the file cannot be written.
     static bool Screenshot(const std::string& path);
-    /// Draws one frame to the window now (the render hook calls this).
+    /// Draws one frame to the window now (the render hook calls this); nothing with `offscreen`.
     static void RenderFrame();
     static FrameStats lastFrameStats();
     /// Waits until the GPU has finished the frames drawn so far (benchmarks).
