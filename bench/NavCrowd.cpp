@@ -91,6 +91,31 @@ void BM_CrowdUpdate(benchmark::State& state) {
     NavMesh::Clear();
 }
 
+// Baking the 100 × 100 m field with a castle wall and twenty rocks, as a battle scene load does.
+void BM_Bake(benchmark::State& state) {
+    Engine::ResetForTests();
+    SceneManager::CreateScene("Bench");
+    GameObject* ground = GameObject::Create("Ground");
+    ground->setLayer(Layers::Ground);
+    ground->transform().setPosition({0, -0.5f, 0});
+    ground->AddComponent<BoxCollider>()->size = {100, 1, 100};
+    GameObject* wall = GameObject::Create("Wall");
+    wall->setLayer(Layers::Wall);
+    wall->transform().setPosition({-40, 2, 0});
+    wall->AddComponent<BoxCollider>()->size = {3, 4, 60};
+    for (int i = 0; i < 20; ++i) {
+        GameObject* rock = GameObject::Create("Rock");
+        rock->setLayer(Layers::Wall);
+        rock->transform().setPosition({-30.0f + 3.0f * static_cast<float>(i), 0.5f, (i % 2 ? 1.0f : -1.0f) * 20.0f});
+        rock->transform().setRotation(Quat::Euler(0, 17.0f * static_cast<float>(i), 0));
+        rock->AddComponent<BoxCollider>()->size = {1.5f, 1, 1.5f};
+    }
+    for (auto _ : state) benchmark::DoNotOptimize(NavMesh::Build());
+    Engine::ResetForTests();
+    NavMesh::Clear();
+}
+
 }  // namespace
 
+BENCHMARK(BM_Bake)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CrowdUpdate)->ArgName("perSide")->Arg(225)->Arg(1000)->Iterations(2400)->Unit(benchmark::kMillisecond);

@@ -463,6 +463,9 @@ struct NavCrowdAccess {
                 Halt(a);
                 a.mArrived = true;
             }
+        } else if (a.mHasPath && ag->targetState == DT_CROWDAGENT_TARGET_FAILED) {
+            a.mHasPath = false;  // no way there
+            a.mRemaining = std::numeric_limits<float>::infinity();
         } else if (a.mHasPath) {
             a.mRemaining = glm::distance(npos, a.mDestination);
             // Pushed away after arriving: walk back.
