@@ -1,0 +1,60 @@
+// The game's settings: service addresses and keys, read from "settings.json" in the config folder.
+#pragma once
+
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace engine {
+
+/// Named text settings with documented defaults. Sources, later ones winning: the defaults below,
+/// the file Paths::ConfigDir()/settings.json (a JSON object of key to text, number or list of texts),
+/// and overrides from the command line (`--server URL`, `--set key=value`).
+///
+/// | key                    | default | meaning |
+/// |------------------------|---------|---------|
+/// | server_url             | ""      | base URL of the reporting server ("http://host:port", no trailing slash); empty = no server |
+/// | ad_app_key             | ""      | application key of the advertisement mediation service |
+/// | social_app_id          | ""      | application id of the social-network SDK |
+/// | app_analytics_app_id   | ""      | application id of the app-analytics SDK |
+/// | game_analytics_app_id  | ""      | application id of the game-analytics SDK (32 hex digits) |
+/// | attribution_sources    | ""      | the four attribution source names the sign-up server reports, comma-separated, coded 1 to 4 in that order |
+/// | app_version            | ""      | application version reported to services; empty = the build's version |
+///
+/// The file is read on first use. A missing file means defaults; a damaged file or an unknown key is an
+/// error line naming the file and the key, and the defaults stay. The file is never written by the game.
+class Settings {
+public:
+    static constexpr const char* kFileName = "settings.json";
+
+    struct Entry {
+        const char* key;
+        const char* defaultValue;
+        const char* doc;
+    };
+    /// Every known setting with its default and doc line, in table order.
+    static const std::vector<Entry>& Known();
+
+    /// The current text of a setting; "" for an unknown key (logged once per key).
+    static std::string Get(std::string_view key);
+    /// A list setting: a JSON list in the file, or a comma-separated text; items trimmed, empty ones dropped.
+    static std::vector<std::string> GetList(std::string_view key);
+    /// Sets one value for this run (not written to the file). False for an unknown key (logged).
+    static bool Set(std::string_view key, const std::string& value);
+    /// Applies command-line overrides (key → value). Every known key is applied; false when any key was
+    /// unknown (each one logged).
+    static bool ApplyOverrides(const std::map<std::string, std::string>& overrides);
+    /// Parses "key=value" (the `--set` form); false with an error line when there is no "=".
+    static bool ApplyOverride(std::string_view keyEqualsValue);
+
+    /// Reads the file again (after Paths::Init changed the config folder). Overrides set since are dropped.
+    /// False when the file exists but could not be used.
+    static bool Reload();
+    /// Tests: back to defaults without reading any file until the next use.
+    static void Reset();
+    /// One line per setting: "key = value    (doc)", for --help and the start-up log.
+    static std::string Describe();
+};
+
+}  // namespace engine
