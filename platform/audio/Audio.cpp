@@ -149,7 +149,8 @@ bool Audio::Playing(const AudioSource& src) {
     const double len = src.mPlayingClip->lengthAsDouble();
     if (len <= 0) return false;
     if (src.loop) return true;
-    return Time::realtimeAsDouble() - src.mStart < len;
+    // Frame times are sums of float steps: a microsecond of slack keeps "exactly the clip's length".
+    return Time::realtimeAsDouble() - src.mStart < len - 1e-6;
 }
 
 void Audio::ApplyVolume(AudioSource& src) {

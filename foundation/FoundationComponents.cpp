@@ -1,0 +1,16 @@
+// Registration of the framework's component types, so prefab and scene files can name them.
+#include "foundation/FoundationComponents.h"
+
+#include "foundation/DelayDisable.h"
+#include "platform/ComponentRegistry.h"
+
+namespace tolvane {
+
+void RegisterFoundationComponents() {
+    static bool done = false;
+    if (done) return;
+    done = true;
+    engine::ComponentRegistry::Register<DelayDisable>();
+}
+
+}  // namespace tolvane
