@@ -24,7 +24,7 @@ void BuffManager::AddMoreBuff(const std::vector<std::int64_t>* buffs, std::int32
 
 bool BuffManager::AddBuff(std::int64_t buffID, std::int32_t atk) {
     if (buffID < 1 || !mSoldier || mSoldier->IsDead) return false;
-    const BuffDefine* data = DataManager::Instance().GetBuffByID(buffID);
+    const BuffDefine* data = DataManager::Instance().csvData.GetBuffByID(buffID);
     if (!data) {
         engine::Log::Error("BuffManager AddBuff buffID is not exist :{}", buffID);
         return false;

@@ -15,6 +15,7 @@ std::optional<std::int32_t> StageBonus::ExtraHp(std::int32_t stage) {
     if (stage <= GlobalConstant::MaxStageNum) return std::nullopt;
     const auto& list = DataManager::Instance().csvData.RandomStage;
     if (list.empty()) return std::nullopt;
-    const RandomStageDefine& r = list.front();
-    return Compute(r.ParamA, r.ParamB, r.ParamC, stage);
+    const RandomStageDefine* r = list.front().get();
+    if (!r) return std::nullopt;
+    return Compute(r->ParamA, r->ParamB, r->ParamC, stage);
 }
