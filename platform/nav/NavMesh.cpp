@@ -61,9 +61,10 @@ struct State {
     bool installed = false;
 };
 
+// Never destroyed: objects deleted at exit still unregister from it.
 State& S() {
-    static State s;
-    return s;
+    static State* s = new State;
+    return *s;
 }
 
 // Extents of the box searched for the mesh point nearest a position.

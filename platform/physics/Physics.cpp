@@ -7,11 +7,18 @@
 
 namespace engine {
 
-void Physics::Register(Collider* c) {
-    if (std::find(sColliders.begin(), sColliders.end(), c) == sColliders.end()) sColliders.push_back(c);
+// Never destroyed: colliders deleted at exit still unregister from it.
+std::vector<Collider*>& Physics::List() {
+    static auto* list = new std::vector<Collider*>;
+    return *list;
 }
 
-void Physics::Unregister(Collider* c) { std::erase(sColliders, c); }
+void Physics::Register(Collider* c) {
+    auto& l = List();
+    if (std::find(l.begin(), l.end(), c) == l.end()) l.push_back(c);
+}
+
+void Physics::Unregister(Collider* c) { std::erase(List(), c); }
 
 namespace {
 bool Usable(const Collider* c, int layerMask) {
@@ -31,7 +38,7 @@ bool Physics::Raycast(const Ray& rayIn, RaycastHit& hit, float maxDistance, int 
     if (!Normalise(ray) || !(maxDistance >= 0)) return false;
     bool found = false;
     float best = maxDistance;
-    for (const Collider* c : sColliders) {
+    for (const Collider* c : List()) {
         if (!Usable(c, layerMask)) continue;
         RaycastHit h;
         if (c->Raycast(ray, best, h) && (!found || h.distance < best)) {
@@ -55,7 +62,7 @@ std::vector<RaycastHit> Physics::RaycastAll(const Ray& rayIn, float maxDistance,
     std::vector<RaycastHit> out;
     Ray ray = rayIn;
     if (!Normalise(ray) || !(maxDistance >= 0)) return out;
-    for (const Collider* c : sColliders) {
+    for (const Collider* c : List()) {
         RaycastHit h;
         if (Usable(c, layerMask) && c->Raycast(ray, maxDistance, h)) out.push_back(h);
     }

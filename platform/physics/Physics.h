@@ -27,14 +27,14 @@ public:
     static std::vector<RaycastHit> RaycastAll(const Ray& ray, float maxDistance = Infinity, int layerMask = DefaultRaycastLayers);
 
     /// Colliders that rays can hit now (enabled, on active objects).
-    static const std::vector<Collider*>& Colliders() { return sColliders; }
+    static const std::vector<Collider*>& Colliders() { return List(); }
 
     // Collider plumbing.
     static void Register(Collider* c);
     static void Unregister(Collider* c);
 
 private:
-    static inline std::vector<Collider*> sColliders;
+    static std::vector<Collider*>& List();
 };
 
 }  // namespace engine
