@@ -1,8 +1,7 @@
 // The one list of component registrations, called at start-up and by tests.
 #include "app/GameComponents.h"
 
-#include "foundation/GameCoroutine.h"
-#include "foundation/ObjectPool.h"
+#include "foundation/FoundationComponents.h"
 #include "platform/ComponentRegistry.h"
 
 void RegisterGameComponents() {
@@ -10,6 +9,5 @@ void RegisterGameComponents() {
     if (done) return;
     done = true;
     engine::RegisterEngineComponents();
-    engine::ComponentRegistry::Register<tolvane::GameCoroutine>();
-    engine::ComponentRegistry::Register<tolvane::ObjectPool>();
+    tolvane::RegisterFoundationComponents();
 }

@@ -23,6 +23,7 @@ struct Options {
     std::string dataDir;
     std::string logLevel = "info";
     std::string screenshot;
+    std::string scene = "Splash";
 };
 
 bool HasDisplay() {
@@ -49,6 +50,7 @@ int main(int argc, char** argv) {
     auto* seedOpt = app.add_option("--seed", o.seed, "Seed of the game's random source, to replay a game");
     app.add_option("--data-dir", o.dataDir, "Keep the save, preferences, settings and logs under this folder");
     app.add_option("--screenshot", o.screenshot, "Render offscreen and write the last frame (see --frames) to this PNG file");
+    app.add_option("--scene", o.scene, "Start in this scene instead of \"Splash\" (demo and debug scenes)");
     app.add_option("--log-level", o.logLevel, "Lowest log level shown")->check(CLI::IsMember({"debug", "info", "warning", "error"}));
     try {
         app.parse(argc, argv);
@@ -100,8 +102,8 @@ int main(int argc, char** argv) {
         engine::Engine::SetClock(std::make_unique<engine::SteadyClock>());
     }
 
-    if (!engine::SceneManager::LoadScene("Splash")) {
-        engine::Log::Error("the start scene 'Splash' is missing from {}", engine::Paths::ContentDir());
+    if (!engine::SceneManager::LoadScene(o.scene)) {
+        engine::Log::Error("the start scene '{}' is missing from {}/Scenes", o.scene, engine::Paths::ContentDir());
         return 1;
     }
     for (int64_t frame = 0; !engine::Engine::QuitRequested() && (o.frames < 0 || frame < o.frames); ++frame) engine::Engine::Step();

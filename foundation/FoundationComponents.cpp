@@ -2,6 +2,8 @@
 #include "foundation/FoundationComponents.h"
 
 #include "foundation/DelayDisable.h"
+#include "foundation/GameCoroutine.h"
+#include "foundation/ObjectPool.h"
 #include "platform/ComponentRegistry.h"
 
 namespace tolvane {
@@ -11,6 +13,8 @@ void RegisterFoundationComponents() {
     if (done) return;
     done = true;
     engine::ComponentRegistry::Register<DelayDisable>();
+    engine::ComponentRegistry::Register<GameCoroutine>();
+    engine::ComponentRegistry::Register<ObjectPool>();
 }
 
 }  // namespace tolvane

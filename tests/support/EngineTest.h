@@ -1,6 +1,7 @@
 // Test fixture: a fresh world on a fixed 1/60 s clock, stepped frame by frame.
 #pragma once
 
+#include "app/GameComponents.h"
 #include "platform/Engine.h"
 #include "platform/Log.h"
 #include "platform/SceneManager.h"
@@ -13,6 +14,7 @@ namespace fmtest {
 class EngineTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        RegisterGameComponents();
         engine::Engine::ResetForTests();
         engine::SceneManager::CreateScene("Test");
     }
