@@ -1,10 +1,7 @@
 // Player progress record: defaults, grid and camp operations, merges, debug text and saved form.
 #include "data/PlayerConfig.h"
 
-#if __has_include("data/DataManager.h")
 #include "data/DataManager.h"
-#define FM_HAVE_TABLES 1
-#endif
 #include "data/GlobalConstant.h"
 #include "data/SaveManager.h"
 #include "platform/Log.h"
@@ -83,7 +80,6 @@ void PlayerConfig::AddCampSoldier(std::int64_t soldierID, std::int32_t kind, std
     SortCamp();
 }
 
-#ifdef FM_HAVE_TABLES
 bool PlayerConfig::CombineCampSoldier() {
     TableData& tables = DataManager::Instance().csvData;
     bool merged = true;
@@ -111,13 +107,6 @@ bool PlayerConfig::CombineCampSoldier() {
     }
     return false;
 }
-
-#else
-bool PlayerConfig::CombineCampSoldier() {
-    engine::Log::Error("CombineCampSoldier: unit tables not built in");
-    return false;
-}
-#endif
 
 void PlayerConfig::ClearCampSoldier(int index) {
     if (ValidCampIndex(index)) EmptyCampCell(campCells[index]);

@@ -1,10 +1,7 @@
 // Player record operations: defaults, formation cells, camp order, merges and the debug text.
 #include "data/PlayerConfig.h"
 
-#if __has_include("data/DataManager.h")
 #include "data/DataManager.h"
-#define FM_HAVE_TABLES 1
-#endif
 #include "data/GlobalConstant.h"
 #include "platform/Log.h"
 
@@ -158,7 +155,6 @@ TEST(PlayerConfigTest, AddingToAFullCampAddsNothingButSorts) {
     for (int i = 0; i < 20; ++i) EXPECT_EQ(c.campCells[i].armyID, 119 - i) << i;
 }
 
-#ifdef FM_HAVE_TABLES
 class CampMergeTest : public ::testing::Test {
 protected:
     void SetUp() override { DataManager::Instance().csvData.Clear(); }
@@ -236,8 +232,6 @@ TEST_F(CampMergeTest, MissingNextLevelRecordMergesNothing) {
     c.CombineCampSoldier();
     EXPECT_EQ(Units(c), (std::vector<std::int64_t>{1, 1}));
 }
-
-#endif
 
 TEST(PlayerConfigTest, DebugText) {
     PlayerConfig c = Fresh();

@@ -12,6 +12,7 @@
 #include <random>
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -203,13 +204,17 @@ TEST_F(SaveFileTest, KillDuringSavesLeavesTheLastOrThePreviousRecord) {
             ::_exit(0);
         }
         ::close(fds[1]);
-        ::usleep(static_cast<useconds_t>(500 + rng() % 15000));
+        // Wait for the child's first save, so every round makes progress however slow the disk is,
+        // then let it run on for a random while.
+        std::int64_t lastAcked = expectedAtLeast, v = 0;
+        pollfd pfd{fds[0], POLLIN, 0};
+        if (::poll(&pfd, 1, 5000) == 1 && ::read(fds[0], &v, sizeof v) == sizeof v) lastAcked = v;
+        ::usleep(static_cast<useconds_t>(rng() % 12000));
         ::kill(pid, SIGKILL);
         int status = 0;
         ASSERT_EQ(::waitpid(pid, &status, 0), pid);
         ASSERT_TRUE(WIFSIGNALED(status)) << "child ended on its own, status " << status;
 
-        std::int64_t lastAcked = expectedAtLeast, v = 0;
         while (::read(fds[0], &v, sizeof v) == sizeof v) lastAcked = v;
         ::close(fds[0]);
 
@@ -228,7 +233,7 @@ TEST_F(SaveFileTest, KillDuringSavesLeavesTheLastOrThePreviousRecord) {
         expectedAtLeast = n;
     }
     EXPECT_GE(rounds, 20);
-    EXPECT_GT(expectedAtLeast, rounds) << "the child hardly ever saved";
+    EXPECT_GE(expectedAtLeast, rounds) << "every round saves at least once";
     RecordProperty("rounds", rounds);
     RecordProperty("caughtMidWrite", caughtMidWrite);
 }
