@@ -1,0 +1,133 @@
+// Contrast test groups and the sign-up request.
+#include "services/ContrastTest.h"
+
+#include "data/SaveManager.h"
+#include "foundation/GameCoroutine.h"
+#include "platform/Log.h"
+#include "platform/Prefs.h"
+#include "platform/Random.h"
+#include "platform/Settings.h"
+#include "platform/WebRequest.h"
+#include "platform/sdk/Device.h"
+#include "services/GMS.h"
+
+#include <algorithm>
+#include <cctype>
+
+namespace {
+
+// RFC 3986 unreserved characters stay, everything else is %XX, so no text can add or change keys.
+std::string EncodeQueryValue(const std::string& s) {
+    static const char* hex = "0123456789ABCDEF";
+    std::string out;
+    for (unsigned char c : s) {
+        if (std::isalnum(c) || c == '-' || c == '_' || c == '.' || c == '~') {
+            out += static_cast<char>(c);
+        } else {
+            out += '%';
+            out += hex[c >> 4];
+            out += hex[c & 15];
+        }
+    }
+    return out;
+}
+
+std::string Trim(const std::string& s) {
+    size_t b = 0, e = s.size();
+    while (b < e && std::isspace(static_cast<unsigned char>(s[b]))) ++b;
+    while (e > b && std::isspace(static_cast<unsigned char>(s[e - 1]))) --e;
+    return s.substr(b, e - b);
+}
+
+bool EqualsIgnoreCase(const std::string& a, const std::string& b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+           });
+}
+
+}  // namespace
+
+std::string ContrastTest::CONTRAST_TEST_KEY() { return engine::sdk::Device::AppVersion() + "_contrast_test"; }
+
+int ContrastTest::RandomGroupId() {
+    int r = engine::Random::Range(0, 100);
+    for (const auto& g : mTestGroupItems) {
+        r -= g.percent;
+        if (r <= 0) return g.id;
+    }
+    return mTestGroupItems.back().id;
+}
+
+bool ContrastTest::ValidateGroupId(int groupId) {
+    return std::any_of(mTestGroupItems.begin(), mTestGroupItems.end(), [groupId](const ContrastTestItem& g) { return g.id == groupId; });
+}
+
+bool ContrastTest::Has(int meta) { return std::find(mMetas.begin(), mMetas.end(), meta) != mMetas.end(); }
+
+ContrastTest::ContrastTest(int testGroupId) {
+    mTestGroupId = testGroupId;
+    auto it = std::find_if(mTestGroupItems.begin(), mTestGroupItems.end(), [testGroupId](const ContrastTestItem& g) { return g.id == testGroupId; });
+    if (it == mTestGroupItems.end()) {
+        engine::Log::Error("Unknow constrast test group id:{}", testGroupId);
+        return;
+    }
+    mMetas = it->metas;
+    OverwriteTableData = Has(OVERWRITE_TABLEDATA);
+    PlayAD = Has(PLAY_AD);
+
+    SaveManager& save = SaveManager::Instance();
+    save.Init();
+    if (save.globalConfig.sendSignUp) return;
+    // Marked before anything is sent, so the sign-up is tried once per install whatever happens next.
+    save.globalConfig.sendSignUp = true;
+    save.SaveGloableCfg();
+    engine::sdk::Device::RequestAdvertisingIdentifierAsync([](const std::string& adid, bool, const std::string&) { SignupWithAttr(adid); });
+}
+
+std::string ContrastTest::SignupUrl(const std::string& adid) {
+    const std::string base = engine::Settings::Get("server_url");
+    if (base.empty()) return {};
+    return base + "/signup.php?adid=" + EncodeQueryValue(adid) + "&andmd5=&taid=1&gameid=" + std::to_string(GMS::GAME_ID);
+}
+
+void ContrastTest::OnSignupAnswer(const std::string& adid, const std::string& body) {
+    const std::string text = Trim(body);
+    const size_t bar = text.find('|');
+    const std::string first = text.substr(0, bar);
+    std::string attribution = UNKNOW;
+    if (EqualsIgnoreCase(first, "OK")) {
+        if (bar != std::string::npos && bar + 1 < text.size()) attribution = text.substr(bar + 1);
+        engine::Log::Info("sign-up accepted, attribution {}", attribution);
+    } else {
+        engine::Log::Warning("sign-up refused (\"{}\"); trying again in {} s", text, kSignupRetrySeconds);
+        tolvane::GameCoroutine::DelayedCall([adid] { SignupWithAttr(adid); }, kSignupRetrySeconds);
+    }
+    engine::Prefs::SetString(GMS::ATTR_KEY, attribution);
+    engine::Prefs::Save();
+}
+
+void ContrastTest::SignupWithAttr(const std::string& adid) {
+    const std::string url = SignupUrl(adid);
+    if (url.empty()) {
+        engine::Log::Error("HttpClient Error: no reporting server configured (setting server_url); sign-up not sent");
+        return;
+    }
+    auto request = engine::WebRequest::Get(url);
+    request->SetTimeout(30);
+    request->SetOnComplete([adid](engine::WebRequest& r) {
+        // No answer on a failed request: nothing is stored and the sign-up is not tried again.
+        if (r.isNetworkError() || r.isHttpError()) {
+            engine::Log::Error("HttpClient Error: {}", r.error().empty() ? "HTTP " + std::to_string(r.responseCode()) : r.error());
+            return;
+        }
+        OnSignupAnswer(adid, r.text());
+    });
+    request->Send();
+}
+
+void ContrastTest::ResetForTests() {
+    mTestGroupId = -1;
+    mMetas.clear();
+    OverwriteTableData = false;
+    PlayAD = false;
+}
