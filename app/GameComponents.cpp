@@ -3,6 +3,7 @@
 
 #include "foundation/FoundationComponents.h"
 #include "platform/ComponentRegistry.h"
+#include "units/SoldierController.h"
 
 void RegisterGameComponents() {
     static bool done = false;
@@ -10,4 +11,5 @@ void RegisterGameComponents() {
     done = true;
     engine::RegisterEngineComponents();
     tolvane::RegisterFoundationComponents();
+    engine::ComponentRegistry::Register<SoldierController>();
 }
