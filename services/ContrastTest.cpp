@@ -109,7 +109,7 @@ void ContrastTest::OnSignupAnswer(const std::string& adid, const std::string& bo
 void ContrastTest::SignupWithAttr(const std::string& adid) {
     const std::string url = SignupUrl(adid);
     if (url.empty()) {
-        engine::Log::Error("HttpClient Error: no reporting server configured (setting server_url); sign-up not sent");
+        engine::Log::Warning("sign-up not sent: no reporting server configured (setting server_url)");
         return;
     }
     auto request = engine::WebRequest::Get(url);

@@ -81,6 +81,7 @@ TEST_F(ContrastTestTest, GroupsDrawValidateAndSwitch) {
     EXPECT_TRUE(log.Contains("Unknow constrast test group id:7"));
     EXPECT_FALSE(ContrastTest::PlayAD);
     EXPECT_FALSE(ContrastTest::OverwriteTableData);
+    SaveManager::Instance().Init();
     EXPECT_FALSE(SaveManager::Instance().globalConfig.sendSignUp);  // stopped before the sign-up
 
     ContrastTest normal(8);
