@@ -6,6 +6,7 @@
 #include "platform/Routine.h"
 #include "platform/SceneManager.h"
 #include "platform/World.h"
+#include "platform/nav/NavMesh.h"
 
 #include <array>
 #include <vector>
@@ -77,6 +78,7 @@ std::string Engine::Version() { return FM_VERSION; }
 
 void Engine::ResetForTests() {
     World::Clear();
+    NavMesh::Clear();
     SceneManager::Reset();
     Resources::Clear();
     RoutineRunner::Clear();
