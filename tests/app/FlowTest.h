@@ -7,6 +7,7 @@
 #include "platform/Paths.h"
 #include "platform/Prefs.h"
 #include "platform/Settings.h"
+#include "platform/WebRequest.h"
 #include "platform/sdk/Sdk.h"
 #include "platform/sdk/SdkRecorder.h"
 #include "services/ContrastTest.h"
@@ -32,6 +33,11 @@ protected:
         ResetServices();
     }
     void TearDown() override {
+        // Requests still in flight finish here, not in the next test.
+        for (int i = 0; i < 2000 && engine::WebRequest::ActiveCount() > 0; ++i) {
+            engine::WebRequest::PollAll();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
         EngineTest::TearDown();  // destroys the world first: OnDestroy hooks may still record
         ResetServices();
         std::error_code ec;

@@ -186,7 +186,8 @@ TEST_F(ContrastTestTest, OutsideTextInTheAdvertisingIdCannotChangeTheQuery) {
     const std::string adid = "a b&gameid=9#x?y=%41+";
     EXPECT_EQ(ContrastTest::SignupUrl(adid).find_first_of(" #+", ContrastTest::SignupUrl(adid).find('?')), std::string::npos);
     ContrastTest::SignupWithAttr(adid);
-    ASSERT_TRUE(StepUntil([&] { return server.Count() == 1; }));
+    ASSERT_TRUE(StepUntil([&] { return Prefs::HasKey(GMS::ATTR_KEY); }));
+    ASSERT_EQ(server.Count(), 1u);
     const auto q = server.Query(0);
     EXPECT_EQ(Param(q, "adid"), adid);
     EXPECT_EQ(Param(q, "gameid"), "4");
