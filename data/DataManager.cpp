@@ -65,6 +65,11 @@ std::unique_ptr<TableData> DataManager::LoadDataByFile(const std::string& fileNa
 
 void DataManager::InitData() { Store(LoadDataByFile(kTableFile)); }
 
+void DataManager::ResetForTests() {
+    Store(nullptr);
+    downloadProgress = 0.0f;
+}
+
 void DataManager::Store(std::unique_ptr<TableData> data) {
     if (data) {
         csvData = std::move(*data);

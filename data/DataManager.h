@@ -33,6 +33,8 @@ public:
     static std::unique_ptr<TableData> LoadDataByFile(const std::string& fileName);
     /// The synchronous load: csvData from "TableData.bin".
     void InitData();
+    /// Tests: back to the state before any load (no tables, progress 0).
+    void ResetForTests();
 
 private:
     friend class tolvane::Singleton<DataManager>;

@@ -188,7 +188,7 @@ bool TableCompiler::ParseValue(TableType type, std::string_view text, Value& v, 
         return ec == std::errc() && p == end;
     };
     auto bad = [&] {
-        error = fmt::format("\"{}\" is not a {}", text, TableSchema::TypeName(type));
+        error = fmt::format("\"{}\" is not a valid {}", text, TableSchema::TypeName(type));
         return false;
     };
     switch (type) {
