@@ -1,16 +1,14 @@
 #include "battle/AttackArea.h"
 
-#include <cmath>
+#include "foundation/Utils.h"
 
+using engine::Vector2;
 using engine::Vector3;
+using tolvane::Utils;
 
 float AttackArea::Bearing(const Vector3& a, const Vector3& b) {
-    const float dx = b.x - a.x, dz = b.z - a.z;
-    if (dx == 0 && dz == 0) return 0;
-    float deg = std::atan2(dx, dz) * 57.29578f;
-    if (deg < 0) deg += 360.0f;
-    if (deg >= 360.0f) deg = 0;
-    return deg;
+    const float deg = Utils::Get360Angle(a, b);
+    return deg >= 360.0f ? 0.0f : deg;
 }
 
 bool AttackArea::InCircle(const Vector3& centre, float radius, const Vector3& p) { return glm::distance(centre, p) < radius; }
@@ -23,5 +21,6 @@ bool AttackArea::InSector(const Vector3& centre, float radius, float openingDeg,
 }
 
 bool AttackArea::InRectangle(const Vector3& centre, float length, float width, const Vector3& p) {
-    return p.x >= centre.x - length && p.x <= centre.x && p.z >= centre.z - width * 0.5f && p.z < centre.z + width * 0.5f;
+    const std::vector<Vector3> corners = Utils::GetRectangleVertexs(centre, Vector2(-length * 0.5f, 0), Vector2(length, width));
+    return Utils::IsPointInPolygon(p, corners);
 }
