@@ -1,6 +1,16 @@
 // The one list of component registrations, called at start-up and by tests.
 #include "app/GameComponents.h"
 
+#include "app/BattleStandIn.h"
+#include "app/GameGlobal.h"
+#include "app/LoadingSceneController.h"
+#include "app/SplashController.h"
+#include "app/TownStandIn.h"
+
+#include "battle/AllyController.h"
+#include "battle/AutoBattle.h"
+#include "battle/BattleController.h"
+#include "battle/CameraController.h"
 #include "foundation/FoundationComponents.h"
 #include "platform/ComponentRegistry.h"
 #include "units/SoldierController.h"
@@ -12,4 +22,13 @@ void RegisterGameComponents() {
     engine::RegisterEngineComponents();
     tolvane::RegisterFoundationComponents();
     engine::ComponentRegistry::Register<SoldierController>();
+    engine::ComponentRegistry::Register<BattleController>();
+    engine::ComponentRegistry::Register<AllyController>();
+    engine::ComponentRegistry::Register<CameraController>();
+    engine::ComponentRegistry::Register<AutoBattle>();
+    engine::ComponentRegistry::Register<GameGlobal>();
+    engine::ComponentRegistry::Register<SplashController>();
+    engine::ComponentRegistry::Register<LoadingSceneController>();
+    engine::ComponentRegistry::Register<TownStandIn>();
+    engine::ComponentRegistry::Register<BattleStandIn>();
 }

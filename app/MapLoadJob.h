@@ -7,6 +7,8 @@
 /// waits to replace the current one, so from 0.9 on the job counts as complete.
 class MapLoadJob final : public LoadJob {
 public:
+    /// The engine's load progress while a built scene waits to replace the current one.
+    static constexpr float kReadyProgress = 0.9f;
     using LoadJob::LoadJob;
     bool IsDone() override;
     float CompeltedQuata() override;
