@@ -2,6 +2,7 @@
 
 #include "battle/BattleController.h"
 #include "battle/BattleSupport.h"
+#include "data/DataManager.h"
 #include "data/SaveManager.h"
 #include "foundation/MsgType.h"
 #include "platform/EventBus.h"

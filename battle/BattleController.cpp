@@ -7,16 +7,20 @@
 #include "battle/EnemyWalkOut.h"
 #include "data/GlobalConstant.h"
 #include "data/SaveManager.h"
+#include "data/DataManager.h"
 #include "foundation/GameCoroutine.h"
+#include "foundation/Utils.h"
 #include "foundation/MsgType.h"
 #include "platform/EventBus.h"
 #include "platform/Log.h"
+#include "platform/Random.h"
 #include "platform/SceneManager.h"
 #include "platform/Time.h"
 #include "platform/render/Material.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/sdk/GameAnalyticsSdk.h"
 #include "units/AttackAreaParam.h"
+#include "units/BuffManager.h"
 #include "units/SoldierController.h"
 
 #include <algorithm>
@@ -33,11 +37,7 @@ namespace {
 
 PlayerConfig& Player() { return SaveManager::Instance().playerConfig; }
 
-std::string MissionId(int32_t level) {
-    char buf[16];
-    std::snprintf(buf, sizeof buf, level < 10 ? "00%d" : level < 100 ? "0%d" : "%d", level);
-    return buf;
-}
+std::string MissionId(int32_t level) { return tolvane::Utils::FormatInt(level); }
 
 // "x;y;z" as three floats; false when the text is not three numbers.
 bool ParseBornPos(const std::string& text, Vector3& out) {
@@ -112,6 +112,15 @@ void BattleController::RemoveListeners() {
 }
 
 void BattleController::Awake() {
+    // A battle scene opened directly by the auto player (a debug start): nothing has loaded the
+    // tables or the save yet, and a new player has no army.
+    if (AutoBattle::IsEnabled()) {
+        if (!DataManager::Instance().IsLoaded() && DataManager::Instance().csvData.KnightArmy.empty()) DataManager::Instance().InitData();
+        if (!SaveManager::Instance().file) {
+            SaveManager::Instance().Init();
+            if (!Player().IsInitArmy()) Player().AddArmy();
+        }
+    }
     RegisterListeners();
     mBattleStarted = false;
     mGrid.SetStart(knightCellBgTran ? knightCellBgTran->transform().position().x : 0.0f);
@@ -509,11 +518,11 @@ bool BattleController::CheckFallingDown(int64_t strikeID) const { return strikeI
 void BattleController::HitTarget(SoldierController* t, const Vector3& centre, float radius, const AttackAreaParam& p) {
     if (p.IsBuffForEnemy) {
         t->ReduceHp(static_cast<float>(p.damage - t->CurDef));
-        if (t->buffMgr()) t->buffMgr()->AddMoreBuff(p.buffs, p.atk);
+        if (t->buffMgr()) t->buffMgr()->AddMoreBuff(p.buffList(), p.atk);
         const StrikeJumpDefine* strike = p.strikeID > 0 ? BattleSupport::StrikeJump(p.strikeID) : nullptr;
         t->StrikeJumpBegin(centre, radius, strike, CheckFallingDown(p.strikeID));
     } else if (t->buffMgr()) {
-        t->buffMgr()->AddMoreBuff(p.buffs, p.atk);
+        t->buffMgr()->AddMoreBuff(p.buffList(), p.atk);
     }
 }
 

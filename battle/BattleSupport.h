@@ -1,11 +1,11 @@
-// The battle's narrow doorway to the tables, object creation, sounds and tips of the framework.
+// The battle's narrow doorway to the tables, object creation, effects, sounds and tips of the framework.
 #pragma once
 
 #include "platform/GameObject.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
-#include <vector>
 
 class BattleStageDefine;
 class EnemyArmyDefine;
@@ -28,10 +28,15 @@ public:
     static engine::GameObject* CreateObject(const engine::GameObject* tpl, engine::Transform* parent);
     /// Plays an effect template at a world position for `seconds` (0: as long as its emitters run).
     static void PlayEffect(const engine::GameObject* tpl, const engine::Vector3& pos, float seconds = 0);
+    /// Plays the effect at a resource path on an object (it follows the object); nothing without one.
+    static void PlayEffectUnder(const std::string& path, engine::GameObject* attach, float seconds = 0);
 
     static void PlayMusic(const std::string& path, bool loop);
     static void PlaySound(const std::string& path, bool loop = false);
     static void StopSound(const std::string& name);
-    /// The floating message of the battle screen.
+
+    /// The floating message of the battle screen. The screen installs its handler; until then the
+    /// message goes to the log.
     static void ShowTip(const std::string& text);
+    static void SetTipHandler(std::function<void(const std::string&)> handler);
 };

@@ -1,11 +1,13 @@
 #!/usr/bin/env python3
-"""Writes the battle scenes named by the stage tables (content/tables/BattleStageDefine.csv and
-RandomStageDefine.csv) into content/Scenes/<SceneName>.json.
+"""Lays out the battle scenes named by the stage tables (content/tables/BattleStage.csv and
+RandomStage.csv) and writes them to content/Scenes/<SceneName>.json. The scenes are kept as content:
+edit this layout and run it again after adding a scene name to the tables.
 
-Layout, in world units: the enemy army forms up around x = -4 and faces +X; its castle stands at
-x = -34 with the gate facing the field; the player's 5 x 5 grid starts at x = 10 (rows along +X,
-cells 4 apart, z from 8 to -8) with the recycle area at x = 30. Stages whose row sets FallingDown
-get cliffs: the ground ends at |z| = 13 and a death area lies below.
+Layout, in world units: the enemy army forms up around x = -4 and faces +X; its castle's gate wall
+stands at x = -34 facing the field, with a courtyard behind it (the born points of the walk-out,
+x = -42) and the keep at the back; the player's 5 x 5 grid starts at x = 10 (rows along +X, cells 4
+apart, z from 8 to -8) with the recycle area at x = 30. Scenes used by a stage whose row sets
+FallingDown get cliffs: the ground ends at |z| = 13 and a death area lies below.
 
 Run from anywhere: python3 content/Scenes/make_battle_scenes.py
 """
@@ -69,22 +71,27 @@ def node(name, pos=None, scale=None, rot=None, components=None, children=None, *
 def castle(look):
     c = LOOKS[look]
     parts = [
-        node("Keep", [-4, 4, 0], [6, 8, 10], components=[mr("box", c["wall"])]),
-        node("KeepRoof", [-4, 9.2, 0], [7, 2.5, 7], components=[mr("cone", c["roof"])]),
-        node("WallL", [0, 2.5, 8], [2, 5, 10], components=[mr("box", c["wall"])]),
-        node("WallR", [0, 2.5, -8], [2, 5, 10], components=[mr("box", c["wall"])]),
-        node("GateArch", [0, 5.2, 0], [2, 0.6, 6], components=[mr("box", c["wall"])]),
-        node("TowerL", [0, 3.5, 13.5], [3, 7, 3], components=[mr("cylinder", c["wall"])]),
-        node("TowerLRoof", [0, 8, 13.5], [3.6, 2.2, 3.6], components=[mr("cone", c["roof"])]),
-        node("TowerR", [0, 3.5, -13.5], [3, 7, 3], components=[mr("cylinder", c["wall"])]),
-        node("TowerRRoof", [0, 8, -13.5], [3.6, 2.2, 3.6], components=[mr("cone", c["roof"])]),
-        node("FlagPole", [-4, 12, 0], [0.15, 4, 0.15], components=[mr("cylinder", "5A4632")]),
-        node("Flag", [-4, 13.2, 0.8], [0.05, 1, 1.6], components=[mr("box", "C23B30")]),
-        # The gate the enemies come out of; the door opens when they walk out.
-        node("CastleDoor", [0.8, 2.4, 0], children=[
-            node("DoorLeft", [0, 0, 1.2], [0.3, 4.6, 2.4], components=[mr("box", "4A3324")]),
-            node("DoorRight", [0, 0, -1.2], [0.3, 4.6, 2.4], components=[mr("box", "4A3324")]),
-        ]),
+        node("Keep", [-13, 5, 0], [6, 10, 12], components=[mr("box", c["wall"])]),
+        node("KeepRoof", [-13, 11.2, 0], [8, 3, 8], components=[mr("cone", c["roof"])]),
+        node("Courtyard", [-6, 0.02, 0], [12, 0.04, 20], components=[mr("box", c["road"])]),
+        node("WallBack", [-18, 2.5, 0], [1.5, 5, 28], components=[mr("box", c["wall"])]),
+        node("WallSideL", [-9, 2.5, 14], [18, 5, 1.5], components=[mr("box", c["wall"])]),
+        node("WallSideR", [-9, 2.5, -14], [18, 5, 1.5], components=[mr("box", c["wall"])]),
+        node("WallL", [0, 2.5, 9], [2, 5, 10], components=[mr("box", c["wall"])]),
+        node("WallR", [0, 2.5, -9], [2, 5, 10], components=[mr("box", c["wall"])]),
+        node("GateArch", [0, 5.3, 0], [2, 0.8, 8], components=[mr("box", c["wall"])]),
+        node("TowerL", [0, 3.5, 14.5], [3, 7, 3], components=[mr("cylinder", c["wall"])]),
+        node("TowerLRoof", [0, 8, 14.5], [3.6, 2.2, 3.6], components=[mr("cone", c["roof"])]),
+        node("TowerR", [0, 3.5, -14.5], [3, 7, 3], components=[mr("cylinder", c["wall"])]),
+        node("TowerRRoof", [0, 8, -14.5], [3.6, 2.2, 3.6], components=[mr("cone", c["roof"])]),
+        node("FlagPole", [-13, 14.5, 0], [0.15, 4, 0.15], components=[mr("cylinder", "5A4632")]),
+        node("Flag", [-13, 15.7, 0.8], [0.05, 1, 1.6], components=[mr("box", "C23B30")]),
+        # The gate the enemies come out of: its portcullis "Door" rises when they walk out.
+        node("CastleDoor", [0.8, 0, 0],
+             components=[{"type": "Animator", "library": "Anim/CastleDoor", "controller": "Anim/CastleDoorStates"}],
+             children=[node("Door", children=[
+                 node("Portcullis", [0, 2.4, 0], [0.3, 4.8, 8], components=[mr("box", "4A3324")]),
+             ])]),
     ]
     return node("Castle", [-34, 0, 0], children=parts)
 
@@ -115,7 +122,7 @@ def decorations(look, name, cliffs):
     out = []
     edge = 14.5 if cliffs else 19
     k = 0
-    for x in range(-24, 44, 7):
+    for x in range(-24, 52, 7):
         for side in (1, -1):
             rnd = (rnd * 1103515245 + 12345) & 0x7FFFFFFF
             dz = (rnd % 100) / 100 * 3
@@ -134,14 +141,14 @@ def ground(look, cliffs):
     c = LOOKS[look]
     half_z = 13 if cliffs else 25
     objs = [
-        node("Ground", [0, 0, 0], [9, 1, half_z / 5], layer="Ground",
+        node("Ground", [0, 0, 0], [11, 1, half_z / 5], layer="Ground",
              components=[mr("plane", c["ground"]), {"type": "PlaneCollider"}, {"type": "NavMeshSurface"}]),
-        node("Road", [-12, 0.01, -0.9], [30, 0.02, 5], components=[mr("box", c["road"])]),
+        node("Road", [-12, 0.01, 0], [44, 0.02, 6], components=[mr("box", c["road"])]),
     ]
     if cliffs:
         for side, sign in (("L", 1), ("R", -1)):
-            objs.append(node(f"Cliff{side}", [0, -3, sign * 13.6], [90, 6, 1.2], components=[mr("box", c["edge"])]))
-            objs.append(node(f"DeathArea{side}", [0, -6, sign * 30], [9, 1, 3.4], layer="DeathArea",
+            objs.append(node(f"Cliff{side}", [0, -3, sign * 13.6], [110, 6, 1.2], components=[mr("box", c["edge"])]))
+            objs.append(node(f"DeathArea{side}", [0, -6, sign * 30], [11, 1, 3.4], layer="DeathArea",
                              components=[mr("plane", "3B4A5A"), {"type": "PlaneCollider"}]))
     return objs
 
@@ -172,8 +179,8 @@ def scene(name, look, cliffs):
 
 
 def main():
-    stages = read_csv("BattleStageDefine.csv")
-    random_rows = read_csv("RandomStageDefine.csv")
+    stages = read_csv("BattleStage.csv")
+    random_rows = read_csv("RandomStage.csv")
     cliffs = {}
     order = []
     for row in stages:
@@ -194,10 +201,11 @@ def main():
                 cliffs[n] = False
                 order.append(n)
     if not order:
-        raise SystemExit("no scene names: content/tables/BattleStageDefine.csv is missing or empty")
+        raise SystemExit("no scene names: content/tables/BattleStage.csv is missing or empty")
     for i, n in enumerate(order):
         low = n.lower()
-        look = next((k for k in LOOKS if k in low), None) or ("snow" if "ice" in low or "winter" in low else None) \
+        look = next((k for k in LOOKS if k in low), None) or ("meadow" if "grass" in low else None) \
+            or ("snow" if "ice" in low or "winter" in low else None) \
             or ("desert" if "sand" in low else None) or LOOK_ORDER[i % len(LOOK_ORDER)]
         with open(os.path.join(HERE, n + ".json"), "w", encoding="utf-8") as f:
             json.dump(scene(n, look, cliffs[n]), f, indent=1)

@@ -1,0 +1,50 @@
+#include "battle/BattleSupport.h"
+
+#include "data/DataManager.h"
+#include "foundation/SoundManager.h"
+#include "foundation/Utils.h"
+#include "platform/Log.h"
+
+namespace {
+
+const TableData& Tables() { return DataManager::Instance().csvData; }
+
+std::function<void(const std::string&)>& TipHandler() {
+    static std::function<void(const std::string&)> handler;
+    return handler;
+}
+
+}  // namespace
+
+const KnightArmyDefine* BattleSupport::KnightArmy(int64_t id) { return Tables().GetKnightArmyByID(id); }
+const EnemyArmyDefine* BattleSupport::EnemyArmy(int64_t id) { return Tables().GetEnemyArmyByID(id); }
+const BattleStageDefine* BattleSupport::BattleStage(int64_t id) { return Tables().GetBattleStageByID(id); }
+const StrikeJumpDefine* BattleSupport::StrikeJump(int64_t id) { return Tables().GetStrikeJumpByID(id); }
+
+const RandomStageDefine* BattleSupport::FirstRandomStage() {
+    const auto& rows = Tables().RandomStage;
+    return rows.empty() ? nullptr : rows.front().get();
+}
+
+engine::GameObject* BattleSupport::CreateObject(const engine::GameObject* tpl, engine::Transform* parent) {
+    return tolvane::Utils::CreateGameObject(tpl, parent);
+}
+
+void BattleSupport::PlayEffect(const engine::GameObject* tpl, const engine::Vector3& pos, float seconds) {
+    if (tpl) tolvane::Utils::PlayEffect(tpl, pos, engine::Quaternion(1, 0, 0, 0), seconds);
+}
+
+void BattleSupport::PlayEffectUnder(const std::string& path, engine::GameObject* attach, float seconds) {
+    if (attach) tolvane::Utils::PlayEffectWithName(path, &attach->transform(), seconds);
+}
+
+void BattleSupport::PlayMusic(const std::string& path, bool loop) { tolvane::SoundManager::Instance().PlayMusicByName(path, loop); }
+void BattleSupport::PlaySound(const std::string& path, bool loop) { tolvane::SoundManager::Instance().PlaySoundByName(path, loop); }
+void BattleSupport::StopSound(const std::string& name) { tolvane::SoundManager::Instance().Stop(name); }
+
+void BattleSupport::ShowTip(const std::string& text) {
+    if (TipHandler()) TipHandler()(text);
+    else engine::Log::Info("tip: {}", text);
+}
+
+void BattleSupport::SetTipHandler(std::function<void(const std::string&)> handler) { TipHandler() = std::move(handler); }
