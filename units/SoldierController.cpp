@@ -335,7 +335,9 @@ void SoldierController::OnUpdate() {
     const Vector3 self = position();
     const Vector3 tp = node->transform().position();
     const float d = glm::distance(tp, self);
-    if (d <= mAgent->stoppingDistance) {
+    // The agent halts once its path is within a few centimetres of the stopping distance; a unit
+    // halted there is in reach, or it would stand still short of its target for good.
+    if (d <= mAgent->stoppingDistance + kReachSlack) {
         IsAttacking = true;
         if (mAgent->enabled()) mAgent->isStopped = true;
         if (glm::distance(Vector3(tp.x, self.y, tp.z), self) > 1e-4f) transform().LookAt(Vector3(tp.x, self.y, tp.z));

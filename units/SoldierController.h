@@ -55,6 +55,7 @@ public:
 
     static constexpr float kArriveDistance = 0.5f;     ///< opening walk: close enough to a way point
     static constexpr float kNavRefreshSeconds = 0.5f;  ///< real seconds between path refreshes
+    static constexpr float kReachSlack = 0.1f;         ///< melee reach beyond the agent's stopping distance
 
     // Designer-set.
     /// Child node where skill and buff effects are attached.
