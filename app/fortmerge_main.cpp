@@ -1,5 +1,6 @@
 // fortmerge: the game's executable. Parses the command line, sets up the engine and runs the loop.
 #include "app/GameComponents.h"
+#include "battle/AutoBattle.h"
 #include "platform/Engine.h"
 #include "platform/Log.h"
 #include "platform/Paths.h"
@@ -24,6 +25,7 @@ struct Options {
     std::string logLevel = "info";
     std::string screenshot;
     std::string scene = "Splash";
+    bool autoBattle = false;
 };
 
 bool HasDisplay() {
@@ -51,6 +53,7 @@ int main(int argc, char** argv) {
     app.add_option("--data-dir", o.dataDir, "Keep the save, preferences, settings and logs under this folder");
     app.add_option("--screenshot", o.screenshot, "Render offscreen and write the last frame (see --frames) to this PNG file");
     app.add_option("--scene", o.scene, "Start in this scene instead of \"Splash\" (demo and debug scenes)");
+    app.add_flag("--auto-battle", o.autoBattle, "Press the battle button once a battle scene is ready and quit headless after the result");
     app.add_option("--log-level", o.logLevel, "Lowest log level shown")->check(CLI::IsMember({"debug", "info", "warning", "error"}));
     try {
         app.parse(argc, argv);
@@ -102,6 +105,7 @@ int main(int argc, char** argv) {
         engine::Engine::SetClock(std::make_unique<engine::SteadyClock>());
     }
 
+    AutoBattle::SetEnabled(o.autoBattle);
     if (!engine::SceneManager::LoadScene(o.scene)) {
         engine::Log::Error("the start scene '{}' is missing from {}/Scenes", o.scene, engine::Paths::ContentDir());
         return 1;
