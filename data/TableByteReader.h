@@ -33,15 +33,30 @@ public:
         return p;
     }
 
+    /// Takes n bytes known to lie within the file (the table reader's bound never passes its end).
+    const std::uint8_t* TakeUnchecked(std::int64_t n) {
+        const std::uint8_t* p = mBytes.data() + mPos;
+        mPos += n;
+        return p;
+    }
+
     template <class T>
     T Read() {
-        T v;
-        std::memcpy(&v, Take(sizeof(T)), sizeof(T));
-        if constexpr (std::endian::native == std::endian::big && sizeof(T) > 1) v = Swap(v);
-        return v;
+        return Decode<T>(Take(sizeof(T)));
+    }
+    template <class T>
+    T ReadUnchecked() {
+        return Decode<T>(TakeUnchecked(sizeof(T)));
     }
 
 private:
+    template <class T>
+    static T Decode(const std::uint8_t* p) {
+        T v;
+        std::memcpy(&v, p, sizeof(T));
+        if constexpr (std::endian::native == std::endian::big && sizeof(T) > 1) v = Swap(v);
+        return v;
+    }
     template <class T>
     static T Swap(T v) {
         std::uint8_t b[sizeof(T)];

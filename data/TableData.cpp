@@ -7,6 +7,10 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
+#include <array>
+#include <cstring>
+
 namespace {
 
 template <class Map, class R>
@@ -37,6 +41,25 @@ bool Index(Map& index, const std::vector<std::shared_ptr<R>>& list, std::string*
     return true;
 }
 
+// Rows per table from a quick walk over the row lengths, to size the lists once. Only a hint: the
+// walk stops at anything odd and the real decoding decides what the file holds.
+std::array<std::size_t, kTableCount> CountRows(const TableReader& reader) {
+    std::array<std::size_t, kTableCount> counts{};
+    const auto bytes = reader.Bytes().Bytes();
+    std::int64_t pos = reader.Bytes().Position();
+    const std::int64_t end = std::min(reader.Bound(), reader.Bytes().Length());
+    while (pos + 8 <= end) {
+        std::int32_t tag, length;
+        std::memcpy(&tag, bytes.data() + pos, 4);
+        std::memcpy(&length, bytes.data() + pos + 4, 4);
+        const std::int32_t table = tag - TableRowTag(TableId::ArmySkill);
+        if (table < 0 || table >= kTableCount || length < 0) break;
+        ++counts[static_cast<std::size_t>(table)];
+        pos += 8 + static_cast<std::int64_t>(length);
+    }
+    return counts;
+}
+
 }  // namespace
 
 const ArmySkillDefine* TableData::GetArmySkillByID(std::int64_t ID, const ArmySkillDefine* def) const { return Lookup(_ArmySkillByID, ID, def, "ArmySkill"); }
@@ -65,7 +88,12 @@ const std::string& TableData::GetBuildID() {
     return id;
 }
 
+
 void TableData::DecodeBody(TableReader& reader) {
+    const auto counts = CountRows(reader);
+    ArmySkill.reserve(counts[0]); BattleStage.reserve(counts[1]); Buff.reserve(counts[2]); Bullet.reserve(counts[3]);
+    CallMonster.reserve(counts[4]); EnemyArmy.reserve(counts[5]); GoldOutput.reserve(counts[6]); KnightArmy.reserve(counts[7]);
+    RandomStage.reserve(counts[8]); RewardBox.reserve(counts[9]); StrikeJump.reserve(counts[10]); Trap.reserve(counts[11]);
     for (;;) {
         const std::int32_t tag = reader.ReadTag();
         if (tag == -1) return;

@@ -4,6 +4,7 @@
 
 #include "data/TableByteReader.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -23,12 +24,13 @@ public:
     static constexpr std::string_view kMagic = "TT";
 
     /// A reader over the whole stream: the bound is the stream's length.
-    explicit TableReader(TableByteReader& bytes) : mBytes(&bytes), mBound(bytes.Length()) {}
+    explicit TableReader(TableByteReader& bytes) : mBytes(&bytes), mBound(bytes.Length()), mClaimedBound(mBound) {}
     /// A reader over the same stream, sharing the position and the newline option, up to `bound`.
+    /// Reads are checked against the stream's end too: a bound past it fails any read beyond the end.
     TableReader(const TableReader& outer, std::int64_t bound)
-        : mBytes(outer.mBytes), mBound(bound), mNewline(outer.mNewline) {}
+        : mBytes(outer.mBytes), mBound(std::min(bound, outer.mBytes->Length())), mClaimedBound(bound), mNewline(outer.mNewline) {}
 
-    std::int64_t Bound() const { return mBound; }
+    std::int64_t Bound() const { return mClaimedBound; }
     TableByteReader& Bytes() const { return *mBytes; }
     /// When set, every backslash followed by "n" in a string becomes a newline.
     void SetNewline(bool on) { mNewline = on; }
@@ -39,7 +41,7 @@ public:
     /// Throws TableReadError("Out of struct bound") unless the bytes fit.
     const std::uint8_t* Consume(std::int64_t size) {
         if (size < 0 || !HasSpace(size)) throw TableReadError("Out of struct bound");
-        return mBytes->Take(size);
+        return mBytes->TakeUnchecked(size);
     }
 
     std::int32_t ReadInt32() { return Fixed<std::int32_t>(); }
@@ -59,10 +61,20 @@ public:
         std::string_view b = ReadBytes();
         return mNewline ? ConvertNewlines(b) : std::string(b);
     }
+    /// The same into an existing string, reusing its storage.
+    void ReadString(std::string& out) {
+        std::string_view b = ReadBytes();
+        if (mNewline) out = ConvertNewlines(b);
+        else out.assign(b.data(), b.size());
+    }
     /// The next entry's tag, or -1 (consuming nothing) when fewer than 4 bytes are left.
     std::int32_t ReadTag() {
-        if (!HasSpace(4)) return -1;
-        return mBytes->Read<std::int32_t>();
+        if (!HasSpace(4)) {
+            // Within the claimed bound but past the stream's end: the record is cut off.
+            if (mBytes->Position() + 4 <= mClaimedBound) throw TableReadError("Out of struct bound");
+            return -1;
+        }
+        return mBytes->ReadUnchecked<std::int32_t>();
     }
 
     /// Reads a record: its length L (checked only against the file), then runs `decode(record,
@@ -83,11 +95,12 @@ private:
     template <class T>
     T Fixed() {
         if (!HasSpace(sizeof(T))) throw TableReadError("Out of struct bound");
-        return mBytes->Read<T>();
+        return mBytes->ReadUnchecked<T>();
     }
     static std::string ConvertNewlines(std::string_view s);
 
     TableByteReader* mBytes;
-    std::int64_t mBound;
+    std::int64_t mBound;         // never past the stream's end
+    std::int64_t mClaimedBound;  // the bound as the record's length gave it
     bool mNewline = false;
 };
