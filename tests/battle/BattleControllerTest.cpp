@@ -1,0 +1,358 @@
+// The battle driver on the shipped scenes, tables, formation files and unit prefabs: set-up, the
+// start sequence, the end of a battle with its save, and merging squads on the grid.
+#include "app/FlowTest.h"
+#include "battle/AllyController.h"
+#include "battle/AutoBattle.h"
+#include "battle/BattleController.h"
+#include "battle/EnemyFormation.h"
+#include "battle/KnightGrid.h"
+#include "battle/CameraController.h"
+#include "foundation/MsgType.h"
+#include "platform/EventBus.h"
+#include "platform/GameObject.h"
+#include "platform/Time.h"
+#include "units/SoldierController.h"
+
+#include <fstream>
+#include <iterator>
+#include <set>
+
+using engine::EventBus;
+using engine::GameObject;
+using engine::Vector3;
+using tolvane::MsgType;
+
+namespace {
+
+/// Frames at which the start and end events arrived (-1: not yet).
+struct Events {
+    int walkOut = -1, cameraMove = -1, win = -1, lose = -1, endAd = -1;
+    int32_t gold = -1, endAdLevel = -1;
+    std::vector<std::pair<Vector3, Vector3>> mergeHints;
+    static int Now() { return static_cast<int>(engine::Time::frameCount()); }
+    void OnWalkOut() { walkOut = Now(); }
+    void OnCameraMove() { cameraMove = Now(); }
+    void OnWin(int32_t g) { win = Now(), gold = g; }
+    void OnLose(int32_t g) { lose = Now(), gold = g; }
+    void OnEndAd(int32_t level) { endAd = Now(), endAdLevel = level; }
+    void OnMergeHint(Vector3 a, Vector3 b) { mergeHints.emplace_back(a, b); }
+    void Listen() {
+        for (const std::string* n : {&MsgType::ENEMY_WALKING_OUT_CASTLE, &MsgType::CAMERA_START_MOVE, &MsgType::BATTLE_WIN, &MsgType::BATTLE_LOSE,
+                                     &MsgType::BATTLE_END_AD, &MsgType::SHOW_MERGE_SOLDIER})
+            EventBus::MarkAsPermanent(*n);
+        EventBus::AddListener(MsgType::ENEMY_WALKING_OUT_CASTLE, this, &Events::OnWalkOut);
+        EventBus::AddListener(MsgType::CAMERA_START_MOVE, this, &Events::OnCameraMove);
+        EventBus::AddListener(MsgType::BATTLE_WIN, this, &Events::OnWin);
+        EventBus::AddListener(MsgType::BATTLE_LOSE, this, &Events::OnLose);
+        EventBus::AddListener(MsgType::BATTLE_END_AD, this, &Events::OnEndAd);
+        EventBus::AddListener(MsgType::SHOW_MERGE_SOLDIER, this, &Events::OnMergeHint);
+    }
+};
+
+class BattleControllerTest : public fmtest::FlowTest {
+protected:
+    void SetUp() override {
+        FlowTest::SetUp();
+        EventBus::Reset();
+        AutoBattle::SetEnabled(false);
+        DataManager::Instance().InitData();
+        ASSERT_TRUE(DataManager::Instance().IsLoaded());
+        SaveManager::Instance().Init();
+        events.Listen();
+    }
+    void TearDown() override {
+        AutoBattle::SetEnabled(false);
+        engine::Time::setTimeScale(1);
+        FlowTest::TearDown();
+        EventBus::Reset();
+        DataManager::Instance().ResetForTests();
+    }
+    static PlayerConfig& Player() { return SaveManager::Instance().playerConfig; }
+    static TableData& Tables() { return DataManager::Instance().csvData; }
+    BattleStageDefine& Stage(int64_t id) { return *Tables()._BattleStageByID.at(id); }
+
+    /// The player has won `won` stages and holds these squads (cell, unit ID); saved.
+    void SetPlayer(int32_t won, std::vector<std::pair<int, int64_t>> squads) {
+        Player().curLevelID = won;
+        for (auto [cell, id] : squads) Player().AddArmy(cell, id, Tables().GetKnightArmyByID(id)->ArmyNum);
+        ASSERT_TRUE(SaveManager::Instance().SavePlayerCfg());
+    }
+
+    /// Loads the scene of the next stage and runs its first frame.
+    BattleController* LoadBattle() {
+        const auto* stage = Tables().GetBattleStageByID(Player().NextLevel());
+        EXPECT_TRUE(engine::SceneManager::LoadScene(stage ? stage->SceneName : "Battle_Grass"));
+        Step();  // the scene changes at this frame's change point
+        GameObject* go = GameObject::Find("Battle");
+        EXPECT_NE(go, nullptr);
+        BattleController* b = go ? go->GetComponent<BattleController>() : nullptr;
+        for (int i = 0; i < 5 && b && !b->isReady(); ++i) Step();
+        EXPECT_TRUE(b && b->isReady());
+        return b;
+    }
+
+    /// Presses the battle button and runs until every unit is switched on.
+    void StartFight(BattleController* b) {
+        EventBus::Broadcast(MsgType::BEGIN_BATTLE);
+        for (int i = 0; i < 60 * 20 && !b->battleStarted(); ++i) Step();
+        ASSERT_TRUE(b->battleStarted());
+    }
+
+    std::string SaveBytes() const {
+        std::ifstream in(dir + "/" + SaveManager::kFileName, std::ios::binary);
+        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    }
+
+    /// What a restart of the game would read from the save file.
+    static PlayerConfig Reloaded() {
+        SaveManager::Instance().Close();
+        SaveManager::Instance().Init();
+        return Player();
+    }
+
+    /// The error lines logged so far, one per line (empty when there were none).
+    std::string Errors() const {
+        std::string out;
+        for (const auto& l : log.Lines())
+            if (l.level >= engine::LogLevel::Error) out += l.text + "\n";
+        return out;
+    }
+
+    Events events;
+};
+
+TEST_F(BattleControllerTest, SetUpBuildsTheGridSpawnsTheFormationAndTellsTheScreen) {
+    SetPlayer(0, {{1, 1}, {2, 1}, {3, 1}, {7, 1}});
+    BattleController* b = LoadBattle();
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(b->GetKnightArmy().size(), 4u);
+    EnemyFormation f;
+    ASSERT_TRUE(f.Load(Stage(1).FormationFileName));
+    EXPECT_EQ(b->GetEnemyArmy().size(), static_cast<size_t>(f.UnitCount()));
+    for (SoldierController* e : b->GetEnemyArmy()) {
+        EXPECT_TRUE(e->IsEnemy());
+        EXPECT_FALSE(e->IsUpdate);  // disabled until the camera arrives
+        EXPECT_LT(e->FormationPos.x, b->grid().start().x);
+    }
+    // Every cell has its background; the recycle area exists and is hidden until a drag.
+    for (int i = 0; i < KnightGrid::kCellCount; ++i) {
+        ASSERT_NE(b->AllyCell(i), nullptr) << i;
+        EXPECT_NE(b->KnightGridBg(i), nullptr) << i;
+    }
+    ASSERT_NE(b->RecycleArea(), nullptr);
+    EXPECT_FALSE(b->RecycleArea()->activeSelf());
+    EXPECT_TRUE(b->PosInRecycleGrid(b->RecycleArea()->transform().position()));
+    EXPECT_EQ(b->AllyCell(7)->soldierID, 1);
+    EXPECT_TRUE(events.mergeHints.empty());  // never at stages 1 and 2
+    EXPECT_EQ(Errors(), "");
+}
+
+// Stages with a walk-out whose enemies were not born in the castle, or that have no enemies at
+// all, must not wait for a line-up that never comes: the camera moves TeamFightTime seconds later.
+TEST_F(BattleControllerTest, LineUpWaitEndsWithoutBornEnemies) {
+    struct Case {
+        const char* what;
+        bool noBornPoints, noEnemies;
+    } cases[] = {{"no born points", true, false}, {"no enemies", false, true}, {"neither", true, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetPlayer(4, {{0, 1}});
+        BattleStageDefine& s = Stage(5);
+        ASSERT_GT(s.TeamFightTime, 0);
+        if (c.noBornPoints) s.EnemyBornPos.clear();
+        if (c.noEnemies) s.FormationFileName.clear();
+        events = {};
+        BattleController* b = LoadBattle();
+        ASSERT_NE(b, nullptr);
+        EXPECT_EQ(b->GetEnemyArmy().empty(), c.noEnemies);
+        EventBus::Broadcast(MsgType::BEGIN_BATTLE);
+        const int pressed = Events::Now();
+        EXPECT_EQ(events.walkOut, pressed);
+        Step(2);
+        EXPECT_FALSE(b->checkEnemyReady());
+        EXPECT_EQ(events.cameraMove, -1);
+        StepSeconds(s.TeamFightTime + 0.1f);
+        EXPECT_GE(events.cameraMove - pressed, static_cast<int>(s.TeamFightTime * 60));
+        EXPECT_LE(events.cameraMove - pressed, static_cast<int>(s.TeamFightTime * 60) + 3);
+        DataManager::Instance().InitData();  // the stage rows as shipped
+    }
+}
+
+TEST_F(BattleControllerTest, BothSidesEmptyInOneFrameIsALossAndSavesNothing) {
+    SetPlayer(0, {{1, 1}, {2, 1}});
+    BattleController* b = LoadBattle();
+    StartFight(b);
+    const std::string before = SaveBytes();
+    // The last units of both sides die in the same frame.
+    std::vector<SoldierController*> all = b->GetKnightArmy();
+    all.insert(all.end(), b->GetEnemyArmy().begin(), b->GetEnemyArmy().end());
+    for (SoldierController* u : all) {
+        u->IsDead = true;
+        b->RemoveSoldier(u, u->IsEnemy() ? 10 : 0);
+    }
+    Step();
+    EXPECT_EQ(b->endFlag(), BattleController::BattleEnd::Lost);
+    EXPECT_FALSE(b->battleStarted());
+    StepSeconds(2.2f);
+    EXPECT_GT(events.lose, 0);
+    EXPECT_EQ(events.win, -1);
+    EXPECT_EQ(events.gold, static_cast<int32_t>(10 * (all.size() - 2)));
+    EXPECT_EQ(events.endAdLevel, 0);
+    EXPECT_EQ(SaveBytes(), before);
+    EXPECT_EQ(Reloaded().curLevelID, 0);
+}
+
+// The end screen hears of the result 2 s of real time after the end, whatever the game speed;
+// the win is in the save at once, with the stage's cell unlocked.
+TEST_F(BattleControllerTest, WinIsSavedAndAnnouncedTwoRealSecondsLater) {
+    for (float scale : {0.5f, 2.0f}) {
+        SCOPED_TRACE(scale);
+        SetPlayer(1, {{1, 1}, {2, 1}, {3, 1}});
+        ASSERT_TRUE(Player().IsLock(6));
+        ASSERT_EQ(Stage(2).UnlockGridIndex, (std::vector<int32_t>{6}));
+        events = {};
+        BattleController* b = LoadBattle();
+        StartFight(b);
+        engine::Time::setTimeScale(scale);
+        int32_t gold = 0;
+        for (SoldierController* e : b->GetEnemyArmy()) {
+            gold += e->sData.killMoney;
+            e->CurHp = 0;  // each dies in its own next update
+        }
+        int ended = -1;
+        for (int i = 0; i < 60 * 5 && events.win < 0; ++i) {
+            Step();
+            if (ended < 0 && b->endFlag() != BattleController::BattleEnd::None) ended = Events::Now();
+        }
+        ASSERT_GT(ended, 0);
+        EXPECT_EQ(b->awardGold(), gold);
+        EXPECT_GE(events.win - ended, 120);
+        EXPECT_LE(events.win - ended, 122);
+        EXPECT_EQ(events.gold, gold);
+        EXPECT_EQ(events.endAd, events.win);
+        EXPECT_EQ(events.endAdLevel, 2);
+        EXPECT_EQ(b->endFlag(), BattleController::BattleEnd::None);
+        const PlayerConfig saved = Reloaded();
+        EXPECT_EQ(saved.curLevelID, 2);
+        EXPECT_FALSE(saved.IsLock(6));
+        engine::Time::setTimeScale(1);
+        // Next round starts from a fresh save.
+        SaveManager::Instance().Close();
+        std::filesystem::remove(dir + "/" + SaveManager::kFileName);
+        SaveManager::Instance().Init();
+    }
+}
+
+TEST_F(BattleControllerTest, MergingTwoSquadsOfThreeMakesASquadOfFourAndSavesIt) {
+    const KnightArmyDefine* three = Tables().GetKnightArmyByID(3);
+    ASSERT_EQ(three->ArmyNum, 3);
+    const KnightArmyDefine* four = Tables().GetKnightArmyByID(three->LevelUpId);
+    ASSERT_EQ(four->ArmyNum, 4);
+    SetPlayer(2, {{0, 3}, {6, 3}, {12, 1}});
+    BattleController* b = LoadBattle();
+    ASSERT_EQ(b->GetKnightArmy().size(), 7u);
+    // From stage 3 on the screen is told where two equal squads stand.
+    ASSERT_EQ(events.mergeHints.size(), 1u);
+    EXPECT_EQ(events.mergeHints[0].first, b->AllyCell(0)->transform().position());
+    EXPECT_EQ(events.mergeHints[0].second, b->AllyCell(6)->transform().position());
+
+    AllyController* dragged = b->AllyCell(0);
+    AllyController* target = b->AllyCell(6);
+    ASSERT_TRUE(target->CheckMerge(*dragged));
+    EXPECT_FALSE(target->ExchangeAlly(dragged, false));  // false: a merge
+    EXPECT_TRUE(dragged->IsEmpty());
+    EXPECT_EQ(target->soldierID, four->ID);
+    EXPECT_EQ(target->armyNum(), 4);
+    const auto models = target->models();
+    ASSERT_EQ(models.size(), 4u);
+    const Vector3 square[] = {{-1, 0.45f, -1}, {1, 0.45f, -1}, {-1, 0.45f, 1}, {1, 0.45f, 1}};
+    for (size_t i = 0; i < 4; ++i) {
+        ASSERT_NE(models[i], nullptr);
+        EXPECT_EQ(models[i]->transform().localPosition(), square[i]) << i;
+    }
+    EXPECT_EQ(b->GetKnightArmy().size(), 5u);  // 1 + 4
+
+    const PlayerConfig saved = Reloaded();
+    EXPECT_EQ(saved.armyCells[0].armyID, 0);
+    EXPECT_EQ(saved.armyCells[0].armyNum, 0);
+    EXPECT_EQ(saved.armyCells[6].armyID, four->ID);
+    EXPECT_EQ(saved.armyCells[6].armyNum, 4);
+    EXPECT_EQ(saved.armyCells[12].armyID, 1);
+}
+
+TEST_F(BattleControllerTest, PressingTheButtonWithoutKnightsOnlyShowsTheTip) {
+    SetPlayer(0, {});
+    BattleController* b = LoadBattle();
+    EventBus::Broadcast(MsgType::BEGIN_BATTLE);
+    StepSeconds(1);
+    EXPECT_TRUE(log.Contains("no soldier for battle"));
+    EXPECT_NE(b->KnightGridBg(0), nullptr);  // still placing
+    EXPECT_EQ(events.cameraMove, -1);
+    EXPECT_TRUE(BattleController::IsDragActivated());
+}
+
+// A new player's first battle, played by the auto player from the button to the result.
+TEST_F(BattleControllerTest, AutoPlayerFightsTheFirstBattleToItsEnd) {
+    Player().AddArmy();  // the starting army
+    ASSERT_TRUE(Player().IsInitArmy());
+    AutoBattle::SetEnabled(true);
+    BattleController* b = LoadBattle();
+    auto* autoPlayer = b->GetComponent<AutoBattle>();
+    ASSERT_NE(autoPlayer, nullptr);
+    for (int i = 0; i < 60 * 90 && !autoPlayer->finished(); ++i) Step();
+    EXPECT_TRUE(autoPlayer->finished());
+    EXPECT_TRUE(autoPlayer->pressed());
+    EXPECT_TRUE(events.win > 0 || events.lose > 0);
+    EXPECT_TRUE(log.Contains("the camera arrived"));
+    EXPECT_EQ(Reloaded().curLevelID, events.win > 0 ? 1 : 0);
+    engine::Engine::ClearQuit();
+}
+
+// The shipped content: every stage's formation file reads and names known enemies, and every
+// scene a stage can load holds the battle's parts.
+TEST_F(BattleControllerTest, EveryStageHasItsFormationAndScene) {
+    std::set<std::string> formations, scenes;
+    for (const auto& s : Tables().BattleStage) {
+        formations.insert(s->FormationFileName);
+        scenes.insert(s->SceneName);
+    }
+    ASSERT_EQ(Tables().BattleStage.size(), 80u);
+    ASSERT_FALSE(Tables().RandomStage.empty());
+    for (const auto& n : Tables().RandomStage.front()->FormationFileName) formations.insert(n);
+    for (const auto& n : Tables().RandomStage.front()->SceneName) scenes.insert(n);
+    EXPECT_GE(scenes.size(), 3u);
+
+    for (const std::string& name : formations) {
+        EnemyFormation f;
+        ASSERT_TRUE(f.Load(name)) << name;
+        EXPECT_GT(f.UnitCount(), 0) << name;
+        for (const auto& row : f.grid())
+            for (int64_t id : row) {
+                if (id > 0) {
+                    EXPECT_NE(Tables().GetEnemyArmyByID(id), nullptr) << name << " " << id;
+                }
+            }
+    }
+    for (const std::string& name : scenes) {
+        SCOPED_TRACE(name);
+        ASSERT_TRUE(engine::SceneManager::LoadScene(name));
+        Step();
+        GameObject* battle = GameObject::Find("Battle");
+        ASSERT_NE(battle, nullptr);
+        auto* b = battle->GetComponent<BattleController>();
+        ASSERT_NE(b, nullptr);
+        ASSERT_TRUE(b->knightSpawn && b->knightCellBgTran && b->enemyArmySpawn);
+        GameObject* cam = GameObject::Find("Main Camera");
+        ASSERT_NE(cam, nullptr);
+        EXPECT_NE(cam->GetComponent<CameraController>(), nullptr);
+        EXPECT_NE(GameObject::Find("Castle"), nullptr);
+        // Ground under every knight cell, the recycle area and the enemy army.
+        KnightGrid grid(b->knightCellBgTran->transform().position().x);
+        for (int i = 0; i < KnightGrid::kCellCount; ++i) EXPECT_TRUE(KnightGrid::GroundUnder(grid.ProbePoint(i))) << i;
+        EXPECT_TRUE(KnightGrid::GroundUnder(grid.RecycleProbePoint()));
+        EXPECT_TRUE(KnightGrid::GroundUnder(b->enemyArmySpawn->transform().position() + Vector3(0, 10, 0)));
+    }
+    EXPECT_EQ(Errors(), "");
+}
+
+}  // namespace
