@@ -6,7 +6,7 @@ hand or change this layout and run it again.
 File format: line 1 is N; then N lines of N comma-separated cells (an EnemyArmy ID, or 0), the last
 line being the front row nearest the player, a line's first cell the unit at the highest Z.
 
-Layout of stage s: the army grows from 3 units at stage 1 to about 50 at stage 80; units come in
+Layout of stage s: the army grows from 2 units at stage 1 to about 50 at stage 80; units come in
 four strength tiers (stages 1-20 tier 1, 21-40 tier 2, ...), the second half of each band mixing in
 the next tier; melee kinds stand in front, cavalry behind them, archers, mages and catapults at
 the back; new kinds join the army as the stages go on; every twentieth stage brings a boss to the
@@ -67,7 +67,7 @@ def load_enemies():
 
 
 def formation(stage, tiers, bosses):
-    count = 3 + (stage * 11) // 20
+    count = 2 + (stage * 11) // 20
     n = max(3, min(8, math.ceil(math.sqrt(count * 1.25))))
     band = (stage - 1) // 20
     upper = (stage - 1) % 20 >= 10
