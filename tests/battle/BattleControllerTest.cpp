@@ -178,6 +178,37 @@ TEST_F(BattleControllerTest, LineUpWaitEndsWithoutBornEnemies) {
     }
 }
 
+// A stage with born points: the army waits in the castle courtyard, walks out through the gate in
+// groups, lines up at its formation points, and the camera moves TeamFightTime seconds later.
+TEST_F(BattleControllerTest, ArmyWalksOutOfTheCastleAndLinesUp) {
+    SetPlayer(4, {{1, 1}, {2, 1}, {3, 1}});
+    const BattleStageDefine& s = Stage(5);
+    BattleController* b = LoadBattle();
+    ASSERT_EQ(b->enemyBornPos().size(), s.EnemyBornPos.size());
+    ASSERT_FALSE(b->GetEnemyArmy().empty());
+    for (size_t i = 0; i < b->GetEnemyArmy().size(); ++i) {
+        SoldierController* e = b->GetEnemyArmy()[i];
+        EXPECT_EQ(e->State, SoldierController::EnemyState::Born);
+        EXPECT_LT(glm::distance(e->position(), b->enemyBornPos()[i % b->enemyBornPos().size()]), 0.6f) << i;
+        EXPECT_LE(e->dismissPos().x, e->FormationPos.x - 3 + 1e-4f) << i;
+    }
+    EventBus::Broadcast(MsgType::BEGIN_BATTLE);
+    const int pressed = Events::Now();
+    EXPECT_EQ(events.walkOut, pressed);
+    EXPECT_TRUE(b->checkEnemyReady());
+    int lined = -1;
+    for (int i = 0; i < 60 * 40 && events.cameraMove < 0; ++i) {
+        Step();
+        if (lined < 0 && !b->checkEnemyReady()) lined = Events::Now();
+    }
+    ASSERT_GT(lined, 0);
+    ASSERT_GT(events.cameraMove, 0);
+    EXPECT_GE(events.cameraMove - lined, static_cast<int>(s.TeamFightTime * 60) - 1);
+    for (SoldierController* e : b->GetEnemyArmy()) EXPECT_LT(glm::distance(e->position(), e->FormationPos), 0.6f);
+    for (int i = 0; i < 60 * 10 && !b->battleStarted(); ++i) Step();
+    EXPECT_TRUE(b->battleStarted());
+}
+
 TEST_F(BattleControllerTest, BothSidesEmptyInOneFrameIsALossAndSavesNothing) {
     SetPlayer(0, {{1, 1}, {2, 1}});
     BattleController* b = LoadBattle();
