@@ -1,0 +1,137 @@
+// A whole headless battle, from the battle button to the result, on the shipped scenes and tables:
+// the first stage with the starting army, and the largest stage against a full grid.
+//
+// Counters: frames of one battle, simulated seconds per real second (how much faster than real
+// time a battle runs headless), and the units on the field at the start.
+#include "app/GameComponents.h"
+#include "battle/AutoBattle.h"
+#include "battle/BattleController.h"
+#include "data/DataManager.h"
+#include "data/SaveManager.h"
+#include "platform/Engine.h"
+#include "platform/EventBus.h"
+#include "platform/GameObject.h"
+#include "platform/Log.h"
+#include "platform/Paths.h"
+#include "platform/SceneManager.h"
+#include "platform/Time.h"
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct Squad {
+    int cell;
+    int64_t id;
+};
+
+/// One battle at stage `won` + 1 with these squads: frames, game seconds, units at the start.
+struct Result {
+    int64_t frames = 0;
+    double gameSeconds = 0;
+    size_t units = 0;
+    bool finished = false;
+};
+
+Result RunBattle(int32_t won, const std::vector<Squad>& squads) {
+    engine::Engine::ResetForTests();
+    engine::EventBus::Reset();
+    engine::SceneManager::CreateScene("Bench");
+    PlayerConfig& p = SaveManager::Instance().playerConfig;
+    p = PlayerConfig::Defaults();
+    p.curLevelID = won;
+    for (const Squad& s : squads)
+        if (const auto* r = DataManager::Instance().csvData.GetKnightArmyByID(s.id)) p.AddArmy(s.cell, s.id, r->ArmyNum);
+    SaveManager::Instance().SavePlayerCfg();
+
+    const auto* stage = DataManager::Instance().csvData.GetBattleStageByID(p.NextLevel());
+    engine::SceneManager::LoadScene(stage ? stage->SceneName : "Battle_Grass");
+    engine::Engine::Step();
+    Result r;
+    engine::GameObject* go = engine::GameObject::Find("Battle");
+    BattleController* battle = go ? go->GetComponent<BattleController>() : nullptr;
+    if (!battle) return r;
+    for (int i = 0; i < 5 && !battle->isReady(); ++i) engine::Engine::Step();
+    r.units = battle->GetEnemyArmy().size() + battle->GetKnightArmy().size();
+    auto* autoPlayer = battle->GetComponent<AutoBattle>();
+    const double t0 = engine::Time::time();
+    const int64_t f0 = engine::Time::frameCount();
+    constexpr int kMaxFrames = 60 * 60 * 5;  // five minutes of game time
+    for (int i = 0; i < kMaxFrames && autoPlayer && !autoPlayer->finished(); ++i) engine::Engine::Step();
+    r.finished = autoPlayer && autoPlayer->finished();
+    r.frames = engine::Time::frameCount() - f0;
+    r.gameSeconds = engine::Time::time() - t0;
+    engine::Engine::ClearQuit();
+    return r;
+}
+
+class BattleBench {
+public:
+    BattleBench() {
+        std::string tmpl = (std::filesystem::temp_directory_path() / "fm-bench-XXXXXX").string();
+        if (::mkdtemp(tmpl.data())) dir = tmpl;
+        engine::Paths::Init(dir);
+        engine::Log::SetLevel(engine::LogLevel::Warning);
+        RegisterGameComponents();
+        DataManager::Instance().InitData();
+        SaveManager::Instance().Init();
+        AutoBattle::SetEnabled(true);
+    }
+    ~BattleBench() {
+        AutoBattle::SetEnabled(false);
+        engine::Engine::ResetForTests();
+        SaveManager::Instance().Close();
+        std::error_code ec;
+        std::filesystem::remove_all(dir, ec);
+    }
+    std::string dir;
+};
+
+void Run(benchmark::State& state, int32_t won, const std::vector<Squad>& squads, bool withoutTeamSkills = false) {
+    BattleBench env;
+    if (!DataManager::Instance().IsLoaded()) {
+        state.SkipWithError("TableData.bin did not load");
+        return;
+    }
+    if (withoutTeamSkills)
+        for (auto& e : DataManager::Instance().csvData.EnemyArmy) e->TeamSkillID = 0;
+    Result last;
+    double wall = 0;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        last = RunBattle(won, squads);
+        wall += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        if (!last.finished) {
+            state.SkipWithError("the battle did not end");
+            return;
+        }
+    }
+    const double perBattle = wall / static_cast<double>(state.iterations());
+    state.counters["frames"] = static_cast<double>(last.frames);
+    state.counters["units"] = static_cast<double>(last.units);
+    state.counters["game_s"] = last.gameSeconds;
+    state.counters["sim_per_real"] = perBattle > 0 ? last.gameSeconds / perBattle : 0;
+    state.counters["us_per_frame"] = last.frames > 0 ? perBattle * 1e6 / static_cast<double>(last.frames) : 0;
+}
+
+void BM_BattleStage1(benchmark::State& state) { Run(state, 0, {{1, 1}, {2, 1}, {3, 1}, {7, 1}}); }
+BENCHMARK(BM_BattleStage1)->Unit(benchmark::kMillisecond);
+
+// Stage 80, the largest army (49 units walking out of the castle), against 25 squads of level-6
+// units of every kind (113 figures). The skill manager does not launch skills yet, and an enemy
+// whose team skill is not launched never joins the fight; the enemies go without team skills here.
+void BM_BattleStage80(benchmark::State& state) {
+    const int64_t level6[] = {6, 14, 22, 30, 38, 46, 54};
+    std::vector<Squad> squads;
+    for (int cell = 0; cell < 25; ++cell) squads.push_back({cell, level6[cell % 7]});
+    Run(state, 79, squads, true);
+}
+BENCHMARK(BM_BattleStage80)->Unit(benchmark::kMillisecond);
+
+}  // namespace
