@@ -120,7 +120,7 @@ def decorations(look, name, cliffs):
     c = LOOKS[look]
     rnd = zlib.crc32(name.encode())
     out = []
-    edge = 14.5 if cliffs else 19
+    edge = 11.5 if cliffs else 12
     k = 0
     for x in range(-24, 52, 7):
         for side in (1, -1):
@@ -159,7 +159,7 @@ def scene(name, look, cliffs):
         node("Main Camera", [46, 26, 0], rot=[38, 270, 0], tag="MainCamera", components=[
             {"type": "Camera", "fieldOfView": 50, "backgroundColor": c["sky"], "farClipPlane": 400},
             {"type": "CameraController",
-             "battlePos": [34, 34, 0], "battleRotation": [50, 270, 0],
+             "battlePos": [24, 30, 0], "battleRotation": [52, 270, 0],
              "campPos": [54, 30, 0], "campRotation": [52, 270, 0],
              "bornPos": [6, 18, 0], "bornRotation": [28, 270, 0],
              "mMoveSpeed": 2.0, "maxLeft": -15, "maxRight": 15, "maxUp": -10, "maxDown": 45},
