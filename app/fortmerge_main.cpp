@@ -8,11 +8,14 @@
 #include "platform/audio/Audio.h"
 #include "platform/render/Renderer.h"
 #include "platform/SceneManager.h"
+#include "platform/Settings.h"
+#include "platform/World.h"
 
 #include <CLI/CLI.hpp>
 
 #include <cstdlib>
 #include <iostream>
+#include <vector>
 
 namespace {
 
@@ -26,6 +29,8 @@ struct Options {
     std::string screenshot;
     std::string scene = "Splash";
     bool autoBattle = false;
+    std::string server;
+    std::vector<std::string> sets;
 };
 
 bool HasDisplay() {
@@ -54,6 +59,8 @@ int main(int argc, char** argv) {
     app.add_option("--screenshot", o.screenshot, "Render offscreen and write the last frame (see --frames) to this PNG file");
     app.add_option("--scene", o.scene, "Start in this scene instead of \"Splash\" (demo and debug scenes)");
     app.add_flag("--auto-battle", o.autoBattle, "Press the battle button once a battle scene is ready and quit headless after the result");
+    app.add_option("--server", o.server, "Base URL of the reporting server (setting server_url)");
+    app.add_option("--set", o.sets, "Override a setting for this run: --set key=value (see the settings file)");
     app.add_option("--log-level", o.logLevel, "Lowest log level shown")->check(CLI::IsMember({"debug", "info", "warning", "error"}));
     try {
         app.parse(argc, argv);
@@ -69,6 +76,14 @@ int main(int argc, char** argv) {
 
     engine::Paths::Init(o.dataDir);
     engine::Log::Init(engine::Paths::StateDir(), ParseLevel(o.logLevel));
+    // Settings: documented defaults, then the settings file, then the command line.
+    engine::Settings::Reload();
+    if (!o.server.empty()) engine::Settings::Set("server_url", o.server);
+    for (const auto& kv : o.sets)
+        if (!engine::Settings::ApplyOverride(kv)) {
+            engine::Log::Error("unknown setting in --set {}; known settings:\n{}", kv, engine::Settings::Describe());
+            return 2;
+        }
     const bool screenshot = !o.screenshot.empty();
     if (screenshot) {
         o.headless = false;  // a real GL context, drawn offscreen
@@ -119,6 +134,7 @@ int main(int argc, char** argv) {
             rc = 1;
     }
     engine::Log::Info("stopped after {} frames", engine::Time::frameCount());
+    engine::World::Clear();  // every object gets its OnDisable/OnDestroy (the session end is recorded there)
     engine::Audio::Shutdown();
     engine::Renderer::Shutdown();
     return rc;
