@@ -93,14 +93,12 @@ public:
     std::string dir;
 };
 
-void Run(benchmark::State& state, int32_t won, const std::vector<Squad>& squads, bool withoutTeamSkills = false) {
+void Run(benchmark::State& state, int32_t won, const std::vector<Squad>& squads) {
     BattleBench env;
     if (!DataManager::Instance().IsLoaded()) {
         state.SkipWithError("TableData.bin did not load");
         return;
     }
-    if (withoutTeamSkills)
-        for (auto& e : DataManager::Instance().csvData.EnemyArmy) e->TeamSkillID = 0;
     Result last;
     double wall = 0;
     for (auto _ : state) {
@@ -124,13 +122,12 @@ void BM_BattleStage1(benchmark::State& state) { Run(state, 0, {{1, 1}, {2, 1}, {
 BENCHMARK(BM_BattleStage1)->Unit(benchmark::kMillisecond);
 
 // Stage 80, the largest army (49 units walking out of the castle), against 25 squads of level-6
-// units of every kind (113 figures). The skill manager does not launch skills yet, and an enemy
-// whose team skill is not launched never joins the fight; the enemies go without team skills here.
+// units of every kind (113 figures).
 void BM_BattleStage80(benchmark::State& state) {
     const int64_t level6[] = {6, 14, 22, 30, 38, 46, 54};
     std::vector<Squad> squads;
     for (int cell = 0; cell < 25; ++cell) squads.push_back({cell, level6[cell % 7]});
-    Run(state, 79, squads, true);
+    Run(state, 79, squads);
 }
 BENCHMARK(BM_BattleStage80)->Unit(benchmark::kMillisecond);
 

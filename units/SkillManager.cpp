@@ -1,13 +1,20 @@
 #include "units/SkillManager.h"
 
+#include "units/SoldierController.h"
+
 bool SkillManager::LaunchSkill(std::int64_t skillID) {
-    // Refused like a launch while another is under way: nothing is cast yet.
-    (void)skillID;
-    return false;
+    if (!mSoldier || skillID <= 0) return false;
+    mEndingSkill = skillID;
+    return true;
 }
 
 void SkillManager::OnUpdate() {
-    if (!mSoldier || !mSkillUpdate) return;
+    if (!mSoldier) return;
+    if (mEndingSkill > 0) {
+        const std::int64_t id = mEndingSkill;
+        mEndingSkill = 0;
+        mSoldier->SkillFinished(id);
+    }
 }
 
 void SkillManager::SkillEffect() {

@@ -1,5 +1,6 @@
-// A unit's skill runner. The skill table is not wired in yet: this manager launches no skill, so
-// a unit fights by melee only; the operations are those the unit calls, with their final meaning.
+// A unit's skill runner. The skill table is not wired in yet: a launched skill casts nothing and
+// ends on the unit's next frame, so a unit fights by melee only and whatever waits for a skill's end
+// (the enemies' team skills before the march) goes on. The operations are those the unit calls.
 #pragma once
 
 #include <cstdint>
@@ -10,7 +11,8 @@ class SkillManager {
 public:
     explicit SkillManager(SoldierController* obj) : mSoldier(obj) {}
 
-    /// Starts a skill; false when refused. Launches nothing for now, so always false.
+    /// Starts a skill; false when refused (no unit, no skill). Nothing is cast yet: the skill ends
+    /// on the next OnUpdate, which tells the unit through SkillFinished.
     bool LaunchSkill(std::int64_t skillID);
     /// One timer step, called by the unit every frame.
     void OnUpdate();
@@ -32,4 +34,5 @@ private:
     bool mCurSkill = false;
     bool mSkillUpdate = false;
     bool mBeginSkill = false;
+    std::int64_t mEndingSkill = 0;  // launched, to be reported finished on the next step
 };
