@@ -53,7 +53,7 @@ int main(int argc, char** argv) {
     app.set_version_flag("--version", std::string("fortmerge ") + FM_VERSION);
     Options o;
     app.add_flag("--headless", o.headless, "Run without a window: null renderer, silent audio, fixed 1/60 s steps");
-    app.add_option("--frames", o.frames, "Stop after this many frames (headless default: 3600)")->check(CLI::NonNegativeNumber);
+    app.add_option("--frames", o.frames, "Stop after this many frames (headless default: 3600, or the end of the autoplayed battle)")->check(CLI::NonNegativeNumber);
     auto* seedOpt = app.add_option("--seed", o.seed, "Seed of the game's random source, to replay a game");
     app.add_option("--data-dir", o.dataDir, "Keep the save, preferences, settings and logs under this folder");
     app.add_option("--screenshot", o.screenshot, "Render offscreen and write the last frame (see --frames) to this PNG file");
@@ -84,6 +84,7 @@ int main(int argc, char** argv) {
             engine::Log::Error("unknown setting in --set {}; known settings:\n{}", kv, engine::Settings::Describe());
             return 2;
         }
+    const bool framesGiven = o.frames >= 0;
     const bool screenshot = !o.screenshot.empty();
     if (screenshot) {
         o.headless = false;  // a real GL context, drawn offscreen
@@ -120,6 +121,8 @@ int main(int argc, char** argv) {
         engine::Engine::SetClock(std::make_unique<engine::SteadyClock>());
     }
 
+    // Headless play with no frame limit is the autoplay: it plays the next battle and reports it.
+    if (o.headless && !screenshot && !framesGiven) o.autoBattle = true;
     AutoBattle::SetEnabled(o.autoBattle);
     if (!engine::SceneManager::LoadScene(o.scene)) {
         engine::Log::Error("the start scene '{}' is missing from {}/Scenes", o.scene, engine::Paths::ContentDir());
