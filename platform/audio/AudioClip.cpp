@@ -48,13 +48,15 @@ std::shared_ptr<AudioClip> AudioClip::FromSamples(std::string name, std::span<co
 }
 
 AudioClip::~AudioClip() {
-    // Freeing a chunk halts the mixer channels still playing it; a chunk of a closed device is gone.
-    if (mChunk && mChunkDevice == Audio::DeviceGeneration()) Mix_FreeChunk(mChunk);
+    // Freeing a chunk halts the mixer channels still playing it. The mixer keeps no hold on chunks
+    // when its device closes, so a chunk made for an earlier opening is ours to free as well.
+    if (mChunk) Mix_FreeChunk(mChunk);
 }
 
 Mix_Chunk* AudioClip::MixerChunk() {
     const uint64_t device = Audio::DeviceGeneration();
     if (mChunk && mChunkDevice == device) return mChunk;
+    if (mChunk) Mix_FreeChunk(mChunk);  // converted for an earlier opening of the device
     mChunk = nullptr;
     if (device == 0 || mWav.empty()) return nullptr;
     SDL_RWops* rw = SDL_RWFromConstMem(mWav.data(), static_cast<int>(mWav.size()));

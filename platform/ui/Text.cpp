@@ -31,7 +31,8 @@ std::string FontFile(const std::string& name) {
 }
 
 TTF_Font* GetFont(const std::string& name, int px) {
-    static std::map<std::pair<std::string, int>, TTF_Font*> cache;
+    // Fonts stay open for the whole process (never destroyed at exit, after SDL_ttf may be gone).
+    static auto& cache = *new std::map<std::pair<std::string, int>, TTF_Font*>();
     static bool failed = false;
     if (!TTF_WasInit() && TTF_Init() != 0) {
         if (!failed) Log::Error("text: cannot start SDL_ttf: {}", TTF_GetError());
