@@ -52,7 +52,8 @@ std::array<std::size_t, kTableCount> CountRows(const TableReader& reader) {
         std::int32_t tag, length;
         std::memcpy(&tag, bytes.data() + pos, 4);
         std::memcpy(&length, bytes.data() + pos + 4, 4);
-        const std::int32_t table = tag - TableRowTag(TableId::ArmySkill);
+        // In 64 bits: a damaged tag near the int32 limits must not overflow the subtraction.
+        const std::int64_t table = static_cast<std::int64_t>(tag) - TableRowTag(TableId::ArmySkill);
         if (table < 0 || table >= kTableCount || length < 0) break;
         ++counts[static_cast<std::size_t>(table)];
         pos += 8 + static_cast<std::int64_t>(length);

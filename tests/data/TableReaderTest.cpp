@@ -227,6 +227,17 @@ TEST(TableReaderTest, OddRowsAndTags) {
         EXPECT_EQ(b->BuffType, 8);
         EXPECT_EQ(b->During, 6.0f);
     }
+    // Top-level tags at the int32 limits (found by fuzzing: the row count walk overflowed).
+    for (std::int32_t tag : {INT32_MIN, INT32_MAX}) {
+        TableWriter body;
+        RawRow(body, tag, {});
+        RawRow(body, 0xA000B, {});
+        engine::LogCapture log;
+        auto data = DataManager::Stream2Config(TableFile(body.Bytes()));
+        if (data) {
+            EXPECT_LE(data->Trap.size(), 1u);
+        }
+    }
     // 1 to 3 bytes after a row's last entry end that row; the outer reading then starts at those
     // bytes, so the file is malformed and must fail without reading out of bounds.
     for (int extra = 1; extra <= 3; ++extra) {
