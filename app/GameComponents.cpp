@@ -1,7 +1,7 @@
 // The one list of component registrations, called at start-up and by tests.
 #include "app/GameComponents.h"
 
-#include "app/BattleStandIn.h"
+#include "app/BattleScreenStandIn.h"
 #include "app/GameGlobal.h"
 #include "app/LoadingSceneController.h"
 #include "app/SplashController.h"
@@ -30,5 +30,5 @@ void RegisterGameComponents() {
     engine::ComponentRegistry::Register<SplashController>();
     engine::ComponentRegistry::Register<LoadingSceneController>();
     engine::ComponentRegistry::Register<TownStandIn>();
-    engine::ComponentRegistry::Register<BattleStandIn>();
+    engine::ComponentRegistry::Register<BattleScreenStandIn>();
 }

@@ -1,6 +1,7 @@
 // The battle driver on the shipped scenes, tables, formation files and unit prefabs: set-up, the
 // start sequence, the end of a battle with its save, and merging squads on the grid.
 #include "app/FlowTest.h"
+#include "app/BattleScreenStandIn.h"
 #include "battle/AllyController.h"
 #include "battle/AutoBattle.h"
 #include "battle/BattleController.h"
@@ -11,6 +12,7 @@
 #include "platform/EventBus.h"
 #include "platform/GameObject.h"
 #include "platform/Time.h"
+#include "platform/ui/Button.h"
 #include "units/SoldierController.h"
 
 #include <fstream>
@@ -78,11 +80,14 @@ protected:
         ASSERT_TRUE(SaveManager::Instance().SavePlayerCfg());
     }
 
-    /// Loads the scene of the next stage and runs its first frame.
-    BattleController* LoadBattle() {
+    /// Loads the scene of the next stage and runs its first frame. Without `withScreen` the battle
+    /// screen is taken away, so the driver is seen alone (nobody pays gold or leaves the scene).
+    BattleController* LoadBattle(bool withScreen = false) {
         const auto* stage = Tables().GetBattleStageByID(Player().NextLevel());
         EXPECT_TRUE(engine::SceneManager::LoadScene(stage ? stage->SceneName : "Battle_Grass"));
         Step();  // the scene changes at this frame's change point
+        if (!withScreen)
+            if (GameObject* screen = GameObject::Find("BattleScreen")) GameObject::Destroy(screen);
         GameObject* go = GameObject::Find("Battle");
         EXPECT_NE(go, nullptr);
         BattleController* b = go ? go->GetComponent<BattleController>() : nullptr;
@@ -337,6 +342,21 @@ TEST_F(BattleControllerTest, AutoPlayerFightsTheFirstBattleToItsEnd) {
     EXPECT_TRUE(log.Contains("the camera arrived"));
     EXPECT_EQ(Reloaded().curLevelID, events.win > 0 ? 1 : 0);
     engine::Engine::ClearQuit();
+}
+
+TEST_F(BattleControllerTest, BattleButtonPlaysTheBattlePaysTheGoldAndReturnsToTown) {
+    Player().AddArmy();
+    const int64_t goldBefore = Player().gold;
+    LoadBattle(true);
+    GameObject* buttonObject = GameObject::Find("BattleButton");
+    ASSERT_NE(buttonObject, nullptr);
+    buttonObject->GetComponent<engine::Button>()->Click();
+    EXPECT_FALSE(buttonObject->activeSelf()) << "pressed once, the button goes";
+    for (int i = 0; i < 60 * 90 && engine::SceneManager::GetActiveScene().name != "MainCity"; ++i) Step();
+    EXPECT_EQ(engine::SceneManager::GetActiveScene().name, "MainCity");
+    ASSERT_TRUE(events.win > 0 || events.lose > 0);
+    EXPECT_GT(events.gold, 0);
+    EXPECT_EQ(Reloaded().gold, goldBefore + events.gold) << "the kill gold is paid and saved once";
 }
 
 // The shipped content: every stage's formation file reads and names known enemies, and every

@@ -1,0 +1,62 @@
+// Battle screen stand-in.
+#include "app/BattleScreenStandIn.h"
+
+#include "battle/AutoBattle.h"
+#include "data/SaveManager.h"
+#include "foundation/MsgType.h"
+#include "platform/EventBus.h"
+#include "platform/Log.h"
+
+using tolvane::MsgType;
+
+void BattleScreenStandIn::Awake() {
+    engine::EventBus::MarkAsPermanent(MsgType::BATTLE_WIN);
+    engine::EventBus::MarkAsPermanent(MsgType::BATTLE_LOSE);
+    engine::EventBus::AddListener(MsgType::BATTLE_WIN, this, &BattleScreenStandIn::OnWin);
+    engine::EventBus::AddListener(MsgType::BATTLE_LOSE, this, &BattleScreenStandIn::OnLose);
+    mListening = true;
+}
+
+void BattleScreenStandIn::OnDestroy() {
+    if (!mListening) return;
+    engine::EventBus::RemoveListener(MsgType::BATTLE_WIN, this, &BattleScreenStandIn::OnWin);
+    engine::EventBus::RemoveListener(MsgType::BATTLE_LOSE, this, &BattleScreenStandIn::OnLose);
+    mListening = false;
+}
+
+void BattleScreenStandIn::Start() {
+    SaveManager::Instance().Init();
+    if (auto* l = label.Get()) l->text = fmt::format("Stage {}", SaveManager::Instance().playerConfig.NextLevel());
+    engine::Button* b = battleButton.Get();
+    if (!b) return;
+    if (AutoBattle::IsEnabled()) {
+        b->gameObject()->SetActive(false);  // the auto player presses it
+        return;
+    }
+    b->onClick.AddListener([this] {
+        if (engine::Button* button = battleButton.Get()) button->gameObject()->SetActive(false);
+        engine::EventBus::Broadcast(MsgType::BEGIN_BATTLE);
+    });
+}
+
+void BattleScreenStandIn::OnWin(int32_t gold) { ShowResult("Victory!", gold); }
+
+void BattleScreenStandIn::OnLose(int32_t gold) { ShowResult("Defeat", gold); }
+
+void BattleScreenStandIn::ShowResult(const std::string& text, int32_t gold) {
+    if (mResultShown) return;
+    mResultShown = true;
+    // The kill gold is the player's whatever the result; one save for the change.
+    auto& save = SaveManager::Instance();
+    save.playerConfig.gold += gold;
+    save.SavePlayerCfg();
+    const std::string line = fmt::format("{}  +{} gold", text, gold);
+    if (auto* l = label.Get()) l->text = line;
+    engine::Log::Info("battle screen: {} (gold now {})", line, save.playerConfig.gold);
+    StartRoutine(BackToTown());
+}
+
+engine::Routine BattleScreenStandIn::BackToTown() {
+    co_await engine::WaitForRealSeconds(resultSeconds);
+    engine::EventBus::Broadcast(MsgType::END_BATTLE);
+}
