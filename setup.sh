@@ -10,7 +10,7 @@ here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 cd "$here"
 
 packages=(
-  build-essential cmake ninja-build pkg-config git
+  build-essential cmake ninja-build pkg-config git ccache
   libsdl2-dev libsdl2-ttf-dev libsdl2-mixer-dev libepoxy-dev libglm-dev libstb-dev
   librecast-dev nlohmann-json3-dev libcurl4-openssl-dev libssl-dev libcpp-httplib-dev
   libsqlite3-dev libspdlog-dev libfmt-dev libcli11-dev fonts-dejavu-core
