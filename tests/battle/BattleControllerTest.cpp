@@ -11,7 +11,9 @@
 #include "foundation/MsgType.h"
 #include "platform/EventBus.h"
 #include "platform/GameObject.h"
+#include "platform/Layers.h"
 #include "platform/Time.h"
+#include "platform/World.h"
 #include "platform/ui/Button.h"
 #include "units/SoldierController.h"
 
@@ -357,6 +359,21 @@ TEST_F(BattleControllerTest, BattleButtonPlaysTheBattlePaysTheGoldAndReturnsToTo
     ASSERT_TRUE(events.win > 0 || events.lose > 0);
     EXPECT_GT(events.gold, 0);
     EXPECT_EQ(Reloaded().gold, goldBefore + events.gold) << "the kill gold is paid and saved once";
+}
+
+TEST_F(BattleControllerTest, CliffStageHasDeathAreasAndItsBattleEnds) {
+    ASSERT_EQ(Stage(35).FallingDown, 1);
+    SetPlayer(34, {{0, 6}, {1, 14}, {2, 22}, {5, 38}, {6, 46}, {7, 54}, {10, 6}, {11, 30}});
+    BattleController* b = LoadBattle();
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(engine::SceneManager::GetActiveScene().name, "Battle_DesertCliffs");
+    int deathAreas = 0;
+    for (const auto& o : engine::World::Objects())
+        if (!o->IsTemplate() && o->layer() == engine::Layers::DeathArea) ++deathAreas;
+    EXPECT_GT(deathAreas, 0) << "a FallingDown stage stands between cliffs";
+    StartFight(b);
+    for (int i = 0; i < 60 * 120 && events.win < 0 && events.lose < 0; ++i) Step();
+    EXPECT_TRUE(events.win > 0 || events.lose > 0) << "the battle ends";
 }
 
 // The shipped content: every stage's formation file reads and names known enemies, and every
