@@ -16,6 +16,7 @@ packages=(
   libsqlite3-dev libspdlog-dev libfmt-dev libcli11-dev fonts-dejavu-core
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev libgl1-mesa-dri libegl-mesa0 python3
+  librsvg2-bin desktop-file-utils appstream dpkg-dev
 )
 
 install_packages() {

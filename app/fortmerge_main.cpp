@@ -76,6 +76,11 @@ int main(int argc, char** argv) {
 
     engine::Paths::Init(o.dataDir);
     engine::Log::Init(engine::Paths::StateDir(), ParseLevel(o.logLevel));
+    if (std::string missing; !engine::Paths::LocateGameFiles(missing)) {
+        engine::Log::Error("{}", missing);
+        return 1;
+    }
+    engine::Log::Debug("game files: {} and {}", engine::Paths::ContentDir(), engine::Paths::GeneratedDir());
     // Settings: documented defaults, then the settings file, then the command line.
     engine::Settings::Reload();
     if (!o.server.empty()) engine::Settings::Set("server_url", o.server);

@@ -69,6 +69,56 @@ std::optional<std::string> Paths::FindResource(const std::string& resourcePath, 
     return std::nullopt;
 }
 
+namespace {
+// A usable copy of the game's files has its scenes and its generated table file.
+bool HoldsGameFiles(const fs::path& content, const fs::path& generated) {
+    std::error_code ec;
+    return fs::is_directory(content / "Scenes", ec) && fs::is_regular_file(generated / "TableData.bin", ec);
+}
+void UseGameFiles(const fs::path& content, const fs::path& generated) {
+    EnsureInit();
+    S().content = fs::absolute(content).lexically_normal().string();
+    S().generated = fs::absolute(generated).lexically_normal().string();
+}
+}  // namespace
+
+bool Paths::LocateGameFiles(std::string& error) {
+    if (const char* share = std::getenv("FORTMERGE_SHARE_DIR"); share && *share) {
+        // Asked for by name: that folder or nothing.
+        const fs::path dir(share);
+        if (!HoldsGameFiles(dir / "content", dir / "data")) {
+            error = "FORTMERGE_SHARE_DIR is " + dir.string() +
+                    ", which does not hold the game's files (content/Scenes and data/TableData.bin)";
+            return false;
+        }
+        UseGameFiles(dir / "content", dir / "data");
+        return true;
+    }
+    std::vector<std::pair<fs::path, fs::path>> candidates;
+    std::error_code ec;
+    const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+    if (!ec && exe.has_parent_path()) {
+        const fs::path share = exe.parent_path().parent_path() / "share" / "fortmerge";
+        candidates.emplace_back(share / "content", share / "data");
+    }
+    candidates.emplace_back(FM_CONTENT_DIR, FM_DATA_DIR);
+    std::string looked;
+    for (const auto& [content, generated] : candidates) {
+        if (HoldsGameFiles(content, generated)) {
+            UseGameFiles(content, generated);
+            return true;
+        }
+        looked += looked.empty() ? "" : ", ";
+        if (content.parent_path() == generated.parent_path())
+            looked += content.parent_path().lexically_normal().string();
+        else
+            looked += content.lexically_normal().string() + " with " + generated.lexically_normal().string();
+    }
+    error = "the game's files (content/Scenes and data/TableData.bin) were not found; looked in " + looked +
+            " (set FORTMERGE_SHARE_DIR to the folder that holds content/ and data/)";
+    return false;
+}
+
 bool Paths::EnsureDir(const std::string& dir) {
     std::error_code ec;
     fs::create_directories(dir, ec);

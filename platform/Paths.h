@@ -27,6 +27,11 @@ public:
     static std::vector<std::string> ResourceRoots();
     /// Absolute file of a resource path ("Sound/uiClick") with one of the extensions ("" = as is).
     static std::optional<std::string> FindResource(const std::string& resourcePath, const std::vector<std::string>& extensions);
+    /// Finds the game's files (content/ and the generated data/) for an installed or built copy, in
+    /// this order: $FORTMERGE_SHARE_DIR, <prefix of the executable>/share/fortmerge, the build tree.
+    /// The first folder that holds both wins and becomes ContentDir()/GeneratedDir(). On failure,
+    /// returns false and names every folder it looked in.
+    static bool LocateGameFiles(std::string& error);
     /// Creates a folder and its parents; false on failure.
     static bool EnsureDir(const std::string& dir);
 };
