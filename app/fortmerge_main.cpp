@@ -9,6 +9,7 @@
 #include "platform/render/Renderer.h"
 #include "platform/SceneManager.h"
 #include "platform/Settings.h"
+#include "platform/Time.h"
 #include "platform/World.h"
 
 #include <CLI/CLI.hpp>
@@ -133,7 +134,9 @@ int main(int argc, char** argv) {
         engine::Log::Error("the start scene '{}' is missing from {}/Scenes", o.scene, engine::Paths::ContentDir());
         return 1;
     }
-    for (int64_t frame = 0; !engine::Engine::QuitRequested() && (o.frames < 0 || frame < o.frames); ++frame) engine::Engine::Step();
+    // The loop: fixed 1/60 s steps, drawn once per pass; --frames counts steps.
+    while (!engine::Engine::QuitRequested() && (o.frames < 0 || engine::Time::frameCount() < o.frames))
+        engine::Engine::Tick(o.frames < 0 ? INT64_MAX : o.frames - engine::Time::frameCount());
     int rc = 0;
     if (screenshot) {
         if (engine::Renderer::Screenshot(o.screenshot))
@@ -141,7 +144,7 @@ int main(int argc, char** argv) {
         else
             rc = 1;
     }
-    engine::Log::Info("stopped after {} frames", engine::Time::frameCount());
+    engine::Log::Info("stopped after {} frames ({} drawn)", engine::Time::frameCount(), engine::Engine::drawnFrames());
     engine::World::Clear();  // every object gets its OnDisable/OnDestroy (the session end is recorded there)
     engine::Audio::Shutdown();
     engine::Renderer::Shutdown();

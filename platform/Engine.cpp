@@ -1,13 +1,15 @@
 // The frame, written once: input, routines and timers, Update, navigation, LateUpdate, destruction,
-// scene change, render.
+// scene change, render; and the loop that runs it on a fixed step.
 #include "platform/Engine.h"
 
+#include "platform/Log.h"
 #include "platform/Resources.h"
 #include "platform/Routine.h"
 #include "platform/SceneManager.h"
 #include "platform/World.h"
 #include "platform/nav/NavMesh.h"
 
+#include <algorithm>
 #include <array>
 #include <vector>
 
@@ -46,8 +48,56 @@ void Engine::RemoveFrameHook(int id) {
 
 void Engine::SetClock(std::unique_ptr<FrameClock> clock) { Clock() = std::move(clock); }
 
+namespace {
+double gAccumulator = 0;
+// Check of the display's pacing: of the last passes, how many came back far sooner than any
+// display refreshes. A swap that returns at once means vertical sync is off or ignored.
+int gPacingPasses = 0, gFastPasses = 0;
+constexpr int kPacingWindow = 120;
+constexpr double kFastPass = 1.0 / 300.0;
+}  // namespace
+
+void Engine::SetDisplayPaced(bool paced) {
+    sDisplayPaced = paced;
+    gPacingPasses = gFastPasses = 0;
+}
+
+int Engine::Tick(int64_t maxSteps) {
+    FrameClock& clock = *Clock();
+    const double delta = clock.NextDelta();
+    if (sDisplayPaced) {
+        ++gPacingPasses;
+        if (delta < kFastPass) ++gFastPasses;
+        if (gPacingPasses == kPacingWindow) {
+            if (gFastPasses * 2 > kPacingWindow) {
+                sDisplayPaced = false;
+                Log::Info("window: presenting does not wait for the display; the loop sleeps to each step");
+            }
+            gPacingPasses = gFastPasses = 0;
+        }
+    }
+    // A step is due once its whole length of real time has passed (with a little slack for the
+    // rounding of summed deltas).
+    constexpr double kSlack = 1e-9;
+    gAccumulator = std::min(gAccumulator + delta, kStep * kMaxCatchUpSteps);
+    int steps = 0;
+    while (gAccumulator + kSlack >= kStep && steps < maxSteps && !sQuit) {
+        gAccumulator = std::max(gAccumulator - kStep, 0.0);
+        Simulate(kStep);
+        ++steps;
+    }
+    Draw();
+    if (!sDisplayPaced && !sQuit) clock.Sleep(kStep - gAccumulator - clock.Elapsed());
+    return steps;
+}
+
 void Engine::Step() {
-    Time::Advance(Clock()->NextDelta());
+    Simulate(Clock()->NextDelta());
+    Draw();
+}
+
+void Engine::Simulate(double dt) {
+    Time::Advance(dt);
     // 1. Input.
     RunHooks(FramePhase::Input);
     // 2. Routines and timers: finished background work is collected first, so waits see it.
@@ -66,8 +116,12 @@ void Engine::Step() {
     World::FlushDestroyed();
     // 7. A requested or finished scene load replaces the current scene.
     SceneManager::FlushPending();
-    // 8. Render.
+}
+
+void Engine::Draw() {
+    // 8. Render: once per pass of the loop, however many steps it ran.
     RunHooks(FramePhase::Render);
+    ++sDrawn;
 }
 
 void Engine::RunFrames(int64_t n) {
@@ -84,6 +138,8 @@ void Engine::ResetForTests() {
     RoutineRunner::Clear();
     Time::Reset();
     SetClock(std::make_unique<FixedClock>());
+    gAccumulator = 0;
+    sDrawn = 0;
     sQuit = false;
 }
 

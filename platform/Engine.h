@@ -22,12 +22,32 @@ public:
     static int AddFrameHook(FramePhase phase, std::function<void()> fn);
     static void RemoveFrameHook(int id);
 
-    /// Clock of real time between frames; the default is a fixed 1/60 s step.
+    /// Length of one simulation step. The game's rules advance by exactly this much per step, in
+    /// the window as headless, so the same seed plays the same game whatever the display does.
+    static constexpr double kStep = 1.0 / 60.0;
+    /// Most steps one pass of the loop runs to catch up after a stall (a quarter of a second);
+    /// time beyond that is dropped, so a slow machine slows the game down instead of spiralling.
+    static constexpr int kMaxCatchUpSteps = 15;
+
+    /// Clock of real time between passes of the loop; the default is a fixed 1/60 s step.
     static void SetClock(std::unique_ptr<FrameClock> clock);
-    /// Runs one frame.
+    /// One pass of the game loop: reads the clock, runs the 1/60 s simulation steps now due (at
+    /// most kMaxCatchUpSteps, and at most maxSteps), draws once, then, unless the display's
+    /// vertical sync paces the loop, waits on the clock until the next step is due. Returns the
+    /// number of steps run. With the fixed clock every pass runs exactly one step.
+    static int Tick(int64_t maxSteps = INT64_MAX);
+    /// One frame of the clock's next delta, drawn (tests that need odd frame lengths; the game
+    /// loop is Tick).
     static void Step();
-    /// Runs n frames.
+    /// Runs n frames of the clock's delta.
     static void RunFrames(int64_t n);
+    /// Passes of the loop that drew (the Render hooks ran), since the last reset.
+    static int64_t drawnFrames() { return sDrawn; }
+    /// The renderer says whether presenting a frame waits for the display (vertical sync). While
+    /// it does, Tick does not sleep; a display that turns out not to wait is noticed and the loop
+    /// goes back to sleeping to each step.
+    static void SetDisplayPaced(bool paced);
+    static bool displayPaced() { return sDisplayPaced; }
 
     /// True when running without a window (null renderer, silent audio).
     static bool IsHeadless() { return sHeadless; }
@@ -45,7 +65,12 @@ public:
     static void ResetForTests();
 
 private:
+    static void Simulate(double dt);
+    static void Draw();
+
     static inline bool sHeadless = true;
+    static inline int64_t sDrawn = 0;
+    static inline bool sDisplayPaced = false;
     static inline bool sQuit = false;
 };
 

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <thread>
 
 namespace engine {
 
@@ -16,7 +17,13 @@ double SteadyClock::NextDelta() {
     const int64_t now = NowNs();
     const double d = static_cast<double>(now - mLastNs) * 1e-9;
     mLastNs = now;
-    return std::clamp(d, 0.0, 0.1);
+    return std::max(d, 0.0);
+}
+
+double SteadyClock::Elapsed() const { return std::max(static_cast<double>(NowNs() - mLastNs) * 1e-9, 0.0); }
+
+void SteadyClock::Sleep(double seconds) {
+    if (seconds > 0) std::this_thread::sleep_for(std::chrono::nanoseconds(static_cast<int64_t>(seconds * 1e9)));
 }
 
 void Time::Advance(double realDelta) {

@@ -6,15 +6,19 @@
 
 namespace engine {
 
-/// Source of real seconds between frames; the headless mode and tests use a fixed step.
+/// Source of real seconds between passes of the loop; the headless mode and tests use a fixed step.
 class FrameClock {
 public:
     virtual ~FrameClock() = default;
-    /// Real seconds elapsed since the previous frame.
+    /// Real seconds elapsed since the previous call.
     virtual double NextDelta() = 0;
+    /// Real seconds elapsed since the last NextDelta, without taking them.
+    virtual double Elapsed() const { return 0; }
+    /// Lets `seconds` of real time pass (the window's loop waiting for its next step).
+    virtual void Sleep(double /*seconds*/) {}
 };
 
-/// Exactly `step` seconds per frame (1/60 s by default).
+/// Exactly `step` seconds per call (1/60 s by default); never waits.
 class FixedClock final : public FrameClock {
 public:
     explicit FixedClock(double step = 1.0 / 60.0) : mStep(step) {}
@@ -24,11 +28,13 @@ private:
     double mStep;
 };
 
-/// The machine's monotonic clock; a long stall counts as at most a tenth of a second.
+/// The machine's monotonic clock. Long stalls are reported whole: the loop bounds its catch-up.
 class SteadyClock final : public FrameClock {
 public:
     SteadyClock();
     double NextDelta() override;
+    double Elapsed() const override;
+    void Sleep(double seconds) override;
 
 private:
     int64_t mLastNs;

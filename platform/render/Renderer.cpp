@@ -118,8 +118,10 @@ bool MakeContext(const WindowConfig& cfg) {
         return false;
     }
     SDL_GL_MakeCurrent(gWindow, gContext);
-    if (!cfg.offscreen) SDL_GL_SetSwapInterval(cfg.vsync ? 1 : 0);
-    else SDL_GL_SetSwapInterval(0);
+    // With vertical sync the swap paces the loop; without it (or offscreen) the loop sleeps to each step.
+    const bool vsync = !cfg.offscreen && cfg.vsync && SDL_GL_SetSwapInterval(1) == 0;
+    if (!vsync) SDL_GL_SetSwapInterval(0);
+    Engine::SetDisplayPaced(vsync);
     // The icon: a small castle drawn here, so the window needs no image file.
     static std::vector<uint32_t> icon(32 * 32);
     for (int y = 0; y < 32; ++y)
@@ -184,6 +186,7 @@ bool Renderer::Init(const WindowConfig& config) {
 
 void Renderer::Shutdown() {
     Input::SetEventPump(nullptr);
+    Engine::SetDisplayPaced(false);
     if (gRenderHook) Engine::RemoveFrameHook(gRenderHook);
     gRenderHook = 0;
     DestroyContext();

@@ -5,7 +5,7 @@
 //   cfg.headless = options.headless;                               // no window, null renderer
 //   cfg.offscreen = !options.screenshot.empty();                   // no visible window (no X needed)
 //   if (!engine::Renderer::Init(cfg)) ...                          // logged; the game may go on headless
-//   while (!engine::Engine::QuitRequested()) engine::Engine::Step();  // input and drawing are frame hooks
+//   while (!engine::Engine::QuitRequested()) engine::Engine::Tick();  // input and drawing are frame hooks
 //   engine::Renderer::Screenshot("shot.png");                      // the current frame as a PNG
 //   engine::Renderer::Shutdown();
 //
