@@ -10,19 +10,11 @@
 using tolvane::MsgType;
 
 void BattleScreenStandIn::Awake() {
-    engine::EventBus::MarkAsPermanent(MsgType::BATTLE_WIN);
-    engine::EventBus::MarkAsPermanent(MsgType::BATTLE_LOSE);
-    engine::EventBus::AddListener(MsgType::BATTLE_WIN, this, &BattleScreenStandIn::OnWin);
-    engine::EventBus::AddListener(MsgType::BATTLE_LOSE, this, &BattleScreenStandIn::OnLose);
-    mListening = true;
+    mEvents.Listen(MsgType::BATTLE_WIN, this, &BattleScreenStandIn::OnWin);
+    mEvents.Listen(MsgType::BATTLE_LOSE, this, &BattleScreenStandIn::OnLose);
 }
 
-void BattleScreenStandIn::OnDestroy() {
-    if (!mListening) return;
-    engine::EventBus::RemoveListener(MsgType::BATTLE_WIN, this, &BattleScreenStandIn::OnWin);
-    engine::EventBus::RemoveListener(MsgType::BATTLE_LOSE, this, &BattleScreenStandIn::OnLose);
-    mListening = false;
-}
+void BattleScreenStandIn::OnDestroy() { mEvents.Clear(); }
 
 void BattleScreenStandIn::Start() {
     SaveManager::Instance().Init();

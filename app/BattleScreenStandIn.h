@@ -3,6 +3,7 @@
 
 #include "platform/Component.h"
 #include "platform/ComponentRegistry.h"
+#include "platform/EventSubscriptions.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Text.h"
 
@@ -39,6 +40,6 @@ private:
     void OnLose(int32_t gold);
     void ShowResult(const std::string& text, int32_t gold);
     engine::Routine BackToTown();
-    bool mListening = false;
+    engine::EventSubscriptions mEvents;
     bool mResultShown = false;
 };

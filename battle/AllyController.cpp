@@ -196,7 +196,7 @@ bool AllyController::ExchangeAlly(AllyController* D, bool W) {
             SaveCell(*A);
         }
     } else if (W && A) {
-        EventBus::Broadcast(MsgType::BUY_SOLDIER, A->ID, static_cast<int32_t>(Grid3dIndex));
+        EventBus::Broadcast(MsgType::BUY_SOLDIER, A->ID, Grid3dIndex);
         EventBus::Broadcast(MsgType::CAMP_DELETE_SOLDIER);
     }
     return true;

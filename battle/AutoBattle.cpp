@@ -14,27 +14,16 @@ using engine::Log;
 using tolvane::MsgType;
 
 void AutoBattle::Awake() {
-    EventBus::AddListener(MsgType::BATTLE_INFO, this, &AutoBattle::OnBattleInfo);
-    EventBus::AddListener(MsgType::ENEMY_WALKING_OUT_CASTLE, this, &AutoBattle::OnWalkingOut);
-    EventBus::AddListener(MsgType::CAMERA_START_MOVE, this, &AutoBattle::OnCameraStartMove);
-    EventBus::AddListener(MsgType::CAMERA_ARRIVED, this, &AutoBattle::OnCameraArrived);
-    EventBus::AddListener(MsgType::BATTLE_WIN, this, &AutoBattle::OnWin);
-    EventBus::AddListener(MsgType::BATTLE_LOSE, this, &AutoBattle::OnLose);
-    EventBus::AddListener(MsgType::BATTLE_END_AD, this, &AutoBattle::OnEndAd);
-    mListening = true;
+    mEvents.Listen(MsgType::BATTLE_INFO, this, &AutoBattle::OnBattleInfo);
+    mEvents.Listen(MsgType::ENEMY_WALKING_OUT_CASTLE, this, &AutoBattle::OnWalkingOut);
+    mEvents.Listen(MsgType::CAMERA_START_MOVE, this, &AutoBattle::OnCameraStartMove);
+    mEvents.Listen(MsgType::CAMERA_ARRIVED, this, &AutoBattle::OnCameraArrived);
+    mEvents.Listen(MsgType::BATTLE_WIN, this, &AutoBattle::OnWin);
+    mEvents.Listen(MsgType::BATTLE_LOSE, this, &AutoBattle::OnLose);
+    mEvents.Listen(MsgType::BATTLE_END_AD, this, &AutoBattle::OnEndAd);
 }
 
-void AutoBattle::OnDestroy() {
-    if (!mListening) return;
-    mListening = false;
-    EventBus::RemoveListener(MsgType::BATTLE_INFO, this, &AutoBattle::OnBattleInfo);
-    EventBus::RemoveListener(MsgType::ENEMY_WALKING_OUT_CASTLE, this, &AutoBattle::OnWalkingOut);
-    EventBus::RemoveListener(MsgType::CAMERA_START_MOVE, this, &AutoBattle::OnCameraStartMove);
-    EventBus::RemoveListener(MsgType::CAMERA_ARRIVED, this, &AutoBattle::OnCameraArrived);
-    EventBus::RemoveListener(MsgType::BATTLE_WIN, this, &AutoBattle::OnWin);
-    EventBus::RemoveListener(MsgType::BATTLE_LOSE, this, &AutoBattle::OnLose);
-    EventBus::RemoveListener(MsgType::BATTLE_END_AD, this, &AutoBattle::OnEndAd);
-}
+void AutoBattle::OnDestroy() { mEvents.Clear(); }
 
 void AutoBattle::Update() {
     if (mPressed) return;

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "platform/Component.h"
+#include "platform/EventSubscriptions.h"
 
 #include <cstdint>
 
@@ -35,7 +36,7 @@ private:
     void OnEndAd(int32_t level);
 
     static inline bool sEnabled = false;
-    bool mListening = false;
+    engine::EventSubscriptions mEvents;
     bool mPressed = false;
     bool mFinished = false;
     int mFramesReady = 0;

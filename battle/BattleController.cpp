@@ -74,41 +74,18 @@ BattleController::~BattleController() = default;
 // ---- creation and first frame ----
 
 void BattleController::RegisterListeners() {
-    const std::string* names[] = {&MsgType::END_BATTLE,           &MsgType::BEGIN_BATTLE,          &MsgType::CAMERA_ARRIVED,
-                                  &MsgType::BUY_SOLDIER,          &MsgType::ATTACK_TARGET_IN_CIRCLE, &MsgType::ATTACK_TARGET_IN_SECTOR,
-                                  &MsgType::ATTACK_TARGET_IN_RECTANGLE, &MsgType::CAMP_PANEL_HEIGHT, &MsgType::PLAY_UNLOCK_GRID_FX,
-                                  &MsgType::CAMP_PANEL_MOVE_DOWN, &MsgType::AFTER_VS_BEGIN_BATTLE, &MsgType::PLAY_KILL_SOUND};
-    for (const std::string* n : names) EventBus::MarkAsPermanent(*n);
-    EventBus::AddListener(MsgType::END_BATTLE, this, &BattleController::DestroyBattle);
-    EventBus::AddListener(MsgType::BEGIN_BATTLE, this, &BattleController::BeginBattle);
-    EventBus::AddListener(MsgType::CAMERA_ARRIVED, this, &BattleController::Fight);
-    EventBus::AddListener(MsgType::BUY_SOLDIER, this, &BattleController::BuySoldier);
-    EventBus::AddListener(MsgType::ATTACK_TARGET_IN_CIRCLE, this, &BattleController::AttackEnemyInCircle);
-    EventBus::AddListener(MsgType::ATTACK_TARGET_IN_SECTOR, this, &BattleController::AttackEnemyInSector);
-    EventBus::AddListener(MsgType::ATTACK_TARGET_IN_RECTANGLE, this, &BattleController::AttackEnemyInRectangle);
-    EventBus::AddListener(MsgType::CAMP_PANEL_HEIGHT, this, &BattleController::RecordCampPanelHeight);
-    EventBus::AddListener(MsgType::PLAY_UNLOCK_GRID_FX, this, &BattleController::PlayUnlockGridFx);
-    EventBus::AddListener(MsgType::CAMP_PANEL_MOVE_DOWN, this, &BattleController::CloseCamp);
-    EventBus::AddListener(MsgType::AFTER_VS_BEGIN_BATTLE, this, &BattleController::AfterVSBeginBattle);
-    EventBus::AddListener(MsgType::PLAY_KILL_SOUND, this, &BattleController::PlayKillSound);
-    mListening = true;
-}
-
-void BattleController::RemoveListeners() {
-    if (!mListening) return;
-    mListening = false;
-    EventBus::RemoveListener(MsgType::END_BATTLE, this, &BattleController::DestroyBattle);
-    EventBus::RemoveListener(MsgType::BEGIN_BATTLE, this, &BattleController::BeginBattle);
-    EventBus::RemoveListener(MsgType::CAMERA_ARRIVED, this, &BattleController::Fight);
-    EventBus::RemoveListener(MsgType::BUY_SOLDIER, this, &BattleController::BuySoldier);
-    EventBus::RemoveListener(MsgType::ATTACK_TARGET_IN_CIRCLE, this, &BattleController::AttackEnemyInCircle);
-    EventBus::RemoveListener(MsgType::ATTACK_TARGET_IN_SECTOR, this, &BattleController::AttackEnemyInSector);
-    EventBus::RemoveListener(MsgType::ATTACK_TARGET_IN_RECTANGLE, this, &BattleController::AttackEnemyInRectangle);
-    EventBus::RemoveListener(MsgType::CAMP_PANEL_HEIGHT, this, &BattleController::RecordCampPanelHeight);
-    EventBus::RemoveListener(MsgType::PLAY_UNLOCK_GRID_FX, this, &BattleController::PlayUnlockGridFx);
-    EventBus::RemoveListener(MsgType::CAMP_PANEL_MOVE_DOWN, this, &BattleController::CloseCamp);
-    EventBus::RemoveListener(MsgType::AFTER_VS_BEGIN_BATTLE, this, &BattleController::AfterVSBeginBattle);
-    EventBus::RemoveListener(MsgType::PLAY_KILL_SOUND, this, &BattleController::PlayKillSound);
+    mEvents.Listen(MsgType::END_BATTLE, this, &BattleController::DestroyBattle);
+    mEvents.Listen(MsgType::BEGIN_BATTLE, this, &BattleController::BeginBattle);
+    mEvents.Listen(MsgType::CAMERA_ARRIVED, this, &BattleController::Fight);
+    mEvents.Listen(MsgType::BUY_SOLDIER, this, &BattleController::BuySoldier);
+    mEvents.Listen(MsgType::ATTACK_TARGET_IN_CIRCLE, this, &BattleController::AttackEnemyInCircle);
+    mEvents.Listen(MsgType::ATTACK_TARGET_IN_SECTOR, this, &BattleController::AttackEnemyInSector);
+    mEvents.Listen(MsgType::ATTACK_TARGET_IN_RECTANGLE, this, &BattleController::AttackEnemyInRectangle);
+    mEvents.Listen(MsgType::CAMP_PANEL_HEIGHT, this, &BattleController::RecordCampPanelHeight);
+    mEvents.Listen(MsgType::PLAY_UNLOCK_GRID_FX, this, &BattleController::PlayUnlockGridFx);
+    mEvents.Listen(MsgType::CAMP_PANEL_MOVE_DOWN, this, &BattleController::CloseCamp);
+    mEvents.Listen(MsgType::AFTER_VS_BEGIN_BATTLE, this, &BattleController::AfterVSBeginBattle);
+    mEvents.Listen(MsgType::PLAY_KILL_SOUND, this, &BattleController::PlayKillSound);
 }
 
 void BattleController::Awake() {
@@ -149,7 +126,7 @@ void BattleController::Start() {
     ChechMergeSolider();
     EventBus::Broadcast(MsgType::SHOW_BATTLE_BTN);
     EventBus::Broadcast(MsgType::SHOW_UNLOCK_GRID_PANEL);
-    EventBus::Broadcast(MsgType::BATTLE_INFO, static_cast<int32_t>(mEnemySoldiers.size()), static_cast<int32_t>(mKnightSoldiers.size()));
+    EventBus::Broadcast(MsgType::BATTLE_INFO, mEnemySoldiers.size(), mKnightSoldiers.size());
     EventBus::Broadcast(MsgType::FALL_FLAG_BEGIN);
     mReady = true;
     if (AutoBattle::IsEnabled() && !gameObject()->GetComponent<AutoBattle>()) gameObject()->AddComponent<AutoBattle>();
@@ -349,14 +326,14 @@ void BattleController::RemoveSoldier(SoldierController* unit, int32_t killMoney)
         if (auto it = std::find(list.begin(), list.end(), unit); it != list.end()) list.erase(it);
         if (unit->IsEnemy()) {
             mAwardGold += killMoney;
-            EventBus::Broadcast(MsgType::REFRESH_TEMP_BATTLE_GOLD, static_cast<int64_t>(mAwardGold));
+            EventBus::Broadcast(MsgType::REFRESH_TEMP_BATTLE_GOLD, mAwardGold);
         }
     }
     BattlePowerStatus();
 }
 
 void BattleController::BattlePowerStatus() {
-    EventBus::Broadcast(MsgType::BATTLE_INFO, static_cast<int32_t>(mEnemySoldiers.size()), static_cast<int32_t>(mKnightSoldiers.size()));
+    EventBus::Broadcast(MsgType::BATTLE_INFO, mEnemySoldiers.size(), mKnightSoldiers.size());
 }
 
 Vector3 BattleController::GetFirstKnightPos() const {
@@ -565,4 +542,4 @@ void BattleController::DestroyBattle() {
     engine::SceneManager::LoadScene(GlobalConstant::Scene_main_city);
 }
 
-void BattleController::OnDestroy() { RemoveListeners(); }
+void BattleController::OnDestroy() { mEvents.Clear(); }

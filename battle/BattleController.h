@@ -5,6 +5,7 @@
 #include "battle/KnightGrid.h"
 #include "platform/Component.h"
 #include "platform/ComponentRegistry.h"
+#include "platform/EventSubscriptions.h"
 #include "platform/GameObject.h"
 #include "platform/Math.h"
 #include "platform/Resources.h"
@@ -122,7 +123,6 @@ protected:
 
 private:
     void RegisterListeners();
-    void RemoveListeners();
     void CreateKnightFormationBg();
     void CreatePlacedCell(int index);
     void CreateRecycleArea();
@@ -142,7 +142,7 @@ private:
     KnightGrid mGrid;
     bool mBattleStarted = false;
     bool mReady = false;
-    bool mListening = false;
+    engine::EventSubscriptions mEvents;
     bool mCloseMergeTouch = false;
     std::vector<SoldierController*> mKnightSoldiers;
     std::vector<SoldierController*> mEnemySoldiers;

@@ -28,30 +28,16 @@ float AngleBetween(const Quaternion& a, const Quaternion& b) {
 void CameraController::Awake() {
     mOriginPos = transform().position();
     mOriginRotation = transform().eulerAngles();
-    for (const std::string* n : {&MsgType::CAMERA_START_MOVE, &MsgType::BATTLE_WIN, &MsgType::BATTLE_LOSE, &MsgType::REPEAT_CALCULATE_POS,
-                                 &MsgType::CAMP_PANEL_MOVE_UP, &MsgType::CAMP_PANEL_MOVE_DOWN, &MsgType::ENEMY_WALKING_OUT_CASTLE})
-        EventBus::MarkAsPermanent(*n);
-    EventBus::AddListener(MsgType::CAMERA_START_MOVE, this, &CameraController::BattleStart);
-    EventBus::AddListener(MsgType::BATTLE_WIN, this, &CameraController::BattleEnd);
-    EventBus::AddListener(MsgType::BATTLE_LOSE, this, &CameraController::BattleEnd);
-    EventBus::AddListener(MsgType::REPEAT_CALCULATE_POS, this, &CameraController::CalculatePosition);
-    EventBus::AddListener(MsgType::CAMP_PANEL_MOVE_UP, this, &CameraController::CampMoveUp);
-    EventBus::AddListener(MsgType::CAMP_PANEL_MOVE_DOWN, this, &CameraController::CampMoveDown);
-    EventBus::AddListener(MsgType::ENEMY_WALKING_OUT_CASTLE, this, &CameraController::EnemyWalkingOut);
-    mListening = true;
+    mEvents.Listen(MsgType::CAMERA_START_MOVE, this, &CameraController::BattleStart);
+    mEvents.Listen(MsgType::BATTLE_WIN, this, &CameraController::BattleEnd);
+    mEvents.Listen(MsgType::BATTLE_LOSE, this, &CameraController::BattleEnd);
+    mEvents.Listen(MsgType::REPEAT_CALCULATE_POS, this, &CameraController::CalculatePosition);
+    mEvents.Listen(MsgType::CAMP_PANEL_MOVE_UP, this, &CameraController::CampMoveUp);
+    mEvents.Listen(MsgType::CAMP_PANEL_MOVE_DOWN, this, &CameraController::CampMoveDown);
+    mEvents.Listen(MsgType::ENEMY_WALKING_OUT_CASTLE, this, &CameraController::EnemyWalkingOut);
 }
 
-void CameraController::OnDestroy() {
-    if (!mListening) return;
-    mListening = false;
-    EventBus::RemoveListener(MsgType::CAMERA_START_MOVE, this, &CameraController::BattleStart);
-    EventBus::RemoveListener(MsgType::BATTLE_WIN, this, &CameraController::BattleEnd);
-    EventBus::RemoveListener(MsgType::BATTLE_LOSE, this, &CameraController::BattleEnd);
-    EventBus::RemoveListener(MsgType::REPEAT_CALCULATE_POS, this, &CameraController::CalculatePosition);
-    EventBus::RemoveListener(MsgType::CAMP_PANEL_MOVE_UP, this, &CameraController::CampMoveUp);
-    EventBus::RemoveListener(MsgType::CAMP_PANEL_MOVE_DOWN, this, &CameraController::CampMoveDown);
-    EventBus::RemoveListener(MsgType::ENEMY_WALKING_OUT_CASTLE, this, &CameraController::EnemyWalkingOut);
-}
+void CameraController::OnDestroy() { mEvents.Clear(); }
 
 void CameraController::MoveTo(MoveType type, const Vector3& pos, const Vector3& euler) {
     mMovingType = type;

@@ -3,6 +3,7 @@
 
 #include "platform/Component.h"
 #include "platform/ComponentRegistry.h"
+#include "platform/EventSubscriptions.h"
 #include "platform/Math.h"
 
 #include <cstdint>
@@ -74,5 +75,5 @@ private:
     engine::Vector3 mOriginRotation{0, 0, 0};
     // Unset until the battle move starts, so no other move can arrive before it.
     engine::Quaternion mBattleQ{0, 0, 0, 0};
-    bool mListening = false;
+    engine::EventSubscriptions mEvents;
 };

@@ -19,6 +19,7 @@ std::unordered_set<std::string>& Permanent() {
     return p;
 }
 int gWatcherCallback = 0;
+uint64_t gLastHandlerId = 0;
 }  // namespace
 
 std::string DemangledName(const std::type_info& t) {
@@ -50,7 +51,7 @@ void EventBus::EnsureWatcher() {
     if (gWatcherCallback == 0) gWatcherCallback = SceneManager::AddSceneLoaded([](const Scene&) { EventBus::Cleanup(); });
 }
 
-bool EventBus::Add(const std::string& name, std::type_index sig, std::string sigText, const void* receiver, FnKey key, std::shared_ptr<void> call) {
+uint64_t EventBus::Add(const std::string& name, std::type_index sig, std::string sigText, const void* receiver, FnKey key, std::shared_ptr<void> call) {
     EnsureWatcher();
     auto& t = Table<Entry>();
     auto it = t.find(name);
@@ -61,10 +62,23 @@ bool EventBus::Add(const std::string& name, std::type_index sig, std::string sig
         it = t.emplace(name, std::move(e)).first;
     } else if (it->second.signature != sig) {
         SignatureError("listener", name, sigText, it->second.signatureText);
-        return false;
+        return 0;
     }
-    it->second.handlers.push_back(Handler{receiver, key, std::move(call), false});
-    return true;
+    const uint64_t id = ++gLastHandlerId;
+    it->second.handlers.push_back(Handler{receiver, key, std::move(call), id, false});
+    return id;
+}
+
+bool EventBus::RemoveById(const std::string& name, uint64_t id) {
+    Entry* e = Find(name);
+    if (!e) return false;
+    for (auto& h : e->handlers)
+        if (!h.removed && h.id == id) {
+            h.removed = true;
+            if (e->depth == 0) Compact(name);
+            return true;
+        }
+    return false;
 }
 
 bool EventBus::Remove(const std::string& name, std::type_index sig, const std::string& sigText, const void* receiver, FnKey key) {

@@ -51,15 +51,13 @@ void SoldierController::Awake() {
     mKnightDeadLoad = engine::Resources::LoadTemplateAsync(GlobalConstant::SoldierDead_Knight);
     mBloodLoad = engine::Resources::LoadTemplateAsync(GlobalConstant::BloodExplosion);
 
-    engine::EventBus::MarkAsPermanent(tolvane::MsgType::ENEMY_TROOPS_MARCH_END);
-    mListening = engine::EventBus::AddListener(tolvane::MsgType::ENEMY_TROOPS_MARCH_END, this, &SoldierController::CancelTroopsMarch);
+    mEvents.Listen(tolvane::MsgType::ENEMY_TROOPS_MARCH_END, this, &SoldierController::CancelTroopsMarch);
 }
 
 void SoldierController::Start() { OnStart(); }
 
 void SoldierController::OnDestroy() {
-    if (mListening) engine::EventBus::RemoveListener(tolvane::MsgType::ENEMY_TROOPS_MARCH_END, this, &SoldierController::CancelTroopsMarch);
-    mListening = false;
+    mEvents.Clear();
     SoldierDestroy();
 }
 
@@ -418,7 +416,7 @@ void SoldierController::SoldierDead() {
     const Vector3 p = position();
     engine::GameObject* fx;
     if (sData.isEnemy) {
-        engine::EventBus::Broadcast(tolvane::MsgType::KILL_ENEMY_GOLD, p, static_cast<std::int32_t>(sData.killMoney));
+        engine::EventBus::Broadcast(tolvane::MsgType::KILL_ENEMY_GOLD, p, sData.killMoney);
         fx = mEnemyDeadEffect.Get();
     } else {
         fx = mKnightDeadEffect.Get();

@@ -3,6 +3,7 @@
 
 #include "platform/Component.h"
 #include "platform/ComponentRegistry.h"
+#include "platform/EventSubscriptions.h"
 #include "platform/GameObject.h"
 #include "platform/Math.h"
 #include "platform/Resources.h"
@@ -214,5 +215,5 @@ protected:
     engine::Vector3 mDismissPos{0, 0, 0};
     engine::Vector3 mTeamSkillBulletDestPos{0, 0, 0};
     std::unique_ptr<Hud> mHpBar;
-    bool mListening = false;
+    engine::EventSubscriptions mEvents;
 };

@@ -10,6 +10,7 @@
 #include "battle/CameraController.h"
 #include "foundation/MsgType.h"
 #include "platform/EventBus.h"
+#include "platform/EventSubscriptions.h"
 #include "platform/GameObject.h"
 #include "platform/Layers.h"
 #include "platform/Time.h"
@@ -41,16 +42,14 @@ struct Events {
     void OnEndAd(int32_t level) { endAd = Now(), endAdLevel = level; }
     void OnMergeHint(Vector3 a, Vector3 b) { mergeHints.emplace_back(a, b); }
     void Listen() {
-        for (const std::string* n : {&MsgType::ENEMY_WALKING_OUT_CASTLE, &MsgType::CAMERA_START_MOVE, &MsgType::BATTLE_WIN, &MsgType::BATTLE_LOSE,
-                                     &MsgType::BATTLE_END_AD, &MsgType::SHOW_MERGE_SOLDIER})
-            EventBus::MarkAsPermanent(*n);
-        EventBus::AddListener(MsgType::ENEMY_WALKING_OUT_CASTLE, this, &Events::OnWalkOut);
-        EventBus::AddListener(MsgType::CAMERA_START_MOVE, this, &Events::OnCameraMove);
-        EventBus::AddListener(MsgType::BATTLE_WIN, this, &Events::OnWin);
-        EventBus::AddListener(MsgType::BATTLE_LOSE, this, &Events::OnLose);
-        EventBus::AddListener(MsgType::BATTLE_END_AD, this, &Events::OnEndAd);
-        EventBus::AddListener(MsgType::SHOW_MERGE_SOLDIER, this, &Events::OnMergeHint);
+        subscriptions.Listen(MsgType::ENEMY_WALKING_OUT_CASTLE, this, &Events::OnWalkOut);
+        subscriptions.Listen(MsgType::CAMERA_START_MOVE, this, &Events::OnCameraMove);
+        subscriptions.Listen(MsgType::BATTLE_WIN, this, &Events::OnWin);
+        subscriptions.Listen(MsgType::BATTLE_LOSE, this, &Events::OnLose);
+        subscriptions.Listen(MsgType::BATTLE_END_AD, this, &Events::OnEndAd);
+        subscriptions.Listen(MsgType::SHOW_MERGE_SOLDIER, this, &Events::OnMergeHint);
     }
+    engine::EventSubscriptions subscriptions;
 };
 
 class BattleControllerTest : public fmtest::FlowTest {
