@@ -4,6 +4,7 @@
 #include "platform/Log.h"
 #include "platform/SceneManager.h"
 #include "platform/Time.h"
+#include "platform/tween/TweenManager.h"
 
 namespace tolvane {
 
@@ -87,6 +88,8 @@ void ObjectPool::Destroy(GameObject* instantObject) {
     }
     const int templateId = it->second;
     pool->mHandedOut.erase(it);
+    // A parked object must not be moved or faded by tweens of its last use.
+    engine::TweenManager::KillTree(instantObject);
     instantObject->SetActive(false);
     instantObject->transform().SetParent(&pool->transform(), true);
     pool->mPool[templateId].emplace_back(instantObject);

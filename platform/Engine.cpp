@@ -8,6 +8,7 @@
 #include "platform/SceneManager.h"
 #include "platform/World.h"
 #include "platform/nav/NavMesh.h"
+#include "platform/tween/TweenManager.h"
 
 #include <algorithm>
 #include <array>
@@ -136,6 +137,7 @@ void Engine::ResetForTests() {
     SceneManager::Reset();
     Resources::Clear();
     RoutineRunner::Clear();
+    TweenManager::Clear();
     Time::Reset();
     SetClock(std::make_unique<FixedClock>());
     gAccumulator = 0;

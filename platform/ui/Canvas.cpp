@@ -2,6 +2,7 @@
 #include "platform/ui/Canvas.h"
 
 #include "platform/GameObject.h"
+#include "platform/render/Camera.h"
 #include "platform/render/Screen.h"
 #include "platform/ui/RectTransform.h"
 
@@ -19,13 +20,43 @@ std::vector<Canvas*>& CanvasList() {
 uint64_t gNextOrder = 1;
 }  // namespace
 
+float Canvas::ScaleFor(Vector2 screen, Vector2 reference, ScreenMatchMode mode, float match) {
+    const float sx = std::max(screen.x, 1.0f) / std::max(reference.x, 1.0f);
+    const float sy = std::max(screen.y, 1.0f) / std::max(reference.y, 1.0f);
+    switch (mode) {
+        case ScreenMatchMode::Expand: return std::min(sx, sy);
+        case ScreenMatchMode::Shrink: return std::max(sx, sy);
+        case ScreenMatchMode::MatchWidthOrHeight: break;
+    }
+    const float lw = std::log2(sx), lh = std::log2(sy);
+    return std::exp2(lw + (lh - lw) * std::clamp(match, 0.0f, 1.0f));
+}
+
 float Canvas::scaleFactor() const {
     if (!isRootCanvas()) return rootCanvas()->scaleFactor();
-    const float rw = std::max(referenceResolution.x, 1.0f), rh = std::max(referenceResolution.y, 1.0f);
-    const float lw = std::log2(static_cast<float>(Screen::width()) / rw);
-    const float lh = std::log2(static_cast<float>(Screen::height()) / rh);
-    const float m = std::clamp(matchWidthOrHeight, 0.0f, 1.0f);
-    return std::exp2(lw + (lh - lw) * m);
+    return ScaleFor({static_cast<float>(Screen::width()), static_cast<float>(Screen::height())}, referenceResolution, screenMatchMode, matchWidthOrHeight);
+}
+
+Vector2 Canvas::canvasSize() const {
+    const float s = scaleFactor();
+    return {static_cast<float>(Screen::width()) / s, static_cast<float>(Screen::height()) / s};
+}
+
+Vector2 Canvas::ScreenToCanvas(Vector2 screen) const {
+    const Vector2 mid(static_cast<float>(Screen::width()) * 0.5f, static_cast<float>(Screen::height()) * 0.5f);
+    return (screen - mid) / scaleFactor();
+}
+
+Vector2 Canvas::CanvasToScreen(Vector2 p) const {
+    const Vector2 mid(static_cast<float>(Screen::width()) * 0.5f, static_cast<float>(Screen::height()) * 0.5f);
+    return mid + p * scaleFactor();
+}
+
+Vector2 Canvas::WorldToCanvas(Vector3 world, const Camera* camera) const {
+    if (!camera) camera = Camera::main();
+    if (!camera) return {0, 0};
+    const Vector3 sp = camera->WorldToScreenPoint(world);
+    return ScreenToCanvas({sp.x, sp.y});
 }
 
 bool Canvas::isRootCanvas() const { return rootCanvas() == this; }

@@ -13,15 +13,23 @@ namespace engine {
 
 class Camera;
 
-/// A root canvas covers the screen. Its units are reference pixels: the reference resolution
-/// (720 × 1280) is scaled to the screen by blending the width and height ratios (logarithmically)
-/// with `matchWidthOrHeight` (0: match width, 1: match height). Every canvas draws in screen space
-/// over the 3D view; a camera given to it is remembered but does not change where it draws.
-/// Canvases draw by sorting layer ("Default" under "UI" under "Top"), then sortingOrder, then age.
+/// How a root canvas scales its reference resolution to the screen.
+///  Expand: the whole reference area fits on the screen, the longer side gets more room (default;
+///          a 720 × 1280 layout stays whole on a tablet, a tall phone or a landscape window).
+///  Shrink: the reference area covers the screen, the longer side is cut.
+///  MatchWidthOrHeight: blends the width and height ratios (logarithmically) by matchWidthOrHeight.
+enum class ScreenMatchMode { MatchWidthOrHeight = 0, Expand = 1, Shrink = 2 };
+
+/// A root canvas covers the screen; it is also its own canvas scaler. Its units are reference
+/// pixels: the reference resolution (720 × 1280) is scaled to the screen by `screenMatchMode`.
+/// Every canvas draws in screen space over the 3D view; a camera given to it is remembered but
+/// does not change where it draws. Canvases draw by sorting layer ("Default" under "UI" under
+/// "Top"), then sortingOrder, then age. The canvas's own point (0, 0) is the screen's middle.
 class Canvas : public Component {
     ENGINE_COMPONENT(Canvas)
 public:
     Vector2 referenceResolution{720.0f, 1280.0f};
+    ScreenMatchMode screenMatchMode = ScreenMatchMode::Expand;
     float matchWidthOrHeight = 0.0f;
     int sortingOrder = 0;
     std::string sortingLayerName = "Default";
@@ -31,7 +39,8 @@ public:
 
     static void Fields(FieldList<Canvas>& f) {
         f.Add("referenceResolution", &Canvas::referenceResolution, "design size in canvas units")
-            .Add("matchWidthOrHeight", &Canvas::matchWidthOrHeight, "0 scales by width, 1 by height, between blends")
+            .Add("screenMatchMode", &Canvas::screenMatchMode, "0 match width or height, 1 expand (fit the reference), 2 shrink (cover)")
+            .Add("matchWidthOrHeight", &Canvas::matchWidthOrHeight, "match mode 0: 0 scales by width, 1 by height, between blends")
             .Add("sortingOrder", &Canvas::sortingOrder, "drawing order within the sorting layer; higher draws on top")
             .Add("sortingLayerName", &Canvas::sortingLayerName, "Default, UI or Top")
             .Add("planeDistance", &Canvas::planeDistance, "distance from the camera, world units (kept for code)");
@@ -39,6 +48,18 @@ public:
 
     /// Screen pixels per canvas unit.
     float scaleFactor() const;
+    /// Screen pixels per canvas unit for a screen size, reference size and mode (the scaler's rule).
+    static float ScaleFor(Vector2 screen, Vector2 reference, ScreenMatchMode mode, float matchWidthOrHeight);
+    /// Size of the root canvas in canvas units (the screen over the scale factor).
+    Vector2 canvasSize() const;
+    /// A screen point (pixels, origin bottom left) as a point of the root canvas (units, origin at
+    /// the screen's middle): where to put an anchored position of a child anchored at the middle.
+    Vector2 ScreenToCanvas(Vector2 screen) const;
+    /// The inverse of ScreenToCanvas.
+    Vector2 CanvasToScreen(Vector2 canvasPoint) const;
+    /// A world point seen through a camera (the main camera when null) as a canvas point; (0, 0)
+    /// without a camera. Points behind the camera come out mirrored, as the projection gives them.
+    Vector2 WorldToCanvas(Vector3 world, const Camera* camera = nullptr) const;
     /// True when no canvas is above it.
     bool isRootCanvas() const;
     /// The canvas at the root of this one's tree.

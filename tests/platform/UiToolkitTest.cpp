@@ -219,3 +219,44 @@ TEST_F(UiToolkitTest, SpriteAtlasFromFile) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(UiToolkitTest, CanvasScalerKeepsTheReferenceWholeOnEveryWindowShape) {
+    struct Case {
+        int w, h;
+        float scale;
+        Vector2 canvasSize;
+    } cases[] = {
+        {540, 960, 0.75f, {720, 1280}},
+        {1080, 1920, 1.5f, {720, 1280}},
+        {1280, 720, 0.5625f, {1280 / 0.5625f, 1280}},  // landscape: full height, more room across
+        {1080, 2340, 1.5f, {720, 1560}},                // a tall phone: more room up and down
+    };
+    auto* c = canvas->GetComponent<Canvas>();
+    RectTransform* topBar = Element("TopBar", canvas, {0, 1}, {1, 1}, {0, -60}, {0, 120});
+    for (const auto& k : cases) {
+        Screen::SetSize(k.w, k.h);
+        ui::UpdateLayout();
+        EXPECT_NEAR(c->scaleFactor(), k.scale, 1e-4f) << k.w << "x" << k.h;
+        EXPECT_NEAR(c->canvasSize().x, k.canvasSize.x, 0.05f) << k.w << "x" << k.h;
+        EXPECT_NEAR(c->canvasSize().y, k.canvasSize.y, 0.05f) << k.w << "x" << k.h;
+        // The top bar spans the width and hugs the top edge at any shape.
+        Vector3 w[4];
+        topBar->GetWorldCorners(w);
+        EXPECT_NEAR(w[1].y, static_cast<float>(k.h), 0.01f);
+        EXPECT_NEAR(w[2].x - w[1].x, static_cast<float>(k.w), 0.01f);
+        EXPECT_NEAR(w[1].y - w[0].y, 120 * k.scale, 0.01f);
+        // Screen and canvas points convert both ways.
+        const Vector2 p = c->ScreenToCanvas({static_cast<float>(k.w), 0});
+        EXPECT_NEAR(p.x, k.canvasSize.x * 0.5f, 0.05f);
+        EXPECT_NEAR(p.y, -k.canvasSize.y * 0.5f, 0.05f);
+        EXPECT_NEAR(glm::distance(c->CanvasToScreen(p), Vector2(static_cast<float>(k.w), 0)), 0, 0.01f);
+    }
+    // The other modes.
+    EXPECT_NEAR(Canvas::ScaleFor({1280, 720}, {720, 1280}, ScreenMatchMode::Shrink, 0), 1280.0f / 720.0f, 1e-4f);
+    EXPECT_NEAR(Canvas::ScaleFor({1280, 720}, {720, 1280}, ScreenMatchMode::MatchWidthOrHeight, 1), 0.5625f, 1e-4f);
+    EXPECT_NEAR(Canvas::ScaleFor({1280, 720}, {720, 1280}, ScreenMatchMode::MatchWidthOrHeight, 0.5f), 1.0f, 1e-4f);
+}
+
+}  // namespace
