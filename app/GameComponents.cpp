@@ -2,6 +2,7 @@
 #include "app/GameComponents.h"
 
 #include "app/BattleScreenStandIn.h"
+#include "app/BehaviourTreeDemo.h"
 #include "app/GameGlobal.h"
 #include "app/LoadingSceneController.h"
 #include "app/SplashController.h"
@@ -30,5 +31,6 @@ void RegisterGameComponents() {
     engine::ComponentRegistry::Register<SplashController>();
     engine::ComponentRegistry::Register<LoadingSceneController>();
     engine::ComponentRegistry::Register<TownStandIn>();
+    engine::ComponentRegistry::Register<BehaviourTreeDemo>();
     engine::ComponentRegistry::Register<BattleScreenStandIn>();
 }
