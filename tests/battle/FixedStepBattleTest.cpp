@@ -13,6 +13,7 @@
 #include <fmt/format.h>
 
 #include <cstdio>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -71,7 +72,10 @@ protected:
                             const auto p = s->position();
                             line += fmt::format(" {}@{:.4f},{:.4f}", s->CurHp, p.x, p.z);
                         }
-            for (; logged < capture.Lines().size(); ++logged) line += " | " + capture.Lines()[logged].text;
+            // SDK records carry the wall clock ("unix"), which is no part of the battle.
+            static const std::regex wallClock(R"("unix":\d+)");
+            for (; logged < capture.Lines().size(); ++logged)
+                line += " | " + std::regex_replace(capture.Lines()[logged].text, wallClock, "\"unix\":_");
             record.push_back(std::move(line));
         });
         EXPECT_TRUE(engine::SceneManager::LoadScene("Battle_Grass"));
