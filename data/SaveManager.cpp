@@ -1,9 +1,17 @@
 // Loading and saving of the player and global records.
 #include "data/SaveManager.h"
 
+#include "foundation/SoundManager.h"
 #include "platform/Log.h"
 
 #include <nlohmann/json.hpp>
+
+SaveManager::SaveManager() { tolvane::SoundManager::Instance().SetSwitches(this); }
+
+SaveManager::~SaveManager() {
+    auto& sound = tolvane::SoundManager::Instance();
+    if (sound.switches() == this) sound.SetSwitches(nullptr);
+}
 
 void SaveManager::Init() {
     if (!file) {

@@ -3,15 +3,20 @@
 
 #include "data/GlobalConfig.h"
 #include "data/PlayerConfig.h"
+#include "foundation/ISoundSwitches.h"
 #include "foundation/Singleton.h"
 #include "platform/SaveFile.h"
 
 #include <memory>
 
 /// The records are changed in place by their callers, who then call SavePlayerCfg() or SaveGloableCfg();
-/// nothing is written otherwise.
-class SaveManager : public tolvane::Singleton<SaveManager> {
+/// nothing is written otherwise. The global record's switches are the sound manager's: the save installs
+/// itself there when it is created.
+class SaveManager : public tolvane::Singleton<SaveManager>, public tolvane::ISoundSwitches {
 public:
+    SaveManager();
+    ~SaveManager() override;
+
     static constexpr const char* kFileName = "dravoData.bin";
     static constexpr const char* kPlayerConfigKey = "PlayerConfig";
     static constexpr const char* kGlobalConfigKey = "GlobalConfig";
@@ -39,4 +44,7 @@ public:
     static int CompareArmyKind(const PlayerCampCell& a, const PlayerCampCell& b);
     /// Camp order by star: two units descending by armyStar; otherwise units before empty cells.
     static int CompareArmyStar(const PlayerCampCell& a, const PlayerCampCell& b);
+
+    bool IsSoundOn() const override { return globalConfig.isSoundOn; }
+    bool IsMusicOn() const override { return globalConfig.isMusicOn; }
 };

@@ -1,6 +1,5 @@
 #include "foundation/SoundManager.h"
 
-#include "data/SaveManager.h"
 #include "platform/GameObject.h"
 #include "platform/Resources.h"
 #include "platform/audio/AudioSource.h"
@@ -19,8 +18,8 @@ std::string_view ClipNameOf(std::string_view name) {
 bool InMask(int mask, int i) { return (mask & (1 << i)) != 0; }
 }  // namespace
 
-bool SoundManager::IsSoundOn() const { return SaveManager::Instance().globalConfig.isSoundOn; }
-bool SoundManager::IsMusicOn() const { return SaveManager::Instance().globalConfig.isMusicOn; }
+bool SoundManager::IsSoundOn() const { return mSwitches && mSwitches->IsSoundOn(); }
+bool SoundManager::IsMusicOn() const { return mSwitches && mSwitches->IsMusicOn(); }
 
 void SoundManager::InitAudioSound() {
     bool live = mSources.size() == AUDIO_SOURCE_MAX_COUNT;

@@ -1,6 +1,7 @@
 // Music and sound effects on eight fixed playback channels: channel 0 music, channels 1 to 7 effects.
 #pragma once
 
+#include "foundation/ISoundSwitches.h"
 #include "foundation/Singleton.h"
 #include "platform/Object.h"
 #include "platform/audio/AudioClip.h"
@@ -16,8 +17,8 @@ class AudioSource;
 namespace tolvane {
 
 /// Sounds are played by resource path ("Sound/battleKill") and stopped by clip name ("battleKill").
-/// Every play request is gated by the player's sound and music switches, read from the global save
-/// record at each call; switching one off never stops what already plays.
+/// Every play request is gated by the player's sound and music switches, read through the installed
+/// ISoundSwitches at each call (without one, both are off); switching one off never stops what already plays.
 class SoundManager : public Singleton<SoundManager> {
 public:
     static constexpr int AUDIO_SOURCE_MAX_COUNT = 8;
@@ -28,6 +29,10 @@ public:
 
     bool IsSoundOn() const;
     bool IsMusicOn() const;
+    /// Where the switches are read from; nullptr: none (both off). The object must outlive its use or be
+    /// replaced first.
+    void SetSwitches(const ISoundSwitches* switches) { mSwitches = switches; }
+    const ISoundSwitches* switches() const { return mSwitches; }
 
     /// Creates the eight channels on a new object "SoundManager" that survives scene changes.
     /// Before this, every play finds no channel. Calling it again while the channels live does nothing.
@@ -77,6 +82,7 @@ public:
 
 private:
     std::vector<engine::Ref<engine::AudioSource>> mSources;
+    const ISoundSwitches* mSwitches = nullptr;
 };
 
 }  // namespace tolvane

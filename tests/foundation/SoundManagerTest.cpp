@@ -224,3 +224,12 @@ TEST(SoundAssets, EverySoundTheGameNamesLoads) {
     EXPECT_EQ(Resources::Load<AudioClip>(GlobalConstant::walkInLine)->name(), GlobalConstant::walkInLine_off);
     EXPECT_EQ(log.Count(engine::LogLevel::Error), 0);
 }
+
+TEST_F(SoundManagerTest, TheSaveHoldsTheSwitchesAndWithoutThemNothingPlays) {
+    EXPECT_EQ(sm.switches(), &SaveManager::Instance());
+    sm.SetSwitches(nullptr);
+    sm.PlayMusicByName(GlobalConstant::battle_bgm);
+    sm.PlaySoundByName(GlobalConstant::battle_kill);
+    sm.SetSwitches(&SaveManager::Instance());
+    for (int i = 0; i < 8; ++i) EXPECT_FALSE(PlayingOn(i));
+}
