@@ -2,12 +2,14 @@
 #include "app/SplashController.h"
 
 #include "app/MapLoadJob.h"
+#include "app/PracticeBattle.h"
 #include "app/TableLoadJob.h"
 #include "data/DataManager.h"
 #include "data/GlobalConstant.h"
 #include "data/SaveManager.h"
 #include "data/TableReader.h"
 #include "foundation/SoundManager.h"
+#include "platform/Engine.h"
 #include "platform/Log.h"
 #include "platform/Paths.h"
 #include "platform/SceneManager.h"
@@ -101,7 +103,14 @@ void SplashController::LoadLocalData() {
 engine::Routine SplashController::LoadSceneRoutine() {
     std::string target = GlobalConstant::Scene_main_city;
     SaveManager& save = SaveManager::Instance();
-    if (save.playerConfig.curLevelID == 0) {
+    if (PracticeBattle::IsEnabled()) {
+        target = PracticeBattle::Prepare();
+        if (target.empty()) {
+            Fail(fmt::format("The practice battle of stage {} could not be set up.", PracticeBattle::stage()));
+            if (engine::Engine::IsHeadless()) engine::Engine::Quit();
+            co_return;
+        }
+    } else if (save.playerConfig.curLevelID == 0) {
         // A new player goes straight into stage 1, with its formation cells open before it loads.
         if (const BattleStageDefine* stage = DataManager::Instance().csvData.GetBattleStageByID(1)) {
             save.playerConfig.UnlockArmyCells(stage->UnlockGridIndex);

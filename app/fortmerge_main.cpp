@@ -1,5 +1,6 @@
 // fortmerge: the game's executable. Parses the command line, sets up the engine and runs the loop.
 #include "app/GameComponents.h"
+#include "app/PracticeBattle.h"
 #include "battle/AutoBattle.h"
 #include "platform/Engine.h"
 #include "platform/Log.h"
@@ -16,6 +17,7 @@
 
 #include <cstdlib>
 #include <iostream>
+#include <limits>
 #include <vector>
 
 namespace {
@@ -32,7 +34,22 @@ struct Options {
     bool autoBattle = false;
     std::string server;
     std::vector<std::string> sets;
+    int32_t stage = 0;
+    std::string army;
 };
+
+// --stage N [--army ...]: a practice battle. False (logged) when the army text is malformed.
+bool SetUpPractice(const Options& o) {
+    if (o.stage <= 0) return true;
+    std::vector<PracticeBattle::Cells> army;
+    std::string error;
+    if (!o.army.empty() && !PracticeBattle::ParseArmy(o.army, army, error)) {
+        engine::Log::Error("--army {}: {}", o.army, error);
+        return false;
+    }
+    PracticeBattle::Enable(o.stage, std::move(army));
+    return true;
+}
 
 bool HasDisplay() {
     const char* x = std::getenv("DISPLAY");
@@ -58,7 +75,13 @@ int main(int argc, char** argv) {
     auto* seedOpt = app.add_option("--seed", o.seed, "Seed of the game's random source, to replay a game");
     app.add_option("--data-dir", o.dataDir, "Keep the save, preferences, settings and logs under this folder");
     app.add_option("--screenshot", o.screenshot, "Render offscreen and write the last frame (see --frames) to this PNG file");
-    app.add_option("--scene", o.scene, "Start in this scene instead of \"Splash\" (demo and debug scenes)");
+    auto* sceneOpt = app.add_option("--scene", o.scene, "Start in this scene instead of \"Splash\" (demo and debug scenes)");
+    auto* stageOpt = app.add_option("--stage", o.stage, "Practice: play the battle of this stage (1-80; above 80 a random stage) and save nothing; "
+                                                        "headless it autoplays and exits 0 on a win, 1 on a loss, 3 when the battle could not be set up")
+                         ->check(CLI::Range(1, std::numeric_limits<int32_t>::max()))
+                         ->excludes(sceneOpt);
+    app.add_option("--army", o.army, "With --stage: the army instead of the saved one, cells as UNIT[xCOUNT],... filling the grid from the front (e.g. 48x25)")
+        ->needs(stageOpt);
     app.add_flag("--auto-battle", o.autoBattle, "Press the battle button once a battle scene is ready and quit headless after the result");
     app.add_option("--server", o.server, "Base URL of the reporting server (setting server_url)");
     app.add_option("--set", o.sets, "Override a setting for this run: --set key=value (see the settings file)");
@@ -90,6 +113,7 @@ int main(int argc, char** argv) {
             engine::Log::Error("unknown setting in --set {}; known settings:\n{}", kv, engine::Settings::Describe());
             return 2;
         }
+    if (!SetUpPractice(o)) return 2;
     const bool framesGiven = o.frames >= 0;
     const bool screenshot = !o.screenshot.empty();
     if (screenshot) {
@@ -122,13 +146,13 @@ int main(int argc, char** argv) {
     engine::Audio::Init(o.headless || screenshot);
     if (o.headless || screenshot) {
         engine::Engine::SetClock(std::make_unique<engine::FixedClock>());
-        if (o.frames < 0) o.frames = 3600;
+        if (o.frames < 0) o.frames = PracticeBattle::IsEnabled() ? 60 * 60 * 10 : 3600;
     } else {
         engine::Engine::SetClock(std::make_unique<engine::SteadyClock>());
     }
 
     // Headless play with no frame limit is the autoplay: it plays the next battle and reports it.
-    if (o.headless && !screenshot && !framesGiven) o.autoBattle = true;
+    if (o.headless && !screenshot && (!framesGiven || PracticeBattle::IsEnabled())) o.autoBattle = true;
     AutoBattle::SetEnabled(o.autoBattle);
     if (!engine::SceneManager::LoadScene(o.scene)) {
         engine::Log::Error("the start scene '{}' is missing from {}/Scenes", o.scene, engine::Paths::ContentDir());
@@ -144,6 +168,7 @@ int main(int argc, char** argv) {
         else
             rc = 1;
     }
+    if (rc == 0 && PracticeBattle::IsEnabled()) rc = PracticeBattle::ExitCode(o.headless);
     engine::Log::Info("stopped after {} frames ({} drawn)", engine::Time::frameCount(), engine::Engine::drawnFrames());
     engine::World::Clear();  // every object gets its OnDisable/OnDestroy (the session end is recorded there)
     engine::Audio::Shutdown();

@@ -18,6 +18,8 @@ void SaveManager::Init() {
         file = std::make_unique<engine::SaveFile>(kFileName);
         playerConfig = PlayerConfig::Defaults();
         globalConfig = GlobalConfig::Defaults();
+    } else if (mReadOnly) {
+        return;  // the records in memory are the truth while nothing is written
     }
     LoadPlayerCfg();
     LoadGlobalCfg();
@@ -51,6 +53,7 @@ bool SaveManager::SavePlayerCfg() {
         engine::Log::Error("SaveManager: SavePlayerCfg before Init, not saved");
         return false;
     }
+    if (mReadOnly) return true;
     file->Save(kPlayerConfigKey, playerConfig.ToJson());
     return FileSync();
 }
@@ -60,11 +63,12 @@ bool SaveManager::SaveGloableCfg() {
         engine::Log::Error("SaveManager: SaveGloableCfg before Init, not saved");
         return false;
     }
+    if (mReadOnly) return true;
     file->Save(kGlobalConfigKey, globalConfig.ToJson());
     return FileSync();
 }
 
-bool SaveManager::FileSync() { return file && file->FileSync(); }
+bool SaveManager::FileSync() { return file && (mReadOnly || file->FileSync()); }
 
 void SaveManager::Close() { file.reset(); }
 

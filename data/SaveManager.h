@@ -36,6 +36,11 @@ public:
     bool SaveGloableCfg();
     /// Writes the save file to storage.
     bool FileSync();
+    /// While on, the records change in memory only: the save calls write nothing and answer true,
+    /// and Init reads the file only the first time (a practice battle, which must leave the
+    /// player's progress as it was).
+    void SetReadOnly(bool on) { mReadOnly = on; }
+    bool readOnly() const { return mReadOnly; }
     /// Drops the open file without writing, so the next Init() opens it again (after the data folder changed).
     void Close();
 
@@ -47,4 +52,7 @@ public:
 
     bool IsSoundOn() const override { return globalConfig.isSoundOn; }
     bool IsMusicOn() const override { return globalConfig.isMusicOn; }
+
+private:
+    bool mReadOnly = false;
 };

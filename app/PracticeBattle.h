@@ -1,0 +1,61 @@
+// A practice battle: any stage, with the saved army or one given on the command line, saving nothing.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+/// `fortmerge --stage N [--army 48x25,6]` plays the battle of stage N once. The save is read but
+/// never written while it runs: the records change in memory only. After the result the game ends
+/// (in the window once the result has been shown).
+class PracticeBattle {
+public:
+    /// One entry of an army text: a unit ID and the number of formation cells it fills.
+    struct Cells {
+        std::int64_t unitId = 0;
+        int count = 1;
+        bool operator==(const Cells&) const = default;
+    };
+    enum class Outcome { None, Won, Lost };
+
+    /// Reads "UNIT[xCOUNT],…" (e.g. "48x25" or "6,6,14x2"); false with the reason in `error` when
+    /// the text is malformed or fills more cells than the grid has.
+    static bool ParseArmy(const std::string& text, std::vector<Cells>& out, std::string& error);
+    /// Formation cells in the order an army fills them: the front row first, each row from its
+    /// middle outwards.
+    static const std::vector<int>& FillOrder();
+
+    /// Turns the practice on for this run (before the save is first read) and stops every write of the save.
+    /// An empty army plays the saved one.
+    static void Enable(std::int32_t stage, std::vector<Cells> army);
+    static bool IsEnabled() { return sEnabled; }
+    static std::int32_t stage() { return sStage; }
+
+    /// Once the tables and the save are loaded: puts the stage and the army into the records (in
+    /// memory) and returns the battle scene to load. Empty, with an error line, when the battle
+    /// cannot be set up (an unknown unit, no scene for the stage, no soldier to fight).
+    static std::string Prepare();
+
+    static Outcome outcome() { return sOutcome; }
+    /// True once a battle scene of the practice has loaded.
+    static bool battleLoaded() { return sBattleLoaded; }
+    /// The process's exit code: 0 won, 1 lost, 2 when the army names a unit the tables lack;
+    /// without a result 3 headless (nothing was played to its end), 0 in the window once the
+    /// battle had loaded (the player closed it).
+    static int ExitCode(bool headless);
+
+    static void ResetForTests();
+
+private:
+    void OnWin(std::int32_t gold);
+    void OnLose(std::int32_t gold);
+    static PracticeBattle& Listener();
+
+    static inline bool sEnabled = false;
+    static inline std::int32_t sStage = 0;
+    static inline std::vector<Cells> sArmy;
+    static inline Outcome sOutcome = Outcome::None;
+    static inline bool sBattleLoaded = false;
+    static inline bool sBadArmy = false;
+    static inline int sSceneHook = 0;
+};
