@@ -40,7 +40,7 @@ void BattleScreenStandIn::ShowResult(const std::string& text, int32_t gold) {
     mResultShown = true;
     // The kill gold is the player's whatever the result; one save for the change.
     auto& save = SaveManager::Instance();
-    save.playerConfig.gold += gold;
+    save.playerConfig.AddGold(gold);
     save.SavePlayerCfg();
     const std::string line = fmt::format("{}  +{} gold", text, gold);
     if (auto* l = label.Get()) l->text = line;

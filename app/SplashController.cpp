@@ -10,14 +10,13 @@
 #include "data/TableReader.h"
 #include "foundation/SoundManager.h"
 #include "platform/Engine.h"
+#include "platform/FileBytes.h"
 #include "platform/Log.h"
 #include "platform/Paths.h"
 #include "platform/SceneManager.h"
 
 #include <cmath>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <vector>
 
 namespace {
@@ -43,10 +42,10 @@ const char* HeaderResultText(TableHeaderResult r) {
 // Why the table file gave no tables: its header check result, read again from the file.
 std::string DescribeTableFailure() {
     const std::string path = engine::Paths::GeneratedDir() + "/" + kTableFile;
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return fmt::format("The table file {} could not be read ({}).", kTableFile, path);
-    const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    TableByteReader byteReader(bytes);
+    std::string why;
+    const auto bytes = engine::FileBytes::Read(path, engine::FileBytes::kContentLimit, &why);
+    if (!bytes) return fmt::format("The table file {} could not be read ({}: {}).", kTableFile, path, why);
+    TableByteReader byteReader(*bytes);
     TableReader reader(byteReader);
     try {
         const TableHeaderResult r = reader.CheckHeader(TableData::GetBuildID());
@@ -88,6 +87,7 @@ void SplashController::LoadJobs() {
         job->OnStart(mAsync);
     } else if (dynamic_cast<TableLoadJob*>(job)) {
         mTableRoutine = StartRoutine(TableLoader() ? TableLoader()() : DataManager::Instance().GetTableData());
+        mTableStarted = true;  // the routine may already have ended inside StartRoutine
         job->OnStart(nullptr);
     } else {
         job->OnStart(nullptr);
@@ -155,12 +155,13 @@ bool SplashController::CheckTablesDamaged() {
 void SplashController::CheckFailures() {
     LoadJob* job = mLoadCfg->Head();
     if (dynamic_cast<TableLoadJob*>(job)) {
-        if (!job->IsDone() && mTableRoutine && !engine::RoutineRunner::IsRunning(mTableRoutine)) {
+        if (!job->IsDone() && mTableStarted && !engine::RoutineRunner::IsRunning(mTableRoutine)) {
             // The fetch ended without tables; the bar stays where the fetch left it.
             const std::string path = engine::Paths::GeneratedDir() + "/" + kTableFile;
             std::error_code ec;
-            Fail(std::filesystem::exists(path, ec) ? fmt::format("The table file {} could not be fetched ({}).", kTableFile, path)
-                                                  : fmt::format("The table file {} is missing ({}).", kTableFile, path));
+            if (!std::filesystem::exists(path, ec)) Fail(fmt::format("The table file {} is missing ({}).", kTableFile, path));
+            else if (!std::filesystem::is_regular_file(path, ec)) Fail(fmt::format("The table file {} is not a file ({}).", kTableFile, path));
+            else Fail(fmt::format("The table file {} could not be fetched ({}).", kTableFile, path));
         }
     } else if (dynamic_cast<MapLoadJob*>(job) && mAsync && mAsync->isDone() && !mAsync->succeeded()) {
         Fail(fmt::format("The scene '{}' could not be loaded.", mAsync->sceneName()));

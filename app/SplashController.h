@@ -65,6 +65,7 @@ private:
     void CheckFailures();
 
     engine::RoutineHandle mTableRoutine;
+    bool mTableStarted = false;
     int mLastLoggedPercent = -1;
     std::string mFailure;
 };

@@ -219,7 +219,7 @@ void AllyController::RecycleAlly() {
         SavePlayer();
     }
     if (const auto* R = BattleSupport::KnightArmy(soldierID)) {
-        Player().gold += R->RecycleMoney;
+        Player().AddGold(R->RecycleMoney);
         SavePlayer();
     }
     EventBus::Broadcast(MsgType::REFRESH_GOLD);

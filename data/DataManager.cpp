@@ -2,12 +2,12 @@
 #include "data/DataManager.h"
 
 #include "data/TableReader.h"
+#include "platform/FileBytes.h"
 #include "platform/Log.h"
 #include "platform/Paths.h"
 #include "platform/WebRequest.h"
 
-#include <fstream>
-#include <iterator>
+#include <filesystem>
 #include <vector>
 
 namespace {
@@ -47,20 +47,13 @@ std::unique_ptr<TableData> DataManager::Stream2Config(std::span<const std::uint8
 
 std::unique_ptr<TableData> DataManager::LoadDataByFile(const std::string& fileName) {
     const std::string path = engine::Paths::GeneratedDir() + "/" + fileName;
-    std::vector<std::uint8_t> bytes;
-    {
-        std::ifstream in(path, std::ios::binary);
-        if (!in) {
-            engine::Log::Error("DataManager LoadDataByFile: cannot open {}", path);
-            return nullptr;
-        }
-        bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-        if (in.bad()) {
-            engine::Log::Error("DataManager LoadDataByFile: cannot read {}", path);
-            return nullptr;
-        }
+    std::string why;
+    const auto bytes = engine::FileBytes::Read(path, engine::FileBytes::kContentLimit, &why);
+    if (!bytes) {
+        engine::Log::Error("DataManager LoadDataByFile: cannot read {} ({})", path, why);
+        return nullptr;
     }
-    return Stream2Config(bytes);
+    return Stream2Config(*bytes);
 }
 
 void DataManager::InitData() { Store(LoadDataByFile(kTableFile)); }
@@ -81,9 +74,21 @@ void DataManager::Store(std::unique_ptr<TableData> data) {
 }
 
 engine::Routine DataManager::GetTableData() {
-    const std::string uri = engine::WebRequest::FileUri(engine::Paths::GeneratedDir() + "/" + kTableFile);
-    RequestRelease release{engine::WebRequest::Get(uri)};
+    const std::string path = engine::Paths::GeneratedDir() + "/" + kTableFile;
+    // The fetch reads exactly the file: a folder in its place (which the file fetch would list as an
+    // empty answer) or a file above the limit is an error of the fetch.
+    std::error_code ec;
+    const bool exists = std::filesystem::exists(path, ec);
+    const bool isFile = std::filesystem::is_regular_file(path, ec);
+    const auto size = isFile ? std::filesystem::file_size(path, ec) : 0;
+    if (exists && (!isFile || ec || size > engine::FileBytes::kContentLimit)) {
+        downloadProgress = downloadPercent;
+        engine::Log::Error("Datamanager GetTableData:{} is {}", path, !isFile ? "not a file" : "too large");
+        co_return;
+    }
+    RequestRelease release{engine::WebRequest::Get(engine::WebRequest::FileUri(path))};
     engine::WebRequest& request = *release.request;
+    if (isFile) request.SetMaxResponseBytes(static_cast<std::size_t>(size));
     request.Send();
     while (!request.isDone()) {
         downloadProgress = request.progress() * downloadPercent;

@@ -10,10 +10,20 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <limits>
 
 namespace {
 
 const char* TrueFalse(bool b) { return b ? "True" : "False"; }
+
+// Keeps a loaded value within its range; a value outside it can only come from a damaged or edited file.
+template <class Int>
+void ClampLoaded(Int& value, Int lo, Int hi, const char* field) {
+    if (value >= lo && value <= hi) return;
+    const Int clamped = std::clamp(value, lo, hi);
+    engine::Log::Warning("PlayerConfig: saved {} {} is outside {}..{}; using {}", field, value, lo, hi, clamped);
+    value = clamped;
+}
 
 void EmptyCampCell(PlayerCampCell& c) {
     c.armyID = 0;
@@ -166,11 +176,20 @@ void PlayerConfig::ExchangeArmy(int index1, int index2) {
     else if (index2 >= 0) ClearArmy(index2);
 }
 
-void PlayerConfig::IncreaseLevel() { ++curLevelID; }
+void PlayerConfig::IncreaseLevel() { curLevelID = std::min(curLevelID, kMaxLevelID - 1) + 1; }
 
 std::int32_t PlayerConfig::NextLevel() const { return curLevelID + 1; }
 
-void PlayerConfig::SubGold(std::int64_t cost) { gold = std::max<std::int64_t>(gold - cost, 0); }
+void PlayerConfig::SubGold(std::int64_t cost) {
+    // A cost of the int64 minimum has no negation; it can only mean "as much as there is".
+    AddGold(cost == std::numeric_limits<std::int64_t>::min() ? kMaxGold : -cost);
+}
+
+void PlayerConfig::AddGold(std::int64_t amount) {
+    std::int64_t sum = 0;
+    if (__builtin_add_overflow(gold, amount, &sum)) sum = amount > 0 ? kMaxGold : 0;
+    gold = std::clamp<std::int64_t>(sum, 0, kMaxGold);
+}
 
 std::string PlayerConfig::ToString() const {
     std::string s = fmt::format("PlayerConfig gold={} diamond={} curLevelID={} armyCells={} timestampOfGather={}\n", gold, diamond,
@@ -229,15 +248,28 @@ PlayerConfig PlayerConfig::FromJson(const nlohmann::json& j) {
     SaveFile::ReadField(j, "openBoxTime", c.openBoxTime);
     SaveFile::ReadField(j, "boxCount", c.boxCount);
     SaveFile::ReadField(j, "boxOpenCount", c.boxOpenCount);
+    const int campCount = GlobalConstant::MaxCampNumber;
+    ClampLoaded<std::int64_t>(c.gold, 0, kMaxGold, "gold");
+    ClampLoaded<std::int32_t>(c.diamond, 0, std::numeric_limits<std::int32_t>::max(), "diamond");
+    ClampLoaded<std::int32_t>(c.curLevelID, 0, kMaxLevelID, "curLevelID");
+    ClampLoaded<std::int32_t>(c.maxUnlockLvInBattle, 0, kMaxLevelID, "maxUnlockLvInBattle");
+    ClampLoaded<std::int32_t>(c.maxUnlockLvOutBattle, 0, kMaxLevelID, "maxUnlockLvOutBattle");
+    ClampLoaded<std::int32_t>(c.boxCount, 0, std::numeric_limits<std::int32_t>::max(), "boxCount");
+    ClampLoaded<std::int32_t>(c.boxOpenCount, 0, GlobalConstant::MaxBoxOpenCount, "boxOpenCount");
     // Missing camp cells default to the locks of the stored unlock count.
-    if (SaveFile::ReadField(j, "curUnlockCampCount", c.curUnlockCampCount)) c.InitCampCells();
+    if (SaveFile::ReadField(j, "curUnlockCampCount", c.curUnlockCampCount)) {
+        ClampLoaded<std::int32_t>(c.curUnlockCampCount, 0, campCount, "curUnlockCampCount");
+        c.InitCampCells();
+    }
     if (!j.is_object()) return c;
     if (auto it = j.find("armyCells"); it != j.end() && it->is_array()) {
         // The grid is fixed at 25; cells a file holds beyond it have no place on the field.
         for (std::size_t i = 0; i < it->size() && i < c.armyCells.size(); ++i) c.armyCells[i].ReadJson((*it)[i]);
     }
     if (auto it = j.find("campCells"); it != j.end() && it->is_array()) {
-        for (std::size_t i = 0; i < it->size(); ++i) {
+        if (it->size() > static_cast<std::size_t>(kMaxStoredCampCells))
+            engine::Log::Warning("PlayerConfig: saved camp holds {} cells; only the first {} are kept", it->size(), kMaxStoredCampCells);
+        for (std::size_t i = 0; i < it->size() && i < static_cast<std::size_t>(kMaxStoredCampCells); ++i) {
             if (i >= c.campCells.size()) {
                 PlayerCampCell extra;
                 extra.isLock = static_cast<int>(i) >= c.curUnlockCampCount;

@@ -14,6 +14,12 @@
 class PlayerConfig {
 public:
     static constexpr int kArmyCellCount = 25;  // PlayerMaxGird x PlayerMaxGird
+    /// Most gold a player can hold; payouts stop there instead of wrapping.
+    static constexpr std::int64_t kMaxGold = 1'000'000'000'000'000;
+    /// Highest stage number a save may hold (far beyond any real play), so the next stage never overflows.
+    static constexpr std::int32_t kMaxLevelID = 1'000'000;
+    /// Most camp cells a save may hold; a longer list in a file is cut there (see FromJson).
+    static constexpr int kMaxStoredCampCells = 100;
 
     std::int64_t gold = 0;
     std::int32_t diamond = 0;                   // kept and printed, not otherwise used
@@ -68,11 +74,14 @@ public:
     /// Both indexes >= 0: the cells swap; exactly one >= 0: that cell is emptied; both negative: nothing.
     void ExchangeArmy(int index1, int index2);
 
+    /// curLevelID + 1, not past kMaxLevelID.
     void IncreaseLevel();
     /// The stage to play next: curLevelID + 1.
     std::int32_t NextLevel() const;
-    /// gold - cost, not below 0.
+    /// gold - cost, not below 0 (nor above kMaxGold for a negative cost).
     void SubGold(std::int64_t cost);
+    /// gold + amount, kept within 0..kMaxGold.
+    void AddGold(std::int64_t amount);
     /// Debug text: the totals, then one line per formation cell.
     std::string ToString() const;
 
@@ -81,7 +90,9 @@ public:
     /// Every field by name, cells as objects.
     nlohmann::json ToJson() const;
     /// A new record: the defaults, then every field present in `j` (cells field by field). A file with
-    /// fewer cells gets default cells for the rest; extra camp cells are kept, so no unit is dropped.
+    /// fewer cells gets default cells for the rest; extra camp cells are kept up to kMaxStoredCampCells,
+    /// so no unit is dropped from any list the game writes. Values outside their valid ranges (gold,
+    /// stages, box and camp counts) are clamped into them with a warning line each.
     static PlayerConfig FromJson(const nlohmann::json& j);
     /// The record of a first start (DefaultValue()).
     static PlayerConfig Defaults();

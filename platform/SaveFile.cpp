@@ -1,6 +1,7 @@
 // The save-file store: file format, atomic writes, backup and recovery at open.
 #include "platform/SaveFile.h"
 
+#include "platform/BoundedJson.h"
 #include "platform/Log.h"
 #include "platform/Paths.h"
 
@@ -92,6 +93,13 @@ ReadResult ReadStore(const std::string& path) {
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         r.status = ReadStatus::Damaged;
         r.why = "not a regular file";
+        ::close(fd);
+        return r;
+    }
+    // Checked before reading: a file larger than memory would otherwise end the game at every start.
+    if (static_cast<std::uint64_t>(st.st_size) > SaveFile::kMaxFileBytes) {
+        r.status = ReadStatus::Damaged;
+        r.why = "larger than " + std::to_string(SaveFile::kMaxFileBytes >> 20) + " MB";
         ::close(fd);
         return r;
     }
@@ -303,6 +311,12 @@ bool SaveFile::FileSync() {
         return false;
     }
     std::vector<std::uint8_t> bytes = Encode(m.records);
+    if (bytes.size() > kMaxFileBytes) {
+        // It could never be read back; the file on disk stays as it was.
+        Log::Error("Save file {} not written: {} bytes is above the limit of {} MB", m.path, bytes.size(), kMaxFileBytes >> 20);
+        errno = EFBIG;
+        return false;
+    }
     const std::string tmp = m.path + ".tmp";
     if (!WriteSynced(tmp, bytes, true)) {
         Log::Error("Save file {} not written ({}); the previous file is kept", m.path, ErrnoText(errno));
@@ -332,8 +346,9 @@ const std::string& SaveFile::Path() const { return mImpl->path; }
 
 std::string SaveFile::BackupPath() const { return mImpl->path + ".bak"; }
 
-std::vector<std::uint8_t> SaveFile::Encode(const json& records) {
-    const std::vector<std::uint8_t> payload = json::to_cbor(records);
+std::vector<std::uint8_t> SaveFile::Encode(const json& records) { return Wrap(json::to_cbor(records)); }
+
+std::vector<std::uint8_t> SaveFile::Wrap(std::span<const std::uint8_t> payload) {
     std::vector<std::uint8_t> out(kHeaderSize + payload.size());
     std::copy(kMagic.begin(), kMagic.end(), out.begin());
     PutLe(&out[4], kVersion, 2);
@@ -358,8 +373,12 @@ std::optional<json> SaveFile::Decode(const std::vector<std::uint8_t>& bytes, std
     if (length != bytes.size() - kHeaderSize) return fail("length mismatch (torn write)");
     const std::uint8_t* payload = bytes.data() + kHeaderSize;
     if (GetLe(&bytes[16], 4) != Crc32(payload, length)) return fail("payload checksum mismatch");
-    json records = json::from_cbor(payload, payload + length, true, false);
-    if (records.is_discarded() || !records.is_object()) return fail("records cannot be decoded");
+    std::string cborError;
+    auto records = BoundedJson::FromCbor({payload, static_cast<std::size_t>(length)}, &cborError);
+    if (!records || !records->is_object()) {
+        if (why) *why = "records cannot be decoded" + (cborError.empty() ? std::string() : " (" + cborError + ")");
+        return std::nullopt;
+    }
     return records;
 }
 

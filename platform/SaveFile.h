@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -32,6 +33,8 @@ public:
     enum class Step { OpenTemp, WriteTemp, SyncTemp, Backup, Rename, SyncDir };
     /// Test hook: called before each step of a write; a non-zero return is taken as that errno.
     using FaultHook = std::function<int(Step)>;
+    /// Largest file read or written. A larger one is taken for damage before a byte of it is read.
+    static constexpr std::uint64_t kMaxFileBytes = 16u << 20;
 
     /// Opens the file `name` in Paths::DataDir() and reads what is stored (the file, or else its backup).
     explicit SaveFile(const std::string& name);
@@ -63,6 +66,8 @@ public:
 
     /// Encodes records as the file's bytes (header + payload).
     static std::vector<std::uint8_t> Encode(const nlohmann::json& records);
+    /// The file's bytes around an already encoded payload (tests and the fuzzer reach the decoder with it).
+    static std::vector<std::uint8_t> Wrap(std::span<const std::uint8_t> payload);
     /// Decodes a file's bytes; none when the bytes are not one whole, intact file. `why` gets the reason.
     static std::optional<nlohmann::json> Decode(const std::vector<std::uint8_t>& bytes, std::string* why = nullptr);
 

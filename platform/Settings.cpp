@@ -1,15 +1,15 @@
 // Settings: defaults, then settings.json, then command-line overrides.
 #include "platform/Settings.h"
 
+#include "platform/BoundedJson.h"
+#include "platform/FileBytes.h"
 #include "platform/Log.h"
 #include "platform/Paths.h"
 
 #include <nlohmann/json.hpp>
 
 #include <filesystem>
-#include <fstream>
 #include <set>
-#include <sstream>
 
 namespace engine {
 
@@ -68,40 +68,26 @@ bool ValueText(const nlohmann::json& v, std::string& out) {
     return false;
 }
 
+bool TooLong(std::string_view source, std::string_view key, std::size_t length) {
+    if (length <= Settings::kMaxValueLength) return false;
+    Log::Error("settings: {}: the value of \"{}\" is {} characters long, above the limit of {}; not used", source, key, length,
+               Settings::kMaxValueLength);
+    return true;
+}
+
 bool LoadFile(State& s) {
     SetDefaults(s);
     s.loaded = true;
     const std::string path = (std::filesystem::path(Paths::ConfigDir()) / Settings::kFileName).string();
     std::error_code ec;
     if (!std::filesystem::exists(path, ec)) return true;
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        Log::Error("settings: cannot read {}; using the defaults", path);
+    std::string why;
+    const auto text = FileBytes::ReadText(path, Settings::kMaxFileBytes, &why);
+    if (!text) {
+        Log::Error("settings: cannot read {} ({}); using the defaults", path, why);
         return false;
     }
-    std::stringstream buf;
-    buf << in.rdbuf();
-    nlohmann::json j = nlohmann::json::parse(buf.str(), nullptr, false, true);
-    if (j.is_discarded() || !j.is_object()) {
-        Log::Error("settings: {} is not a JSON object of settings; using the defaults", path);
-        return false;
-    }
-    bool ok = true;
-    for (auto it = j.begin(); it != j.end(); ++it) {
-        if (!IsKnown(it.key())) {
-            Log::Error("settings: {}: unknown key \"{}\"", path, it.key());
-            ok = false;
-            continue;
-        }
-        std::string text;
-        if (!ValueText(it.value(), text)) {
-            Log::Error("settings: {}: key \"{}\" expects a text, a number or a list of texts", path, it.key());
-            ok = false;
-            continue;
-        }
-        s.values[it.key()] = text;
-    }
-    return ok;
+    return Settings::ApplyText(*text, path);
 }
 
 State& Loaded() {
@@ -129,7 +115,7 @@ std::string Settings::Get(std::string_view key) {
     State& s = Loaded();
     auto it = s.values.find(key);
     if (it != s.values.end()) return it->second;
-    if (s.warnedUnknown.insert(std::string(key)).second) Log::Error("settings: unknown key \"{}\"", key);
+    if (s.warnedUnknown.insert(std::string(key)).second) Log::Error("settings: unknown key \"{}\"", key.substr(0, 64));
     return {};
 }
 
@@ -147,12 +133,42 @@ std::vector<std::string> Settings::GetList(std::string_view key) {
     return out;
 }
 
+bool Settings::ApplyText(std::string_view text, const std::string& source) {
+    State& s = S();
+    const auto j = BoundedJson::ParseText(text, nullptr, true);
+    if (!j || !j->is_object()) {
+        Log::Error("settings: {} is not a JSON object of settings; using the defaults", source);
+        return false;
+    }
+    bool ok = true;
+    for (auto it = j->begin(); it != j->end(); ++it) {
+        if (!IsKnown(it.key())) {
+            Log::Error("settings: {}: unknown key \"{}\"", source, it.key().substr(0, 64));
+            ok = false;
+            continue;
+        }
+        std::string value;
+        if (!ValueText(it.value(), value)) {
+            Log::Error("settings: {}: key \"{}\" expects a text, a number or a list of texts", source, it.key());
+            ok = false;
+            continue;
+        }
+        if (TooLong(source, it.key(), value.size())) {
+            ok = false;
+            continue;
+        }
+        s.values[it.key()] = value;
+    }
+    return ok;
+}
+
 bool Settings::Set(std::string_view key, const std::string& value) {
     State& s = Loaded();
     if (!IsKnown(key)) {
-        Log::Error("settings: unknown key \"{}\"", key);
+        Log::Error("settings: unknown key \"{}\"", key.substr(0, 64));
         return false;
     }
+    if (TooLong("command line", key, value.size())) return false;
     s.values[std::string(key)] = value;
     return true;
 }

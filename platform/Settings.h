@@ -1,6 +1,7 @@
 // The game's settings: service addresses and keys, read from "settings.json" in the config folder.
 #pragma once
 
+#include <cstddef>
 #include <map>
 #include <string>
 #include <string_view>
@@ -27,6 +28,11 @@ namespace engine {
 class Settings {
 public:
     static constexpr const char* kFileName = "settings.json";
+    /// Longest value accepted (from the file or the command line); a longer one is refused with an
+    /// error line and the setting keeps its previous value. Values become parts of URLs and key names.
+    static constexpr std::size_t kMaxValueLength = 2048;
+    /// Largest settings file read.
+    static constexpr std::size_t kMaxFileBytes = 1u << 20;
 
     struct Entry {
         const char* key;
@@ -48,6 +54,9 @@ public:
     /// Parses "key=value" (the `--set` form); false with an error line when there is no "=".
     static bool ApplyOverride(std::string_view keyEqualsValue);
 
+    /// Applies the settings of a settings file's text (`source` names it in error lines). False when the
+    /// text is not a JSON object or any entry was refused; the valid entries are applied in any case.
+    static bool ApplyText(std::string_view text, const std::string& source);
     /// Reads the file again (after Paths::Init changed the config folder). Overrides set since are dropped.
     /// False when the file exists but could not be used.
     static bool Reload();

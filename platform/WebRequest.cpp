@@ -138,6 +138,7 @@ void WebRequest::Send() {
     curl_easy_setopt(easy, CURLOPT_MAXREDIRS, 5L);
     curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, 15000L);
     if (mTimeout > 0) curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, static_cast<long>(mTimeout * 1000));
+    curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(mMaxResponseBytes));
     curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &WebRequest::OnWrite);
     curl_easy_setopt(easy, CURLOPT_WRITEDATA, this);
     curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &WebRequest::OnHeader);
@@ -170,7 +171,11 @@ void WebRequest::Complete(int curlCode) {
     if (mEasy) curl_easy_getinfo(static_cast<CURL*>(mEasy), CURLINFO_RESPONSE_CODE, &mResponseCode);
     const bool isFile = mUrl.rfind("file:", 0) == 0;
     if (isFile) mResponseCode = 0;
-    if (curlCode != CURLE_OK) {
+    if (curlCode == CURLE_FILESIZE_EXCEEDED) mTooLarge = true;
+    if (mTooLarge) {
+        mNetworkError = true;
+        mError = "the answer is larger than " + std::to_string(mMaxResponseBytes) + " bytes";
+    } else if (curlCode != CURLE_OK) {
         mNetworkError = true;
         mError = mErrorBuffer[0] ? mErrorBuffer : curl_easy_strerror(static_cast<CURLcode>(curlCode));
     } else if (mResponseCode >= 400) {
@@ -218,24 +223,38 @@ std::size_t WebRequest::ActiveCount() { return WebRequestPump::Get().Count(); }
 
 std::size_t WebRequest::OnWrite(char* data, std::size_t size, std::size_t n, void* self) {
     auto* r = static_cast<WebRequest*>(self);
-    if (r->mResponse.empty() && r->mDlTotal > 0) r->mResponse.reserve(static_cast<std::size_t>(r->mDlTotal));
-    r->mResponse.append(data, size * n);
-    return size * n;
+    const std::size_t bytes = size * n;
+    if (bytes > r->mMaxResponseBytes - r->mResponse.size()) {
+        r->mTooLarge = true;
+        return 0;  // curl ends the transfer with a write error
+    }
+    // The announced length is only a hint from the other side: never reserve past the limit.
+    if (r->mResponse.empty() && r->mDlTotal > 0)
+        r->mResponse.reserve(std::min(static_cast<std::size_t>(r->mDlTotal), r->mMaxResponseBytes));
+    r->mResponse.append(data, bytes);
+    return bytes;
+}
+
+bool WebRequest::ParseHeaderLine(std::string_view line, std::string& name, std::string& value) {
+    const auto colon = line.find(':');
+    if (colon == std::string_view::npos) return false;
+    auto trim = [](std::string_view s) {
+        const auto b = s.find_first_not_of(" \t\r\n");
+        const auto e = s.find_last_not_of(" \t\r\n");
+        return b == std::string_view::npos ? std::string() : std::string(s.substr(b, e - b + 1));
+    };
+    name = trim(line.substr(0, colon));
+    value = trim(line.substr(colon + 1));
+    return true;
 }
 
 std::size_t WebRequest::OnHeader(char* data, std::size_t size, std::size_t n, void* self) {
     auto* r = static_cast<WebRequest*>(self);
-    std::string line(data, size * n);
+    const std::string_view line(data, size * n);
     if (line.rfind("HTTP/", 0) == 0) r->mResponseHeaders.clear();  // a new response (after a redirect)
-    const auto colon = line.find(':');
-    if (colon != std::string::npos) {
-        auto trim = [](std::string s) {
-            const auto b = s.find_first_not_of(" \t\r\n");
-            const auto e = s.find_last_not_of(" \t\r\n");
-            return b == std::string::npos ? std::string() : s.substr(b, e - b + 1);
-        };
-        r->mResponseHeaders.emplace_back(trim(line.substr(0, colon)), trim(line.substr(colon + 1)));
-    }
+    std::string name, value;
+    if (r->mResponseHeaders.size() < kMaxResponseHeaders && ParseHeaderLine(line, name, value))
+        r->mResponseHeaders.emplace_back(std::move(name), std::move(value));
     return size * n;
 }
 
@@ -243,6 +262,10 @@ int WebRequest::OnProgress(void* self, std::int64_t dlTotal, std::int64_t dlNow,
     auto* r = static_cast<WebRequest*>(self);
     r->mDlTotal = dlTotal;
     r->mDlNow = dlNow;
+    if (dlTotal > 0 && static_cast<std::uint64_t>(dlTotal) > r->mMaxResponseBytes) {
+        r->mTooLarge = true;
+        return 1;  // announced too long: ends the transfer before the body is read
+    }
     return 0;
 }
 

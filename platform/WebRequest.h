@@ -9,6 +9,7 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -35,6 +36,13 @@ public:
     void SetBody(std::string body) { mBody = std::move(body); }
     /// Whole-transfer limit in seconds (0: none; connecting is limited to 15 s in any case).
     void SetTimeout(double seconds) { mTimeout = seconds; }
+    /// Largest answer body accepted; a longer one (announced or received) ends the transfer as a
+    /// network error, and nothing past the limit is kept. The default suits the short texts of
+    /// service answers; a download of known size sets its own.
+    void SetMaxResponseBytes(std::size_t bytes) { mMaxResponseBytes = bytes; }
+    static constexpr std::size_t kDefaultMaxResponseBytes = 64 * 1024;
+    /// Response headers kept per answer; later ones are dropped.
+    static constexpr std::size_t kMaxResponseHeaders = 100;
     /// Called on the main thread when the request completes (also on failure or abort).
     void SetOnComplete(std::function<void(WebRequest&)> fn) { mOnComplete = std::move(fn); }
 
@@ -61,6 +69,8 @@ public:
     std::span<const std::uint8_t> data() const {
         return {reinterpret_cast<const std::uint8_t*>(mResponse.data()), mResponse.size()};
     }
+    /// Splits a response header line "Name: value" (both trimmed); false when it has no colon.
+    static bool ParseHeaderLine(std::string_view line, std::string& name, std::string& value);
     /// A response header by name (case-insensitive), empty when absent.
     std::string GetResponseHeader(const std::string& name) const;
     const std::string& url() const { return mUrl; }
@@ -90,6 +100,8 @@ private:
     std::vector<std::pair<std::string, std::string>> mResponseHeaders;
     std::function<void(WebRequest&)> mOnComplete;
     double mTimeout = 0;
+    std::size_t mMaxResponseBytes = kDefaultMaxResponseBytes;
+    bool mTooLarge = false;
 
     void* mEasy = nullptr;       // CURL*
     void* mHeaderList = nullptr; // curl_slist*

@@ -90,19 +90,34 @@ std::string ContrastTest::SignupUrl(const std::string& adid) {
     return base + "/signup.php?adid=" + EncodeQueryValue(adid) + "&andmd5=&taid=1&gameid=" + std::to_string(GMS::GAME_ID);
 }
 
-void ContrastTest::OnSignupAnswer(const std::string& adid, const std::string& body) {
+ContrastTest::SignupAnswer ContrastTest::ParseSignupAnswer(const std::string& body) {
     const std::string text = Trim(body);
     const size_t bar = text.find('|');
-    const std::string first = text.substr(0, bar);
-    std::string attribution = UNKNOW;
-    if (EqualsIgnoreCase(first, "OK")) {
-        if (bar != std::string::npos && bar + 1 < text.size()) attribution = text.substr(bar + 1);
-        engine::Log::Info("sign-up accepted, attribution {}", attribution);
+    SignupAnswer answer;
+    answer.accepted = EqualsIgnoreCase(text.substr(0, bar), "OK");
+    if (answer.accepted && bar != std::string::npos && bar + 1 < text.size()) {
+        std::string source = text.substr(bar + 1);
+        // A source name is a short word; anything else is not stored (nor put in the log whole).
+        const bool plain = source.size() <= kMaxAttributionLength &&
+                           std::all_of(source.begin(), source.end(), [](unsigned char c) { return c >= 0x20 && c < 0x7F; });
+        if (plain) answer.attribution = std::move(source);
+        else answer.oddSource = true;
+    }
+    return answer;
+}
+
+void ContrastTest::OnSignupAnswer(const std::string& adid, const std::string& body) {
+    const SignupAnswer answer = ParseSignupAnswer(body);
+    if (answer.accepted) {
+        if (answer.oddSource) engine::Log::Warning("sign-up accepted, but the source it names is not a plain name of up to {} characters", kMaxAttributionLength);
+        engine::Log::Info("sign-up accepted, attribution {}", answer.attribution);
     } else {
-        engine::Log::Warning("sign-up refused (\"{}\"); trying again in {} s", text, kSignupRetrySeconds);
+        const std::string text = Trim(body);
+        const std::string shown = text.size() > 100 ? text.substr(0, 100) + "..." : text;
+        engine::Log::Warning("sign-up refused (\"{}\"); trying again in {} s", shown, kSignupRetrySeconds);
         tolvane::GameCoroutine::DelayedCall([adid] { SignupWithAttr(adid); }, kSignupRetrySeconds);
     }
-    engine::Prefs::SetString(GMS::ATTR_KEY, attribution);
+    engine::Prefs::SetString(GMS::ATTR_KEY, answer.attribution);
     engine::Prefs::Save();
 }
 

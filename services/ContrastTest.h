@@ -56,6 +56,16 @@ public:
     static void SignupWithAttr(const std::string& adid);
     /// The request's URL for an advertising id; the id is percent-encoded. Empty without a server.
     static std::string SignupUrl(const std::string& adid);
+    /// Longest attribution source name stored.
+    static constexpr std::size_t kMaxAttributionLength = 64;
+    /// What a sign-up answer says: accepted or not, and the source to store ("UNKNOW" when it names
+    /// none, or names something that is not a plain short name: then `oddSource`).
+    struct SignupAnswer {
+        bool accepted = false;
+        std::string attribution = UNKNOW;
+        bool oddSource = false;
+    };
+    static SignupAnswer ParseSignupAnswer(const std::string& body);
     /// Handles the body of an answer (see SignupWithAttr).
     static void OnSignupAnswer(const std::string& adid, const std::string& body);
 

@@ -165,6 +165,7 @@ TEST_F(SplashTest, TableFileThatFailsStopsTheSplashWithAMessage) {
         {"not a table file", [](std::vector<uint8_t>& b) { b[4] = 'X'; }, "check result 1"},
         {"cut inside the header", [](std::vector<uint8_t>& b) { b.resize(20); }, "TableData.bin is damaged"},
         {"missing", nullptr, "TableData.bin is missing"},
+        {"a folder in its place", nullptr, "TableData.bin is not a file"},
     };
     SetReturningPlayer();
     for (const Case& c : cases) {
@@ -177,7 +178,8 @@ TEST_F(SplashTest, TableFileThatFailsStopsTheSplashWithAMessage) {
             std::ofstream(generated + "/TableData.bin", std::ios::binary | std::ios::trunc)
                 .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
         } else {
-            std::filesystem::remove(generated + "/TableData.bin");
+            std::filesystem::remove_all(generated + "/TableData.bin");
+            if (std::string(c.what).find("folder") != std::string::npos) std::filesystem::create_directory(generated + "/TableData.bin");
         }
         DataManager::Instance().downloadProgress = 0;
         SplashController* splash = MakeSplash();

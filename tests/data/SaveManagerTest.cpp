@@ -159,6 +159,62 @@ TEST_F(SaveManagerTest, OldFileMissingFieldsLoadsTheirDefaults) {
     EXPECT_EQ(Global().unlockCards, (std::vector<std::int64_t>{1, 3, 0, 0, 0, 0, 0}));
 }
 
+TEST_F(SaveManagerTest, ValuesOutsideTheirRangesAreClampedOnLoadAndGoldSaturates) {
+    constexpr auto i32max = std::numeric_limits<std::int32_t>::max();
+    constexpr auto i64max = std::numeric_limits<std::int64_t>::max();
+    struct Case {
+        json stored;
+        std::int64_t gold;
+        std::int32_t level, boxOpen, unlockCamp;
+    };
+    const Case cases[] = {
+        {{{"gold", i64max}, {"curLevelID", i32max}, {"boxOpenCount", 1000}, {"curUnlockCampCount", 500}},
+         PlayerConfig::kMaxGold, PlayerConfig::kMaxLevelID, 19, 20},
+        {{{"gold", -5}, {"curLevelID", -3}, {"boxOpenCount", -1}, {"curUnlockCampCount", -2}}, 0, 0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stored.dump());
+        Mgr().Close();
+        {
+            SaveFile f(SaveManager::kFileName);
+            f.Save("PlayerConfig", c.stored);
+            ASSERT_TRUE(f.FileSync());
+        }
+        log.Clear();
+        Mgr().Init();
+        EXPECT_EQ(Player().gold, c.gold);
+        EXPECT_EQ(Player().curLevelID, c.level);
+        EXPECT_EQ(Player().boxOpenCount, c.boxOpen);
+        EXPECT_EQ(Player().curUnlockCampCount, c.unlockCamp);
+        EXPECT_GT(Player().NextLevel(), Player().curLevelID);
+        EXPECT_TRUE(log.Contains("outside"));
+    }
+    // At the top, payouts and further wins stay there instead of wrapping.
+    Player().AddGold(i64max);
+    EXPECT_EQ(Player().gold, PlayerConfig::kMaxGold);
+    Player().SubGold(std::numeric_limits<std::int64_t>::min());
+    EXPECT_EQ(Player().gold, PlayerConfig::kMaxGold);
+    Player().SubGold(i64max);
+    EXPECT_EQ(Player().gold, 0);
+    Player().curLevelID = PlayerConfig::kMaxLevelID;
+    Player().IncreaseLevel();
+    EXPECT_EQ(Player().curLevelID, PlayerConfig::kMaxLevelID);
+
+    // A camp list far longer than any the game writes is cut, keeping the units at its head.
+    Mgr().Close();
+    {
+        json camp = json::array();
+        for (int i = 0; i < 5000; ++i) camp.push_back({{"armyID", i < 3 ? 1 : 0}});
+        SaveFile f(SaveManager::kFileName);
+        f.Save("PlayerConfig", {{"campCells", camp}});
+        ASSERT_TRUE(f.FileSync());
+    }
+    Mgr().Init();
+    EXPECT_EQ(Player().campCells.size(), static_cast<std::size_t>(PlayerConfig::kMaxStoredCampCells));
+    EXPECT_EQ(Player().GetSoldierInCampCount(), 3);
+    EXPECT_TRUE(log.Contains("only the first 100"));
+}
+
 TEST_F(SaveManagerTest, AbsentEntriesAndRepeatedInitKeepWhatIsInMemoryOrStored) {
     {
         SaveFile f(SaveManager::kFileName);

@@ -77,6 +77,7 @@ TEST_F(SaveFileTest, DamagedFileIsMovedAsideAndTheBackupLoaded) {
     struct Case {
         const char* what;
         std::function<void(std::vector<std::uint8_t>&)> damage;
+        const char* reason = nullptr;  // in the error line, when the case has a reason of its own
     };
     const Case cases[] = {
         {"empty", [](auto& b) { b.clear(); }},
@@ -86,6 +87,15 @@ TEST_F(SaveFileTest, DamagedFileIsMovedAsideAndTheBackupLoaded) {
         {"bit flip in the length", [](auto& b) { b[8] ^= 0x01; }},
         {"trailing bytes", [](auto& b) { b.push_back(0); }},
         {"not a save file", [](auto& b) { b.assign({'h', 'e', 'l', 'l', 'o'}); }},
+        // Intact checksums around hostile records: refused whole, like any other damage.
+        {"a map announcing 2^60 entries", [](auto& b) { b = SaveFile::Wrap(std::vector<std::uint8_t>{0xBB, 0x10, 0, 0, 0, 0, 0, 0, 0}); }, "announces"},
+        {"100,000 nested arrays", [](auto& b) {
+             std::vector<std::uint8_t> p = {0xA1, 0x63, 'r', 'e', 'c'};
+             p.insert(p.end(), 100000, 0x81);
+             p.push_back(0x00);
+             b = SaveFile::Wrap(p);
+         }, "nested deeper"},
+        {"larger than the size limit", [](auto& b) { b.resize(SaveFile::kMaxFileBytes + 1); }, "larger than 16 MB"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -101,6 +111,9 @@ TEST_F(SaveFileTest, DamagedFileIsMovedAsideAndTheBackupLoaded) {
         EXPECT_EQ(LoadedN(f), 1);
         EXPECT_TRUE(log.Contains("cannot be read"));
         EXPECT_TRUE(log.Contains("loaded the backup"));
+        if (c.reason) {
+            EXPECT_TRUE(log.Contains(c.reason));
+        }
         const auto aside = FilesStartingWith("s.bin.damaged-");
         ASSERT_EQ(aside.size(), 1u);
         EXPECT_EQ(ReadBytes(aside[0]), bytes);

@@ -60,8 +60,13 @@ TEST_F(SettingsTest, BadInputIsReportedAndKeepsWhatIsValid) {
         {R"({"server_ulr": "http://x", "server_url": "http://y"})", "unknown key \"server_ulr\"", "http://y"},
         {R"({"server_url": {"host": "x"}})", "key \"server_url\" expects", ""},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.file);
+    const std::string longValue = R"({"server_url": "http://y", "app_version": ")" + std::string(Settings::kMaxValueLength + 1, '9') + "\"}";
+    const std::string deep = std::string(100000, '[') + std::string(100000, ']');
+    std::vector<Case> all(std::begin(cases), std::end(cases));
+    all.push_back({longValue.c_str(), "above the limit of 2048", "http://y"});
+    all.push_back({deep.c_str(), "is not a JSON object", ""});
+    for (const Case& c : all) {
+        SCOPED_TRACE(std::string(c.file).substr(0, 80));
         log.Clear();
         WriteSettings(c.file);
         EXPECT_FALSE(Settings::Reload());
@@ -71,7 +76,7 @@ TEST_F(SettingsTest, BadInputIsReportedAndKeepsWhatIsValid) {
     }
     // The game never rewrites a file it could not use.
     std::ifstream in(std::filesystem::path(engine::Paths::ConfigDir()) / Settings::kFileName);
-    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), R"({"server_url": {"host": "x"}})");
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), deep);
 
     log.Clear();
     EXPECT_FALSE(Settings::ApplyOverrides({{"sever_url", "http://x"}, {"ad_app_key", "k"}}));
@@ -79,6 +84,15 @@ TEST_F(SettingsTest, BadInputIsReportedAndKeepsWhatIsValid) {
     EXPECT_EQ(Settings::Get("ad_app_key"), "k");  // the known one still applies
     EXPECT_FALSE(Settings::ApplyOverride("server_url"));
     EXPECT_TRUE(log.Contains("key=value"));
+    EXPECT_FALSE(Settings::Set("app_version", std::string(Settings::kMaxValueLength + 1, 'v')));
+    EXPECT_EQ(Settings::Get("app_version"), "");
+
+    // A folder where the file should be: the defaults, with the reason.
+    std::filesystem::remove(std::filesystem::path(engine::Paths::ConfigDir()) / Settings::kFileName);
+    std::filesystem::create_directory(std::filesystem::path(engine::Paths::ConfigDir()) / Settings::kFileName);
+    log.Clear();
+    EXPECT_FALSE(Settings::Reload());
+    EXPECT_TRUE(log.Contains("not a file"));
 }
 
 }  // namespace

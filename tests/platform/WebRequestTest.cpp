@@ -36,6 +36,23 @@ protected:
         sServer->Get("/big", [](const httplib::Request&, httplib::Response& res) {
             res.set_content(std::string(3 << 20, 'x'), "application/octet-stream");
         });
+        // A hostile server: it announces a terabyte, or streams far more than the game asked for.
+        sServer->Get("/terabyte", [](const httplib::Request&, httplib::Response& res) {
+            res.set_content_provider(1000000000000ull, "text/plain", [](size_t, size_t length, httplib::DataSink& sink) {
+                const std::string chunk(std::min<size_t>(length, 4096), 'x');
+                return sink.write(chunk.data(), chunk.size());
+            });
+        });
+        sServer->Get("/endless", [](const httplib::Request&, httplib::Response& res) {
+            res.set_chunked_content_provider("text/plain", [](size_t offset, httplib::DataSink& sink) {
+                if (offset >= (8u << 20)) {
+                    sink.done();
+                    return true;
+                }
+                const std::string chunk(16384, 'y');
+                return sink.write(chunk.data(), chunk.size());
+            });
+        });
         sPort = sServer->bind_to_any_port("127.0.0.1");
         sThread = new std::thread([] { sServer->listen_after_bind(); });
         while (!sServer->is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -118,6 +135,32 @@ TEST_F(WebRequestTest, FailuresAreReportedNotThrown) {
     EXPECT_EQ(WebRequest::ActiveCount(), 0u);
 }
 
+TEST_F(WebRequestTest, AnswersBeyondTheLimitEndAsNetworkErrors) {
+    struct Case {
+        const char* path;
+        std::size_t limit;
+        bool ok;
+    };
+    const Case cases[] = {
+        {"/terabyte", WebRequest::kDefaultMaxResponseBytes, false},  // refused on the announced length
+        {"/endless", WebRequest::kDefaultMaxResponseBytes, false},   // no length: stopped at the limit
+        {"/hello", 4, false},
+        {"/hello", 5, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.path) + " limit " + std::to_string(c.limit));
+        auto r = WebRequest::Get(Url(c.path));
+        r->SetMaxResponseBytes(c.limit);
+        ASSERT_TRUE(r->WaitSync(10));
+        EXPECT_EQ(r->isNetworkError(), !c.ok) << r->error();
+        EXPECT_LE(r->text().size(), c.limit);
+        EXPECT_LE(r->text().capacity(), 2 * std::max<std::size_t>(c.limit, 64));  // not the announced terabyte
+        if (!c.ok) {
+            EXPECT_NE(r->error().find("larger than"), std::string::npos) << r->error();
+        }
+    }
+}
+
 TEST_F(WebRequestTest, CompletesInTheFrameLoop) {
     // A file with a space in its path, read through a file URI.
     const auto dir = std::filesystem::temp_directory_path() / ("fm web " + std::to_string(::getpid()));
@@ -127,6 +170,7 @@ TEST_F(WebRequestTest, CompletesInTheFrameLoop) {
 
     auto local = WebRequest::Get(WebRequest::FileUri(file.string()));
     auto remote = WebRequest::Get(Url("/big"));
+    remote->SetMaxResponseBytes(4u << 20);  // a download of known size
     int completions = 0;
     remote->SetOnComplete([&](WebRequest& r) {
         ++completions;

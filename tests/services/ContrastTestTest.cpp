@@ -129,10 +129,13 @@ TEST_F(ContrastTestTest, AnswersStoreTheAttributionAndARefusalIsSentAgainAfterFi
         {"NO|organic_ads", "UNKNOW", true},
         {"", "UNKNOW", true},
     };
+    const std::string hugeSource = "OK|" + std::string(60000, 'x');
+    std::vector<Case> all(std::begin(cases), std::end(cases));
+    all.push_back({hugeSource.c_str(), "UNKNOW", false});  // accepted, but nothing that size is stored
     SignupServer server;
     engine::Settings::Set("server_url", server.Url());
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.body);
+    for (const Case& c : all) {
+        SCOPED_TRACE(std::string(c.body).substr(0, 40));
         Prefs::DeleteKey(GMS::ATTR_KEY);
         server.Answer(c.body);
         const size_t before = server.Count();
