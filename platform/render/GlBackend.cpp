@@ -479,13 +479,21 @@ void DrawInterface(int width, int height, FrameStats& stats) {
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, gUiIbo);
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(gUi.indices.size() * sizeof(uint32_t)), gUi.indices.data(), GL_STREAM_DRAW);
     glActiveTexture(GL_TEXTURE0);
+    bool scissor = false;
     for (const UiBatch& b : gUi.batches) {
+        if (b.clip.enabled != scissor) {
+            scissor = b.clip.enabled;
+            if (scissor) glEnable(GL_SCISSOR_TEST);
+            else glDisable(GL_SCISSOR_TEST);
+        }
+        if (scissor) glScissor(b.clip.x, b.clip.y, b.clip.width, b.clip.height);
         glBindTexture(GL_TEXTURE_2D, Upload(b.texture ? *b.texture : *Texture::White()));
         glUniform1i(gUiProgram.grey, b.grey ? 1 : 0);
         glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(b.indexCount), GL_UNSIGNED_INT,
                        reinterpret_cast<const void*>(static_cast<size_t>(b.firstIndex) * sizeof(uint32_t)));
         stats.drawCalls++;
     }
+    if (scissor) glDisable(GL_SCISSOR_TEST);
     glBindVertexArray(0);
 }
 

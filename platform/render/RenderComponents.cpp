@@ -12,6 +12,8 @@
 
 namespace engine {
 
+void RegisterUiComponents();
+
 void RegisterRenderComponents() {
     ComponentRegistry::Register<Camera>();
     ComponentRegistry::Register<MeshFilter>();
@@ -28,6 +30,7 @@ void RegisterRenderComponents() {
     ComponentRegistry::Register<HorizontalLayoutGroup>();
     ComponentRegistry::Register<VerticalLayoutGroup>();
     ComponentRegistry::Register<GridLayoutGroup>();
+    RegisterUiComponents();
 }
 
 }  // namespace engine

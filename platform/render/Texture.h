@@ -27,6 +27,17 @@ public:
     /// Smooth (true) or blocky sampling.
     bool smooth = true;
     uint64_t version() const { return mVersion; }
+    /// Marks a texel that is opaque white, so plain-colour quads can be drawn with this texture
+    /// (and batched with its sprites or glyphs). Texture coordinates of the texel's centre.
+    void SetWhiteTexel(Vector2 uv) {
+        mWhiteUv = uv;
+        mHasWhite = true;
+    }
+    bool hasWhiteTexel() const { return mHasWhite; }
+    Vector2 whiteTexel() const { return mWhiteUv; }
+    /// Marks the pixels changed after writing them in place (through mutablePixels).
+    void Touch() { ++mVersion; }
+    std::vector<uint8_t>& mutablePixels() { return mPixels; }
 
     /// An image file by resource path ("Textures/ground" finds ground.png or .jpg under the resource
     /// folders), or by a file path; nullptr with an error line when it is absent or not an image.
@@ -44,6 +55,8 @@ private:
     int mWidth = 0, mHeight = 0;
     std::vector<uint8_t> mPixels;
     uint64_t mVersion = 1;
+    Vector2 mWhiteUv{0, 0};
+    bool mHasWhite = false;
 };
 
 }  // namespace engine

@@ -7,14 +7,7 @@
 namespace engine {
 
 bool Button::IsInteractable() const {
-    if (!interactable || !isActiveAndEnabled()) return false;
-    for (const Transform* t = &transform(); t; t = t->parent()) {
-        if (const auto* g = t->gameObject()->GetComponent<CanvasGroup>()) {
-            if (!g->interactable) return false;
-            if (g->ignoreParentGroups) break;
-        }
-    }
-    return true;
+    return interactable && isActiveAndEnabled() && CanvasGroup::AllowsInteraction(transform());
 }
 
 void Button::Click() {

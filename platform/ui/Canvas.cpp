@@ -99,4 +99,14 @@ std::vector<Canvas*> Canvas::RootCanvasesInOrder() {
     return out;
 }
 
+bool CanvasGroup::AllowsInteraction(const Transform& from) {
+    for (const Transform* t = &from; t; t = t->parent()) {
+        if (const auto* g = t->gameObject()->GetComponent<CanvasGroup>(); g && g->enabled()) {
+            if (!g->interactable) return false;
+            if (g->ignoreParentGroups) break;
+        }
+    }
+    return true;
+}
+
 }  // namespace engine

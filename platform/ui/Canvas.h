@@ -97,6 +97,9 @@ public:
             .Add("blocksRaycasts", &CanvasGroup::blocksRaycasts, "elements below are hit by touches")
             .Add("ignoreParentGroups", &CanvasGroup::ignoreParentGroups, "ignore the groups above");
     }
+
+    /// False when a group on the object or above it (up to one that ignores its parents) is not interactable.
+    static bool AllowsInteraction(const Transform& t);
 };
 
 }  // namespace engine

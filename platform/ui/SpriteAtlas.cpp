@@ -7,6 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <filesystem>
 
 namespace engine {
@@ -56,10 +57,20 @@ std::shared_ptr<SpriteAtlas> SpriteAtlas::LoadAsset(const std::string& path) {
         return nullptr;
     }
     std::map<std::string, Vector4> rects;
+    std::map<std::string, Vector4> borders;
     for (auto& [name, r] : j["sprites"].items()) {
-        if (!r.is_array() || r.size() != 4 || !r[0].is_number() || !r[1].is_number() || !r[2].is_number() || !r[3].is_number()) {
-            Log::Error("sprite atlas {}: sprite {} needs [x, y, w, h]", *file, name);
+        const bool numbers = r.is_array() && std::all_of(r.begin(), r.end(), [](const nlohmann::json& x) { return x.is_number(); });
+        if (!numbers || (r.size() != 4 && r.size() != 8)) {
+            Log::Error("sprite atlas {}: sprite {} needs [x, y, w, h] or [x, y, w, h, left, bottom, right, top]", *file, name);
             continue;
+        }
+        if (r.size() == 8) {
+            const Vector4 b(r[4].get<float>(), r[5].get<float>(), r[6].get<float>(), r[7].get<float>());
+            if (b.x < 0 || b.y < 0 || b.z < 0 || b.w < 0 || b.x + b.z > r[2].get<float>() || b.y + b.w > r[3].get<float>()) {
+                Log::Error("sprite atlas {}: sprite {} has a border wider than itself", *file, name);
+                continue;
+            }
+            borders[name] = b;
         }
         Vector4 v(r[0].get<float>(), r[1].get<float>(), r[2].get<float>(), r[3].get<float>());
         if (v.x < 0 || v.y < 0 || v.z <= 0 || v.w <= 0 || v.x + v.z > static_cast<float>(tex->width()) || v.y + v.w > static_cast<float>(tex->height())) {
@@ -68,7 +79,31 @@ std::shared_ptr<SpriteAtlas> SpriteAtlas::LoadAsset(const std::string& path) {
         }
         rects[name] = v;
     }
-    return FromRects(tex, rects);
+    float ppu = 1.0f;
+    if (j.contains("pixelsPerUnit")) {
+        if (j["pixelsPerUnit"].is_number() && j["pixelsPerUnit"].get<float>() > 0) ppu = j["pixelsPerUnit"].get<float>();
+        else Log::Error("sprite atlas {}: pixelsPerUnit must be a number above 0", *file);
+    }
+    if (j.contains("white")) {
+        const auto& w = j["white"];
+        if (w.is_array() && w.size() == 2 && w[0].is_number() && w[1].is_number() && w[0].get<int>() >= 0 && w[1].get<int>() >= 0 &&
+            w[0].get<int>() < tex->width() && w[1].get<int>() < tex->height())
+            tex->SetWhiteTexel({(w[0].get<float>() + 0.5f) / static_cast<float>(tex->width()), 1.0f - (w[1].get<float>() + 0.5f) / static_cast<float>(tex->height())});
+        else Log::Error("sprite atlas {}: white must be [x, y] inside the image", *file);
+    }
+    auto atlas = FromRects(tex, rects);
+    for (auto& [name, s] : atlas->mSprites) {
+        s->pixelsPerUnit = ppu;
+        if (auto b = borders.find(name); b != borders.end()) s->border = b->second;
+    }
+    return atlas;
+}
+
+bool SpriteAtlas::SetBorder(const std::string& name, Vector4 border) {
+    auto it = mSprites.find(name);
+    if (it == mSprites.end()) return false;
+    it->second->border = border;
+    return true;
 }
 
 std::shared_ptr<Sprite> SpriteAtlas::GetSprite(const std::string& name) const {

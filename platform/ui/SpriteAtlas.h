@@ -20,8 +20,15 @@ struct Sprite {
     Vector4 pixelRect{0, 0, 0, 0};
     /// Texture coordinates (u0, v0) bottom left to (u1, v1) top right.
     Vector4 uv{0, 0, 1, 1};
+    /// Nine-slice border in pixels: left, bottom, right, top. Sliced images keep these edges unstretched.
+    Vector4 border{0, 0, 0, 0};
+    /// Pixels per canvas unit: art drawn at twice the size has 2 (native size and borders halve).
+    float pixelsPerUnit = 1.0f;
     /// Size in pixels.
     Vector2 size() const { return {pixelRect.z, pixelRect.w}; }
+    /// Size in canvas units (pixels over pixelsPerUnit).
+    Vector2 unitSize() const { return size() / pixelsPerUnit; }
+    bool hasBorder() const { return border.x > 0 || border.y > 0 || border.z > 0 || border.w > 0; }
 
     /// A sprite covering a whole texture.
     static std::shared_ptr<Sprite> FromTexture(std::shared_ptr<Texture> tex, std::string name = {});
@@ -30,6 +37,9 @@ struct Sprite {
 /// An atlas file: content/Resources/<path>.json (or the same under the generated resources) with
 ///   {"image": "ArmyIconAtlas.png", "sprites": {"head_knight": [x, y, w, h], ...}}
 /// The image path is relative to the JSON file; rectangles are pixels from the image's top left.
+/// A sprite may add its nine-slice border: [x, y, w, h, left, bottom, right, top]. Optional keys:
+/// "pixelsPerUnit" (default 1) and "white": [x, y], an opaque white pixel that lets plain-colour
+/// quads batch with the atlas's sprites.
 class SpriteAtlas : public Asset {
 public:
     /// nullptr with an error line when the file or its image is missing or damaged.
@@ -43,6 +53,8 @@ public:
 
     /// Builds an atlas from a texture and rectangles (code and tests).
     static std::shared_ptr<SpriteAtlas> FromRects(std::shared_ptr<Texture> tex, const std::map<std::string, Vector4>& rects);
+    /// Sets a sprite's nine-slice border (pixels: left, bottom, right, top); false when absent.
+    bool SetBorder(const std::string& name, Vector4 border);
 
 private:
     std::shared_ptr<Texture> mTexture;

@@ -1,4 +1,4 @@
-// The interface's geometry for one frame: screen-pixel quads in drawing order, batched by texture.
+// The interface's geometry for one frame: screen-pixel quads in drawing order, batched by texture and clip.
 #pragma once
 
 #include "platform/Math.h"
@@ -17,9 +17,20 @@ struct UiVertex {
     uint8_t r, g, b, a;
 };
 
+/// A screen rectangle that clips what is drawn (a scissor), whole pixels, origin bottom left.
+struct UiClip {
+    int x = 0, y = 0, width = 0, height = 0;
+    bool enabled = false;
+    bool operator==(const UiClip&) const = default;
+    /// The part inside both.
+    UiClip Intersect(const UiClip& o) const;
+    bool Contains(Vector2 p) const { return !enabled || (p.x >= static_cast<float>(x) && p.x <= static_cast<float>(x + width) && p.y >= static_cast<float>(y) && p.y <= static_cast<float>(y + height)); }
+};
+
 struct UiBatch {
     std::shared_ptr<Texture> texture;  // nullptr: plain colour
     bool grey = false;
+    UiClip clip;
     uint32_t firstIndex = 0;
     uint32_t indexCount = 0;
 };
@@ -28,14 +39,22 @@ struct UiDrawList {
     std::vector<UiVertex> vertices;
     std::vector<uint32_t> indices;
     std::vector<UiBatch> batches;
+    /// The clip of what is added from now on (masks set it while their children draw).
+    UiClip clip;
 
     /// Corners in order bottom-left, top-left, top-right, bottom-right; uv as (u0, v0) bottom-left
-    /// to (u1, v1) top-right. Consecutive quads with the same texture and shading share a batch.
+    /// to (u1, v1) top-right. Consecutive quads with the same texture, shading and clip share a
+    /// batch; a plain-colour quad joins a textured batch whose texture has a white texel.
     void AddQuad(const Vector2 corners[4], Vector4 uv, Color color, const std::shared_ptr<Texture>& texture, bool grey);
+    /// A quad with a texture coordinate per corner (same corner order).
+    void AddQuadUv(const Vector2 corners[4], const Vector2 uvs[4], Color color, const std::shared_ptr<Texture>& texture, bool grey);
+    /// A triangle (drawn as a quad with a repeated corner).
+    void AddTriangle(const Vector2 p[3], const Vector2 uv[3], Color color, const std::shared_ptr<Texture>& texture, bool grey);
     void Clear() {
         vertices.clear();
         indices.clear();
         batches.clear();
+        clip = UiClip{};
     }
     size_t quadCount() const { return indices.size() / 6; }
 };

@@ -36,6 +36,33 @@ private:
     int mNextId = 0;
 };
 
+/// A list of callbacks that take a value (a slider's new value, a toggle's new state). Copies start empty.
+template <class T>
+class UiValueEvent {
+public:
+    UiValueEvent() = default;
+    UiValueEvent(const UiValueEvent&) {}
+    UiValueEvent& operator=(const UiValueEvent&) { return *this; }
+
+    /// Adds a callback; the id removes it again.
+    int AddListener(std::function<void(T)> fn) {
+        mListeners.push_back({++mNextId, std::move(fn)});
+        return mNextId;
+    }
+    void RemoveListener(int id) { std::erase_if(mListeners, [id](const auto& l) { return l.first == id; }); }
+    void RemoveAllListeners() { mListeners.clear(); }
+    int listenerCount() const { return static_cast<int>(mListeners.size()); }
+    /// Calls every listener in the order added.
+    void Invoke(T value) {
+        const auto copy = mListeners;
+        for (const auto& l : copy) l.second(value);
+    }
+
+private:
+    std::vector<std::pair<int, std::function<void(T)>>> mListeners;
+    int mNextId = 0;
+};
+
 struct PointerEventData {
     int fingerId = 0;
     /// Screen pixels.

@@ -7,6 +7,7 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/LayoutGroup.h"
+#include "platform/ui/RectMask.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/UiDrawList.h"
 #include "platform/ui/UiEvent.h"
@@ -27,16 +28,27 @@ void LayoutTree(GameObject* go) {
     for (Transform* c : go->transform().children()) LayoutTree(c->gameObject());
 }
 
-// Walks a canvas tree in drawing order with the groups' alpha and raycast blocking.
-void Walk(GameObject* go, float alpha, bool blocks, const std::function<void(Graphic*, float, bool)>& fn) {
+// What the canvas groups and masks above an element say about it.
+struct WalkState {
+    float alpha = 1.0f;
+    bool blocks = true;
+    UiClip clip;
+};
+
+// Walks a canvas tree in drawing order with the groups' alpha, raycast blocking and mask clips.
+template <class Fn>
+void Walk(GameObject* go, WalkState st, Fn& fn) {
     if (!go->activeInHierarchy()) return;
     if (auto* g = go->GetComponent<CanvasGroup>(); g && g->enabled()) {
-        alpha = g->ignoreParentGroups ? g->alpha : alpha * g->alpha;
-        blocks = g->ignoreParentGroups ? g->blocksRaycasts : (blocks && g->blocksRaycasts);
+        st.alpha = g->ignoreParentGroups ? g->alpha : st.alpha * g->alpha;
+        st.blocks = g->ignoreParentGroups ? g->blocksRaycasts : (st.blocks && g->blocksRaycasts);
     }
-    for (auto* gr : go->GetComponents<Graphic>())
-        if (gr->enabled()) fn(gr, alpha, blocks);
-    for (Transform* c : go->transform().children()) Walk(c->gameObject(), alpha, blocks, fn);
+    for (const auto& c : go->components())
+        if (auto* gr = dynamic_cast<Graphic*>(c.get()); gr && gr->enabled()) fn(gr, st);
+    const auto& kids = go->transform().children();
+    if (kids.empty()) return;
+    if (auto* m = go->GetComponent<RectMask>(); m && m->enabled()) st.clip = st.clip.Intersect(m->ScreenClip());
+    for (Transform* c : kids) Walk(c->gameObject(), st, fn);
 }
 
 IPointerHandler* HandlerOn(GameObject* go, Component** owner, bool wantDrag) {
@@ -86,12 +98,13 @@ std::vector<UiRaycastResult> EventSystem::RaycastAll(Vector2 screen) {
     std::vector<UiRaycastResult> hits;
     int depth = 0;
     for (Canvas* c : Canvas::RootCanvasesInOrder()) {
-        Walk(c->gameObject(), 1.0f, true, [&](Graphic* g, float, bool blocks) {
+        auto fn = [&](Graphic* g, const WalkState& st) {
             ++depth;
-            if (!blocks || !g->raycastTarget) return;
+            if (!st.blocks || !g->raycastTarget || !st.clip.Contains(screen)) return;
             auto* rt = g->rectTransform();
             if (rt && rt->ContainsScreenPoint(screen)) hits.push_back({g->gameObject(), g, depth, screen});
-        });
+        };
+        Walk(c->gameObject(), WalkState{}, fn);
     }
     std::reverse(hits.begin(), hits.end());
     return hits;
@@ -162,12 +175,15 @@ void ui::ProcessEvents() {
 void ui::BuildDrawList(UiDrawList& out) {
     UpdateLayout();
     for (Canvas* c : Canvas::RootCanvasesInOrder()) {
-        Walk(c->gameObject(), 1.0f, true, [&](Graphic* g, float alpha, bool) {
+        auto fn = [&](Graphic* g, const WalkState& st) {
             auto* rt = g->rectTransform();
-            if (!rt || alpha <= 0.0f) return;
-            g->Populate(out, rt->transform().localToWorldMatrix(), rt->rect(), alpha);
-        });
+            if (!rt || st.alpha <= 0.0f) return;
+            out.clip = st.clip;
+            g->Populate(out, rt->transform().localToWorldMatrix(), rt->rect(), st.alpha);
+        };
+        Walk(c->gameObject(), WalkState{}, fn);
     }
+    out.clip = UiClip{};
 }
 
 void ui::ResetEvents() { gFingers.clear(); }

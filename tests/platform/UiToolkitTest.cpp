@@ -11,7 +11,7 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/SpriteAtlas.h"
 #include "platform/ui/UiSystem.h"
-#include "support/EngineTest.h"
+#include "support/UiTest.h"
 
 #include <stb/stb_image_write.h>
 
@@ -22,38 +22,7 @@ namespace {
 
 using namespace engine;
 
-class UiToolkitTest : public fmtest::EngineTest {
-protected:
-    void SetUp() override {
-        EngineTest::SetUp();
-        Screen::SetSize(540, 960);  // 0.75 of the 720 x 1280 reference
-        Input::Reset();
-        ui::ResetEvents();
-        Input::Install();
-        canvas = GameObject::Create("Canvas");
-        canvas->AddComponent<Canvas>();
-    }
-    void TearDown() override {
-        Input::Reset();
-        EngineTest::TearDown();
-    }
-    RectTransform* Element(const char* name, GameObject* parent, Vector2 aMin, Vector2 aMax, Vector2 pos, Vector2 size, Vector2 pivot = {0.5f, 0.5f}) {
-        GameObject* go = GameObject::Create(name, &parent->transform());
-        auto* rt = go->AddComponent<RectTransform>();
-        rt->anchorMin = aMin;
-        rt->anchorMax = aMax;
-        rt->pivot = pivot;
-        rt->sizeDelta = size;
-        rt->setAnchoredPosition(pos);
-        return rt;
-    }
-    static Vector2 Centre(RectTransform* rt) {
-        Vector3 c[4];
-        rt->GetWorldCorners(c);
-        return Vector2((c[0] + c[2]) * 0.5f);
-    }
-    GameObject* canvas = nullptr;
-};
+class UiToolkitTest : public fmtest::UiTest {};
 
 TEST_F(UiToolkitTest, AnchorsPlaceRectanglesInScreenPixels) {
     EXPECT_FLOAT_EQ(canvas->GetComponent<Canvas>()->scaleFactor(), 0.75f);

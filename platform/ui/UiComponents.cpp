@@ -1,0 +1,19 @@
+// Registration of the interface widgets beyond the basics (masks, sliders, toggles, raw images, touch areas).
+#include "platform/ComponentRegistry.h"
+#include "platform/ui/RawImage.h"
+#include "platform/ui/RectMask.h"
+#include "platform/ui/Slider.h"
+#include "platform/ui/Toggle.h"
+#include "platform/ui/TouchArea.h"
+
+namespace engine {
+
+void RegisterUiComponents() {
+    ComponentRegistry::Register<RawImage>();
+    ComponentRegistry::Register<TouchArea>();
+    ComponentRegistry::Register<RectMask>();
+    ComponentRegistry::Register<Slider>();
+    ComponentRegistry::Register<Toggle>();
+}
+
+}  // namespace engine
