@@ -2,6 +2,7 @@
 #include "platform/input/Input.h"
 
 #include "platform/Engine.h"
+#include "platform/SceneManager.h"
 #include "platform/Time.h"
 #include "platform/ui/UiSystem.h"
 
@@ -68,8 +69,14 @@ int Input::FingerIdFor(int64_t deviceFinger, bool release) {
     return id;
 }
 
+void Input::OnSceneChanged() {
+    sReleaseBeforeScene = sLastRelease;
+    std::erase_if(sPending, [](const Raw& e) { return e.kind == PointerEvent::Down; });
+}
+
 void Input::Install() {
     if (gHook) return;
+    SceneManager::AddSceneLoaded([](const Scene&) { OnSceneChanged(); });
     gHook = Engine::AddFrameHook(FramePhase::Input, [] {
         if (gPump) gPump();
         BeginFrame();
@@ -105,6 +112,11 @@ void Input::BeginFrame() {
         auto it = std::find_if(sTouches.begin(), sTouches.end(), [&](const Touch& t) { return t.fingerId == e.finger; });
         switch (e.kind) {
             case PointerEvent::Down:
+                if (const double since = Time::realtimeAsDouble() - sReleaseBeforeScene;
+                    it == sTouches.end() && sReleaseBeforeScene >= 0 && since >= 0 && since < kDoubleClickSeconds) {
+                    sReleaseBeforeScene = -1;  // the rest of a double click begun in the old scene
+                    break;
+                }
                 if (it == sTouches.end()) {
                     Touch t;
                     t.fingerId = e.finger;
@@ -132,6 +144,7 @@ void Input::BeginFrame() {
                 it->position = e.pos;
                 it->phase = e.kind == PointerEvent::Up ? TouchPhase::Ended : TouchPhase::Canceled;
                 settled.push_back(e.finger);
+                sLastRelease = Time::realtimeAsDouble();
                 sPointer = e.pos;
                 break;
         }
@@ -144,6 +157,7 @@ void Input::Reset() {
     sPendingKeys.clear();
     sKeysDown.clear();
     sPointer = {0, 0};
+    sLastRelease = sReleaseBeforeScene = -1;
     gDeviceFingers.clear();
     ScriptedInput::Clear();
 }

@@ -28,8 +28,16 @@ enum class KeyCode { Escape };
 /// A frame's touches change only at the start of the frame (FramePhase::Input): a finger put down
 /// shows as Began for exactly one frame, then Moved or Stationary, and Ended (or Canceled) for one
 /// frame after it is lifted. A press and a release within one frame are spread over two frames.
+///
+/// A scene change ends the gestures of the old scene: presses still waiting to be read are dropped,
+/// and so is a press that follows a release in the old scene by less than the double-click time
+/// (the second click of a double click that loaded the scene), so it cannot press what the new
+/// scene shows under the pointer.
 class Input {
 public:
+    /// Real seconds within which a second press continues a double click.
+    static constexpr double kDoubleClickSeconds = 0.4;
+
     static int touchCount() { return static_cast<int>(sTouches.size()); }
     /// Touch i of this frame (0 <= i < touchCount()); a default touch with phase Canceled otherwise.
     static Touch GetTouch(int index);
@@ -72,6 +80,9 @@ private:
     static inline std::vector<Raw> sPending;
     static inline std::vector<KeyCode> sPendingKeys, sKeysDown;
     static inline Vector2 sPointer{0, 0};
+    static inline double sLastRelease = -1;       // real time of the latest release
+    static inline double sReleaseBeforeScene = -1; // ... as it was when the scene last changed
+    static void OnSceneChanged();
 };
 
 /// Touches played back frame by frame, for tests and the autoplay. Each call appends to a timeline

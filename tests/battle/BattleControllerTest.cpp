@@ -15,7 +15,11 @@
 #include "platform/Layers.h"
 #include "platform/Time.h"
 #include "platform/World.h"
+#include "platform/input/Input.h"
+#include "platform/render/Screen.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/RectTransform.h"
+#include "data/GlobalConstant.h"
 #include "units/SoldierController.h"
 
 #include <fstream>
@@ -423,3 +427,40 @@ TEST_F(BattleControllerTest, EveryStageHasItsFormationAndScene) {
 }
 
 }  // namespace
+
+// A double click on the town's fight button: the first click loads the battle; the second, begun
+// in the town, must not press the battle button that now lies under the pointer.
+TEST_F(BattleControllerTest, DoubleClickOnFightDoesNotPressTheBattleButton) {
+    engine::Screen::SetSize(540, 960);
+    engine::Input::Reset();
+    engine::Input::Install();
+    SetPlayer(1, {{2, 1}, {7, 1}});
+    ASSERT_TRUE(engine::SceneManager::LoadScene(GlobalConstant::Scene_main_city));
+    Step(2);
+    auto centre = [](const char* name) {
+        GameObject* go = GameObject::Find(name);
+        EXPECT_NE(go, nullptr) << name;
+        Vector3 c[4];
+        if (go) go->GetComponent<engine::RectTransform>()->GetWorldCorners(c);
+        return engine::Vector2((c[0].x + c[2].x) / 2, (c[0].y + c[2].y) / 2);
+    };
+    const engine::Vector2 fight = centre("FightButton");
+    engine::ScriptedInput::Tap(fight);
+    Step(3);
+    ASSERT_EQ(engine::SceneManager::GetActiveScene().name, "Battle_Grass");
+    GameObject* battleButton = GameObject::Find("BattleButton");
+    ASSERT_NE(battleButton, nullptr);
+    engine::ScriptedInput::Wait(3);
+    engine::ScriptedInput::Tap(fight);  // 100 ms after the first
+    Step(12);
+    ASSERT_TRUE(battleButton->GetComponent<engine::RectTransform>()->ContainsScreenPoint(fight)) << "the battle button lies under the pointer";
+    EXPECT_TRUE(battleButton->activeSelf()) << "the second click was not a press in the battle";
+    EXPECT_EQ(events.cameraMove, -1);
+
+    // A press of its own, later, plays the battle.
+    Step(30);
+    engine::ScriptedInput::Tap(centre("BattleButton"));
+    Step(3);
+    EXPECT_FALSE(battleButton->activeSelf());
+    engine::Input::Reset();
+}
