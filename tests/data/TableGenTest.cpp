@@ -49,7 +49,7 @@ protected:
 
 TEST_F(TableGenTest, WritesSheetsTheReaderDecodes) {
     Sheet("ArmySkill", "ID,SkillName,BulletIDs\n7,\"Rain, of \"\"arrows\"\"\",3;3\n");
-    Sheet("Bullet", "\xEF\xBB\xBFID,BulletPrefab,DamageRate\n3,Bullet_Arrow,80\n");
+    Sheet("Bullet", "\xEF\xBB\xBFID,BulletPrefab,DamageRate,BulletSpeed\n3,Bullet_Arrow,80,20\n");
     Sheet("BattleStage",
           "ID,SceneName,EnemyBornPos,DropKnightIDs,DropKnightRates,TeamFightTime,StageName\r\n"
           "1,Battle_Grass,(-40;0;-3);(-40;0;3),1,10,2.5,\"two\nlines\"\r\n"
@@ -88,12 +88,16 @@ TEST_F(TableGenTest, ReportsEveryProblemAndWritesNothing) {
     Sheet("BattleStage", "ID,UnlockSoldierID,DropKnightIDs,Colour\n1,8,1;8,red\n");  // unknown column
     Sheet("RewardBox", "ID,KnightArmyPool\n0,1;;2\n1,1;77\n");
     Sheet("Dragons", "ID\n1\n");
+    Sheet("Bullet", "ID,BulletPrefab,BulletSpeed\n1,Bullet_Arrow,0\n2,Bullet_Arrow,-3\n3,Bullet_Arrow,\n4,Bullet_Arrow,0.5\n");
+    Sheet("Trap", "ID,TrapPrefab,TrapDisplayType\n1,Trap_Spikes,0\n2,Trap_Spikes,1\n3,Trap_Spikes,2\n");
     std::ofstream(Out()) << "old";
     std::string out;
     EXPECT_NE(Run(out), 0);
     const std::string k = (mDir / "tables" / "KnightArmy.csv").string();
     const std::string b = (mDir / "tables" / "BattleStage.csv").string();
     const std::string r = (mDir / "tables" / "RewardBox.csv").string();
+    const std::string bu = (mDir / "tables" / "Bullet.csv").string();
+    const std::string tr = (mDir / "tables" / "Trap.csv").string();
     for (const std::string& line : {
              k + ":3: column SkillID: 55 names no row of ArmySkill",
              k + ":4: duplicate ID 2 (first on line 3)",
@@ -103,9 +107,14 @@ TEST_F(TableGenTest, ReportsEveryProblemAndWritesNothing) {
              r + ":2: column KnightArmyPool: empty element in list \"1;;2\"",
              r + ":3: column KnightArmyPool: 77 names no row of KnightArmy",
              (mDir / "tables" / "Dragons.csv").string() + ":1: no table is named \"Dragons\"",
+             bu + ":2: column BulletSpeed: 0 must be above 0",
+             bu + ":3: column BulletSpeed: -3 must be above 0",
+             bu + ":4: column BulletSpeed: empty must be above 0",
+             tr + ":4: column TrapDisplayType: 2 must be 0 (by hits) or 1 (by time)",
          })
         EXPECT_NE(out.find(line), std::string::npos) << "missing: " << line << "\nin:\n" << out;
     EXPECT_EQ(out.find(k + ":2:"), std::string::npos) << out;
+    for (const std::string& fine : {bu + ":5:", tr + ":2:", tr + ":3:"}) EXPECT_EQ(out.find(fine), std::string::npos) << out;
     std::ifstream in(Out());
     std::string old;
     in >> old;

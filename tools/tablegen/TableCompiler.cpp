@@ -247,6 +247,31 @@ void TableCompiler::CheckReferences() {
     }
 }
 
+void TableCompiler::CheckValues() {
+    struct Rule {
+        TableId table;
+        const char* column;
+        bool (*ok)(const Value&);
+        const char* need;
+    };
+    static const Rule rules[] = {
+        {TableId::Bullet, "BulletSpeed", [](const Value& v) { return v.f > 0; }, "must be above 0"},
+        {TableId::Trap, "TrapDisplayType", [](const Value& v) { return v.i == 0 || v.i == 1; }, "must be 0 (by hits) or 1 (by time)"},
+    };
+    for (const Rule& rule : rules) {
+        const TableInfo& table = TableSchema::Get(rule.table);
+        const auto field = std::find_if(table.fields.begin(), table.fields.end(), [&](const TableFieldInfo& f) { return f.name == rule.column; });
+        if (field == table.fields.end()) continue;
+        for (const Row& r : mRows[static_cast<std::size_t>(rule.table)]) {
+            const Cell& c = r.cells[static_cast<std::size_t>(field->index)];
+            const Value v = c.values.empty() ? Value{} : c.values[0];
+            if (rule.ok(v)) continue;
+            const std::string shown = field->type == TableType::Float ? fmt::format("{}", v.f) : fmt::format("{}", v.i);
+            Problem(r.file, r.line, fmt::format("column {}: {} {}", rule.column, c.present ? shown : "empty", rule.need));
+        }
+    }
+}
+
 std::size_t TableCompiler::RowCount() const {
     std::size_t n = 0;
     for (const auto& rows : mRows) n += rows.size();

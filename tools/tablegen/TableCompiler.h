@@ -19,6 +19,9 @@ public:
     void LoadSheet(const std::string& path, std::string_view text);
     /// Checks that every reference names a row of its table. Call after loading all sheets.
     void CheckReferences();
+    /// Checks the values the game cannot run with: a bullet that does not move (speed 0 or less,
+    /// also an empty cell), a trap whose display type is neither 0 (by hits) nor 1 (by time).
+    void CheckValues();
 
     const std::vector<std::string>& Problems() const { return mProblems; }
     /// The file's body: every row, table by table in table-index order, rows in sheet order.

@@ -30,6 +30,7 @@ int main(int argc, char** argv) {
     TableCompiler compiler;
     compiler.LoadFolder(tables);
     compiler.CheckReferences();
+    compiler.CheckValues();
     if (!compiler.Problems().empty()) {
         for (const std::string& p : compiler.Problems()) std::fprintf(stderr, "%s\n", p.c_str());
         std::fprintf(stderr, "tablegen: %zu problem(s); %s not written\n", compiler.Problems().size(), out.c_str());
