@@ -14,7 +14,11 @@
 #include "battle/CameraController.h"
 #include "foundation/FoundationComponents.h"
 #include "platform/ComponentRegistry.h"
+#include "units/Arrow.h"
+#include "units/Bullet.h"
+#include "units/SkillBullet.h"
 #include "units/SoldierController.h"
+#include "units/TrapController.h"
 
 void RegisterGameComponents() {
     static bool done = false;
@@ -23,6 +27,10 @@ void RegisterGameComponents() {
     engine::RegisterEngineComponents();
     tolvane::RegisterFoundationComponents();
     engine::ComponentRegistry::Register<SoldierController>();
+    engine::ComponentRegistry::Register<SkillBullet>();
+    engine::ComponentRegistry::Register<Arrow>();
+    engine::ComponentRegistry::Register<Bullet>();
+    engine::ComponentRegistry::Register<TrapController>();
     engine::ComponentRegistry::Register<BattleController>();
     engine::ComponentRegistry::Register<AllyController>();
     engine::ComponentRegistry::Register<CameraController>();

@@ -78,6 +78,7 @@ void SoldierController::SoldierDestroy() {
         mHpBar->Clear();
     }
     if (mBuffMgr) mBuffMgr->DestroyAll();
+    if (mSkillMgr) mSkillMgr->DestroyAll();
 }
 
 void SoldierController::PollEffectLoads() {
@@ -476,6 +477,15 @@ void SoldierController::SkillResumeWalking(bool playAnim, float speed, bool isTe
 
 void SoldierController::PlaySkillAction(const std::string& actionName) {
     if (!actionName.empty()) PlayClip(fmt::format("{0}{1}", sData.nameAlise, actionName));
+}
+
+void SoldierController::RestoreMoveSpeed() {
+    if (mAgent) mAgent->speed = CurMoveSpeed;
+}
+
+std::vector<std::int64_t> SoldierController::SkillBulletList(const std::vector<std::int64_t>& bulletIDs, std::vector<Vector3>& offsets) {
+    offsets.clear();
+    return bulletIDs;
 }
 
 void SoldierController::ModifyEffectNodePos(const Vector3& pos) {

@@ -154,6 +154,11 @@ public:
     virtual void PlaySkillAction(const std::string& actionName);
     void ModifyEffectNodePos(const engine::Vector3& pos);
     virtual void TeamSkillWalking() {}
+    /// After a walking cast: the agent takes the unit's current speed again.
+    void RestoreMoveSpeed();
+    /// The projectiles one skill blow sends off, and their drop-point offsets (empty, or one per
+    /// projectile). The base unit sends the record's list as it stands.
+    virtual std::vector<std::int64_t> SkillBulletList(const std::vector<std::int64_t>& bulletIDs, std::vector<engine::Vector3>& offsets);
     void PlayRunAction();
 
     // Knock-back.

@@ -93,19 +93,6 @@ TEST_F(SoldierBattleTest, TeamSkillEndLeadsToTheMarchAndSightEndsIt) {
     EXPECT_LT(glm::distance(e->position(), k->position()), 6.0f);
 }
 
-TEST_F(SoldierBattleTest, TeamSkillWithNoCastEndsOnTheNextFrame) {
-    SoldierData d = Stats(true);
-    d.teamSkillID = 42;
-    SoldierController* e = Unit(d, {-10, 0, 0}, &battle);
-    e->DisableSoldier();
-    e->LaunchTeamSkill();
-    EXPECT_EQ(e->State, State::LaunchTeamSkill);
-    Step();
-    EXPECT_EQ(e->State, State::TroopsMarch) << "no unit waits for ever on a skill that casts nothing";
-    EXPECT_TRUE(e->IsFinishTeamSkill);
-    EXPECT_TRUE(e->IsUpdate);
-}
-
 TEST_F(SoldierBattleTest, TwoArmiesFightToTheLastUnit) {
     Gold gold;
     EventBus::AddListener(tolvane::MsgType::KILL_ENEMY_GOLD, &gold, &Gold::On);

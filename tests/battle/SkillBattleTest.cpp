@@ -1,0 +1,122 @@
+// Stage 80 played headless on the shipped scene, tables and prefabs: its enemies cast team skills,
+// both sides cast their ordinary skills, projectiles fly, area blows hurt, buff and throw units,
+// and the battle ends.
+#include "app/FlowTest.h"
+#include "battle/AutoBattle.h"
+#include "battle/BattleController.h"
+#include "foundation/MsgType.h"
+#include "platform/EventBus.h"
+#include "platform/EventSubscriptions.h"
+#include "platform/GameObject.h"
+#include "platform/Time.h"
+#include "platform/World.h"
+#include "units/AttackAreaParam.h"
+#include "units/BuffManager.h"
+#include "units/SkillBullet.h"
+#include "units/SkillManager.h"
+#include "units/SoldierController.h"
+#include "units/StrikeJumpManager.h"
+
+#include <map>
+#include <set>
+
+using engine::EventBus;
+using engine::GameObject;
+using engine::Vector2;
+using engine::Vector3;
+using tolvane::MsgType;
+
+namespace {
+
+struct BattleLog {
+    int circles = 0, sectors = 0, rects = 0, hostile = 0, friendly = 0, ended = 0;
+    void Circle(Vector3, float, AttackAreaParam p) { ++circles, Count(p); }
+    void Sector(Vector3, Vector2, AttackAreaParam p) { ++sectors, Count(p); }
+    void Rect(Vector3, Vector2, AttackAreaParam p) { ++rects, Count(p); }
+    void Count(const AttackAreaParam& p) { (p.IsBuffForEnemy ? hostile : friendly)++; }
+    void End(int32_t) { ++ended; }
+};
+
+class SkillBattleTest : public fmtest::FlowTest {
+protected:
+    void SetUp() override {
+        FlowTest::SetUp();
+        EventBus::Reset();
+        AutoBattle::SetEnabled(false);
+        DataManager::Instance().InitData();
+        ASSERT_TRUE(DataManager::Instance().IsLoaded());
+        SaveManager::Instance().Init();
+        mEvents.Listen(MsgType::ATTACK_TARGET_IN_CIRCLE, &log_, &BattleLog::Circle);
+        mEvents.Listen(MsgType::ATTACK_TARGET_IN_SECTOR, &log_, &BattleLog::Sector);
+        mEvents.Listen(MsgType::ATTACK_TARGET_IN_RECTANGLE, &log_, &BattleLog::Rect);
+        mEvents.Listen(MsgType::BATTLE_WIN, &log_, &BattleLog::End);
+        mEvents.Listen(MsgType::BATTLE_LOSE, &log_, &BattleLog::End);
+    }
+    void TearDown() override {
+        mEvents.Clear();
+        FlowTest::TearDown();
+        EventBus::Reset();
+        DataManager::Instance().ResetForTests();
+    }
+    BattleLog log_;
+    engine::EventSubscriptions mEvents;
+};
+
+TEST_F(SkillBattleTest, StageEightyCastsShootsBuffsThrowsAndEnds) {
+    auto& player = SaveManager::Instance().playerConfig;
+    player.curLevelID = 79;
+    const auto& tables = DataManager::Instance().csvData;
+    // The top level of every family, in the front rows.
+    const int64_t squads[] = {8, 16, 24, 32, 40, 48, 56, 8, 16, 40};
+    for (int i = 0; i < 10; ++i) player.AddArmy(i, squads[i], tables.GetKnightArmyByID(squads[i])->ArmyNum);
+    ASSERT_TRUE(SaveManager::Instance().SavePlayerCfg());
+    ASSERT_TRUE(engine::SceneManager::LoadScene("Battle_Snow"));
+    Step();
+    if (GameObject* screen = GameObject::Find("BattleScreen")) GameObject::Destroy(screen);
+    BattleController* b = GameObject::Find("Battle")->GetComponent<BattleController>();
+    for (int i = 0; i < 5 && !b->isReady(); ++i) Step();
+    ASSERT_TRUE(b->isReady());
+    ASSERT_FALSE(b->GetEnemyArmy().empty());
+    EventBus::Broadcast(MsgType::BEGIN_BATTLE);
+
+    std::map<const SoldierController*, bool> casting, flying;
+    std::set<int64_t> castSkills;
+    int casts = 0, throws = 0, teamCasts = 0, maxBullets = 0, buffed = 0;
+    for (int f = 0; f < 60 * 240 && log_.ended == 0; ++f) {
+        Step();
+        int bullets = 0;
+        for (const auto& o : engine::World::Objects())
+            if (o && !o->IsTemplate() && o->GetComponent<SkillBullet>()) ++bullets;
+        maxBullets = std::max(maxBullets, bullets);
+        for (auto* list : {&b->GetEnemyArmy(), &b->GetKnightArmy()}) {
+            for (SoldierController* u : *list) {
+                const bool c = u->skillMgr() && u->skillMgr()->IsLaunchingSkill();
+                if (c && !casting[u]) {
+                    ++casts;
+                    castSkills.insert(u->skillMgr()->skillData()->ID);
+                    if (u->State == SoldierController::EnemyState::LaunchTeamSkill) ++teamCasts;
+                }
+                casting[u] = c;
+                const bool fl = u->strikeMgr() && u->strikeMgr()->IsStrikJump();
+                if (fl && !flying[u]) ++throws;
+                flying[u] = fl;
+                if (u->buffMgr() && !u->buffMgr()->Buffs().empty()) ++buffed;
+            }
+        }
+    }
+    std::printf("stage 80: %d casts of %zu skills (%d team casts), %d projectiles in flight at most, areas: %d circles %d sectors %d "
+                "rectangles (%d hostile, %d friendly), %d knock-backs, %d unit-frames buffed, ended after %.1f s\n",
+                casts, castSkills.size(), teamCasts, maxBullets, log_.circles, log_.sectors, log_.rects, log_.hostile, log_.friendly, throws,
+                buffed, engine::Time::time());
+    std::printf("knights left %zu, enemies left %zu\n", b->GetKnightArmy().size(), b->GetEnemyArmy().size());
+    EXPECT_EQ(log_.ended, 1) << "the battle ended";
+    EXPECT_GT(teamCasts, 0) << "the enemies cast their team skills";
+    EXPECT_GT(castSkills.size(), 4u);
+    EXPECT_GT(maxBullets, 4);
+    EXPECT_GT(log_.hostile, 10);
+    EXPECT_GT(log_.sectors + log_.rects, 0);
+    EXPECT_GT(throws, 0) << "knock-backs";
+    EXPECT_GT(buffed, 0);
+}
+
+}  // namespace
