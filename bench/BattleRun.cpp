@@ -2,7 +2,9 @@
 // the first stage with the starting army, and the largest stage against a full grid.
 //
 // Counters: frames of one battle, simulated seconds per real second (how much faster than real
-// time a battle runs headless), and the units on the field at the start.
+// time a battle runs headless), the units on the field at the start, and a frame's cost as a
+// multiple of the anchor frame measured in the same run.
+#include "BenchAnchor.h"
 #include "app/GameComponents.h"
 #include "battle/AutoBattle.h"
 #include "battle/BattleController.h"
@@ -94,6 +96,7 @@ public:
 };
 
 void Run(benchmark::State& state, int32_t won, const std::vector<Squad>& squads) {
+    const double anchor = fmbench::AnchorFrameMicros();
     BattleBench env;
     if (!DataManager::Instance().IsLoaded()) {
         state.SkipWithError("TableData.bin did not load");
@@ -116,6 +119,7 @@ void Run(benchmark::State& state, int32_t won, const std::vector<Squad>& squads)
     state.counters["game_s"] = last.gameSeconds;
     state.counters["sim_per_real"] = perBattle > 0 ? last.gameSeconds / perBattle : 0;
     state.counters["us_per_frame"] = last.frames > 0 ? perBattle * 1e6 / static_cast<double>(last.frames) : 0;
+    state.counters["x_anchor"] = anchor > 0 ? state.counters["us_per_frame"] / anchor : 0;
 }
 
 void BM_BattleStage1(benchmark::State& state) { Run(state, 0, {{1, 1}, {2, 1}, {3, 1}, {7, 1}}); }
