@@ -22,6 +22,16 @@ std::string StageFlow::SceneOfStage(std::int32_t stage) {
     return names[static_cast<size_t>(engine::Random::Range(0, static_cast<int>(names.size())))];
 }
 
+void StageFlow::PrepareDirectStart() {
+    DataManager& data = DataManager::Instance();
+    if (!data.IsLoaded() && data.csvData.KnightArmy.empty()) data.InitData();
+    SaveManager& save = SaveManager::Instance();
+    if (!save.file) {
+        save.Init();
+        if (!save.playerConfig.IsInitArmy()) save.playerConfig.AddArmy();
+    }
+}
+
 bool StageFlow::LoadNextBattle() {
     SaveManager::Instance().Init();
     const std::int32_t next = SaveManager::Instance().playerConfig.NextLevel();

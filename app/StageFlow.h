@@ -14,4 +14,7 @@ public:
     static std::string SceneOfStage(std::int32_t stage);
     /// Loads the scene of the player's next stage; false when there is none.
     static bool LoadNextBattle();
+    /// A scene opened directly, without the splash (a debug start of the auto player): loads the
+    /// tables and the save the loading screen would have, and gives a new player its starting army.
+    static void PrepareDirectStart();
 };

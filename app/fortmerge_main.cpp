@@ -1,6 +1,7 @@
 // fortmerge: the game's executable. Parses the command line, sets up the engine and runs the loop.
 #include "app/GameComponents.h"
 #include "app/PracticeBattle.h"
+#include "app/StageFlow.h"
 #include "battle/AutoBattle.h"
 #include "platform/Engine.h"
 #include "platform/Log.h"
@@ -154,6 +155,7 @@ int main(int argc, char** argv) {
     // Headless play with no frame limit is the autoplay: it plays the next battle and reports it.
     if (o.headless && !screenshot && (!framesGiven || PracticeBattle::IsEnabled())) o.autoBattle = true;
     AutoBattle::SetEnabled(o.autoBattle);
+    if (o.autoBattle && o.scene != "Splash") StageFlow::PrepareDirectStart();
     if (!engine::SceneManager::LoadScene(o.scene)) {
         engine::Log::Error("the start scene '{}' is missing from {}/Scenes", o.scene, engine::Paths::ContentDir());
         return 1;

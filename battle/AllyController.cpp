@@ -3,12 +3,11 @@
 #include "battle/BattleController.h"
 #include "battle/BattleSupport.h"
 #include "data/DataManager.h"
-#include "data/SaveManager.h"
+#include "data/PlayerConfig.h"
 #include "foundation/MsgType.h"
 #include "platform/EventBus.h"
 #include "platform/Log.h"
 #include "platform/Resources.h"
-#include "platform/sdk/AppAnalyticsSdk.h"
 #include "units/SoldierController.h"
 
 using engine::EventBus;
@@ -19,8 +18,8 @@ using tolvane::MsgType;
 
 namespace {
 
-PlayerConfig& Player() { return SaveManager::Instance().playerConfig; }
-void SavePlayer() { SaveManager::Instance().SavePlayerCfg(); }
+PlayerConfig& Player() { return BattleSupport::Player(); }
+void SavePlayer() { BattleSupport::SavePlayer(); }
 
 }  // namespace
 
@@ -168,7 +167,7 @@ bool AllyController::ExchangeAlly(AllyController* D, bool W) {
             Player().AddArmy(Grid3dIndex, next->ID, next->ArmyNum);
         }
         SavePlayer();
-        engine::sdk::AppAnalyticsSdk::Instance().LogEvent("EVT_ARMY_LEVELUP_" + std::to_string(rec->LevelUpId));
+        BattleSupport::ReportArmyLevelUp(rec->LevelUpId);
         if (W) EventBus::Broadcast(MsgType::CAMP_DELETE_SOLDIER);
         return false;
     }

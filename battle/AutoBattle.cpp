@@ -1,7 +1,8 @@
 #include "battle/AutoBattle.h"
 
 #include "battle/BattleController.h"
-#include "data/SaveManager.h"
+#include "battle/BattleSupport.h"
+#include "data/PlayerConfig.h"
 #include "foundation/MsgType.h"
 #include "platform/Engine.h"
 #include "platform/EventBus.h"
@@ -33,7 +34,7 @@ void AutoBattle::Update() {
     if (++mFramesReady < 2) return;
     mPressed = true;
     mStartTime = engine::Time::time();
-    Log::Info("auto battle: stage {}, {} enemies against {} knights; pressing the battle button", SaveManager::Instance().playerConfig.NextLevel(),
+    Log::Info("auto battle: stage {}, {} enemies against {} knights; pressing the battle button", BattleSupport::Player().NextLevel(),
               battle->GetEnemyArmy().size(), battle->GetKnightArmy().size());
     EventBus::Broadcast(MsgType::BEGIN_BATTLE);
     if (battle->GetKnightArmy().empty()) {
@@ -58,7 +59,7 @@ void AutoBattle::OnCameraArrived() { Log::Info("auto battle: {:.2f} s: the camer
 
 void AutoBattle::OnWin(int32_t gold) {
     Log::Info("auto battle: {:.2f} s: battle won, kill gold {}, stages won now {}", engine::Time::time() - mStartTime, gold,
-              SaveManager::Instance().playerConfig.curLevelID);
+              BattleSupport::Player().curLevelID);
 }
 
 void AutoBattle::OnLose(int32_t gold) { Log::Info("auto battle: {:.2f} s: battle lost, kill gold {}", engine::Time::time() - mStartTime, gold); }

@@ -5,11 +5,13 @@
 #include "battle/AutoBattle.h"
 #include "battle/BattleSupport.h"
 #include "battle/EnemyWalkOut.h"
+#include "data/BattleStageDefine.h"
+#include "data/EnemyArmyDefine.h"
+#include "data/KnightArmyDefine.h"
+#include "data/RandomStageDefine.h"
 #include "data/GlobalConstant.h"
-#include "data/SaveManager.h"
-#include "data/DataManager.h"
+#include "data/PlayerConfig.h"
 #include "foundation/GameCoroutine.h"
-#include "foundation/Utils.h"
 #include "foundation/MsgType.h"
 #include "platform/EventBus.h"
 #include "platform/Log.h"
@@ -18,7 +20,6 @@
 #include "platform/Time.h"
 #include "platform/render/Material.h"
 #include "platform/render/MeshRenderer.h"
-#include "platform/sdk/GameAnalyticsSdk.h"
 #include "units/AttackAreaParam.h"
 #include "units/BuffManager.h"
 #include "units/SoldierController.h"
@@ -35,9 +36,7 @@ using tolvane::MsgType;
 
 namespace {
 
-PlayerConfig& Player() { return SaveManager::Instance().playerConfig; }
-
-std::string MissionId(int32_t level) { return tolvane::Utils::FormatInt(level); }
+PlayerConfig& Player() { return BattleSupport::Player(); }
 
 // "x;y;z" as three floats; false when the text is not three numbers.
 bool ParseBornPos(const std::string& text, Vector3& out) {
@@ -89,15 +88,6 @@ void BattleController::RegisterListeners() {
 }
 
 void BattleController::Awake() {
-    // A battle scene opened directly by the auto player (a debug start): nothing has loaded the
-    // tables or the save yet, and a new player has no army.
-    if (AutoBattle::IsEnabled()) {
-        if (!DataManager::Instance().IsLoaded() && DataManager::Instance().csvData.KnightArmy.empty()) DataManager::Instance().InitData();
-        if (!SaveManager::Instance().file) {
-            SaveManager::Instance().Init();
-            if (!Player().IsInitArmy()) Player().AddArmy();
-        }
-    }
     RegisterListeners();
     mBattleStarted = false;
     mGrid.SetStart(knightCellBgTran ? knightCellBgTran->transform().position().x : 0.0f);
@@ -308,7 +298,7 @@ void BattleController::BuySoldier(int64_t soldierID, int32_t index) {
     if (!rec) return;
     if (PlaceSoldier(index, *rec)) {
         Player().AddArmy(index, rec->ID, rec->ArmyNum);
-        SaveManager::Instance().SavePlayerCfg();
+        BattleSupport::SavePlayer();
     }
 }
 
@@ -369,6 +359,8 @@ void BattleController::ReleaseCellBackgrounds() {
     knightCellBgTran.Reset();
 }
 
+int32_t BattleController::StageLevel() const { return Player().NextLevel(); }
+
 void BattleController::BeginBattle() {
     if (mKnightSoldiers.empty()) {
         BattleSupport::ShowTip("no soldier for battle");
@@ -380,7 +372,7 @@ void BattleController::BeginBattle() {
     mAwardGold = 0;
     EventBus::Broadcast(MsgType::AFTER_VS_BEGIN_BATTLE, true);
     BattleSupport::PlaySound(GlobalConstant::battle_start);
-    engine::sdk::GameAnalyticsSdk::Instance().OnMissionBegin(MissionId(Player().curLevelID + 1));
+    BattleSupport::ReportMissionBegin(Player().curLevelID + 1);
 }
 
 void BattleController::AfterVSBeginBattle(bool begin) {
@@ -461,18 +453,17 @@ void BattleController::EndGame(bool win) {
     mCheckEndGameTime = engine::Time::realtimeSinceStartup();
     BattleSupport::StopSound(GlobalConstant::battle_kill_off);
     BattleSupport::StopSound(GlobalConstant::battle_bgm_off);
-    auto& ga = engine::sdk::GameAnalyticsSdk::Instance();
-    const std::string mission = MissionId(Player().curLevelID + 1);
+    const int32_t stage = Player().curLevelID + 1;
     if (win) {
         BattleSupport::PlaySound(GlobalConstant::battle_win);
         mEndFlag = BattleEnd::Win;
-        ga.OnMissionCompleted(mission);
+        BattleSupport::ReportMissionCompleted(stage);
         Player().IncreaseLevel();
         if (mStageData) Player().UnlockArmyCells(mStageData->UnlockGridIndex);
-        SaveManager::Instance().SavePlayerCfg();
-        ga.SetAccountLevel(Player().curLevelID);
+        BattleSupport::SavePlayer();
+        BattleSupport::ReportAccountLevel(Player().curLevelID);
     } else {
-        ga.OnMissionFailed(mission, "");
+        BattleSupport::ReportMissionFailed(stage);
         BattleSupport::PlaySound(GlobalConstant::battle_lose);
         mEndFlag = BattleEnd::Lost;
     }

@@ -69,6 +69,7 @@ public:
     engine::Vector3 GetEndEnemyPos() const override;
     engine::Vector3 CalculateEnemyCenterPos() const override;
     engine::Vector3 CalculateKnightCenterPos() const override;
+    std::int32_t StageLevel() const override;
 
     // Grid.
     bool PlaceSoldier(int index, const KnightArmyDefine& record);

@@ -1,13 +1,18 @@
 #include "battle/BattleSupport.h"
 
 #include "data/DataManager.h"
+#include "data/SaveManager.h"
 #include "foundation/SoundManager.h"
 #include "foundation/Utils.h"
 #include "platform/Log.h"
+#include "platform/sdk/AppAnalyticsSdk.h"
+#include "platform/sdk/GameAnalyticsSdk.h"
 
 namespace {
 
 const TableData& Tables() { return DataManager::Instance().csvData; }
+
+std::string MissionId(int32_t stage) { return tolvane::Utils::FormatInt(stage); }
 
 std::function<void(const std::string&)>& TipHandler() {
     static std::function<void(const std::string&)> handler;
@@ -24,6 +29,17 @@ const StrikeJumpDefine* BattleSupport::StrikeJump(int64_t id) { return Tables().
 const RandomStageDefine* BattleSupport::FirstRandomStage() {
     const auto& rows = Tables().RandomStage;
     return rows.empty() ? nullptr : rows.front().get();
+}
+
+PlayerConfig& BattleSupport::Player() { return SaveManager::Instance().playerConfig; }
+bool BattleSupport::SavePlayer() { return SaveManager::Instance().SavePlayerCfg(); }
+
+void BattleSupport::ReportMissionBegin(int32_t stage) { engine::sdk::GameAnalyticsSdk::Instance().OnMissionBegin(MissionId(stage)); }
+void BattleSupport::ReportMissionCompleted(int32_t stage) { engine::sdk::GameAnalyticsSdk::Instance().OnMissionCompleted(MissionId(stage)); }
+void BattleSupport::ReportMissionFailed(int32_t stage) { engine::sdk::GameAnalyticsSdk::Instance().OnMissionFailed(MissionId(stage), ""); }
+void BattleSupport::ReportAccountLevel(int32_t stagesWon) { engine::sdk::GameAnalyticsSdk::Instance().SetAccountLevel(stagesWon); }
+void BattleSupport::ReportArmyLevelUp(int64_t levelUpId) {
+    engine::sdk::AppAnalyticsSdk::Instance().LogEvent("EVT_ARMY_LEVELUP_" + std::to_string(levelUpId));
 }
 
 engine::GameObject* BattleSupport::CreateObject(const engine::GameObject* tpl, engine::Transform* parent) {

@@ -1,4 +1,5 @@
-// The battle's narrow doorway to the tables, object creation, effects, sounds and tips of the framework.
+// The battle's one door to the game's state and services: tables, the player's save, reporting,
+// object creation, effects, sounds and tips.
 #pragma once
 
 #include "platform/GameObject.h"
@@ -10,6 +11,7 @@
 class BattleStageDefine;
 class EnemyArmyDefine;
 class KnightArmyDefine;
+class PlayerConfig;
 class RandomStageDefine;
 class StrikeJumpDefine;
 
@@ -22,6 +24,19 @@ public:
     static const StrikeJumpDefine* StrikeJump(int64_t id);
     /// The first random-stage record, nullptr when the table is empty.
     static const RandomStageDefine* FirstRandomStage();
+
+    /// The player's record, changed in place; SavePlayer() writes it.
+    static PlayerConfig& Player();
+    /// Writes the player's record; false (with an error line) when it did not reach storage.
+    static bool SavePlayer();
+
+    /// Analytics of a stage: its start, its end, and the stages won after a victory.
+    static void ReportMissionBegin(int32_t stage);
+    static void ReportMissionCompleted(int32_t stage);
+    static void ReportMissionFailed(int32_t stage);
+    static void ReportAccountLevel(int32_t stagesWon);
+    /// Analytics of a merge: the unit two of the merged ones became.
+    static void ReportArmyLevelUp(int64_t levelUpId);
 
     /// A new instance of a template under a parent at local zero, scale one, no rotation; nullptr
     /// (logged) without a template.

@@ -33,6 +33,7 @@ public:
     engine::Vector3 GetEndEnemyPos() const override { return {-20, 0, 0}; }
     engine::Vector3 CalculateEnemyCenterPos() const override { return {}; }
     engine::Vector3 CalculateKnightCenterPos() const override { return {}; }
+    std::int32_t StageLevel() const override { return 1; }
 };
 
 void AddBuffRow(std::int64_t id, BuffManager::BuffType type, float during, int count, float every, float value) {

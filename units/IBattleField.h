@@ -1,4 +1,5 @@
-// What a unit asks of the battle that owns it: the side lists, positions of the two armies, removal.
+// What a unit asks of the battle that owns it: the side lists, positions of the two armies, removal,
+// and the stage being played. Units reach the game's state only through here and their InitData.
 #pragma once
 
 #include "platform/Math.h"
@@ -29,4 +30,6 @@ public:
     /// Mean position of the enemy, resp. the player's, units while the fight runs; zero otherwise.
     virtual engine::Vector3 CalculateEnemyCenterPos() const = 0;
     virtual engine::Vector3 CalculateKnightCenterPos() const = 0;
+    /// The stage this battle plays (the player's next stage); enemies take its hit-point bonus.
+    virtual std::int32_t StageLevel() const = 0;
 };

@@ -1,7 +1,6 @@
 #include "units/SoldierController.h"
 
 #include "data/GlobalConstant.h"
-#include "data/SaveManager.h"
 #include "foundation/MsgType.h"
 #include "foundation/SoundManager.h"
 #include "foundation/Utils.h"
@@ -127,8 +126,8 @@ void SoldierController::InitData(const SoldierData& data, IBattleField* battle, 
             State = EnemyState::ReadyForFight;
         }
         gameObject()->setTag(GlobalConstant::EnemyTag);
-        const std::int32_t level = SaveManager::Instance().playerConfig.NextLevel();
-        if (auto bonus = StageBonus::ExtraHp(level)) CurHp = sData.maxHp + *bonus;
+        if (mBattleMgr)
+            if (auto bonus = StageBonus::ExtraHp(mBattleMgr->StageLevel())) CurHp = sData.maxHp + *bonus;
     } else {
         IsFinishTeamSkill = true;
         State = EnemyState::ReadyForFight;

@@ -101,16 +101,15 @@ TEST_F(SoldierStatsTest, EnemiesGetExtraHitPointsFromStage81) {
     r.ParamC = 0.25f;
     AddRow(DataManager::Instance().csvData.RandomStage, DataManager::Instance().csvData._RandomStageByID, r);
 
-    // Stage played next = stages won + 1.
-    SaveManager::Instance().playerConfig.curLevelID = 79;
-    SoldierController* at80 = Unit(Stats(true, 100), {0, 0, 0});
+    battle.stage = 80;
+    SoldierController* at80 = Unit(Stats(true, 100), {0, 0, 0}, &battle);
     EXPECT_EQ(at80->CurHp, 100);
 
-    SaveManager::Instance().playerConfig.curLevelID = 80;  // stage 81: c = 1
-    SoldierController* at81 = Unit(Stats(true, 100), {2, 0, 0});
+    battle.stage = 81;  // c = 1
+    SoldierController* at81 = Unit(Stats(true, 100), {2, 0, 0}, &battle);
     EXPECT_EQ(at81->CurHp, 100 + 5);  // ceiling(2.25 + 2 + 0.25) = 5
     EXPECT_EQ(at81->sData.maxHp, 100);
-    SoldierController* knight = Unit(Stats(false, 100), {4, 0, 0});
+    SoldierController* knight = Unit(Stats(false, 100), {4, 0, 0}, &battle);
     EXPECT_EQ(knight->CurHp, 100);
 
     EXPECT_EQ(StageBonus::Compute(1.5f, 2, 0.25f, 82), 14);  // 9 + 4 + 0.25, rounded up
@@ -125,8 +124,8 @@ TEST_F(SoldierStatsTest, EnemiesGetExtraHitPointsFromStage81) {
 }
 
 TEST_F(SoldierStatsTest, StageBonusNeedsTheRandomStageTable) {
-    SaveManager::Instance().playerConfig.curLevelID = 90;
-    SoldierController* u = Unit(Stats(true, 100), {0, 0, 0});
+    battle.stage = 90;
+    SoldierController* u = Unit(Stats(true, 100), {0, 0, 0}, &battle);
     EXPECT_EQ(u->CurHp, 100);
 }
 

@@ -3,7 +3,6 @@
 
 #include "app/GameComponents.h"
 #include "data/DataManager.h"
-#include "data/SaveManager.h"
 #include "platform/EventBus.h"
 #include "platform/GameObject.h"
 #include "platform/Layers.h"
@@ -45,6 +44,8 @@ public:
     engine::Vector3 GetEndEnemyPos() const override { return enemies.empty() ? engine::Vector3(0) : enemies.back()->FormationPos; }
     engine::Vector3 CalculateEnemyCenterPos() const override { return engine::Vector3(0); }
     engine::Vector3 CalculateKnightCenterPos() const override { return engine::Vector3(0); }
+    std::int32_t StageLevel() const override { return stage; }
+    std::int32_t stage = 1;
     void Add(SoldierController* u) { (u->IsEnemy() ? enemies : knights).push_back(u); }
 };
 
@@ -55,7 +56,6 @@ protected:
         RegisterGameComponents();
         engine::EventBus::Reset();
         DataManager::Instance().csvData.Clear();
-        SaveManager::Instance().playerConfig.curLevelID = 0;
         engine::GameObject* ground = engine::GameObject::Create("Ground");
         ground->setLayer(engine::Layers::Ground);
         ground->transform().setPosition({0, -0.5f, 0});
