@@ -77,10 +77,17 @@ int Engine::Tick(int64_t maxSteps) {
             gPacingPasses = gFastPasses = 0;
         }
     }
+    if (sSuspended) {
+        // Nothing moves while the window is in the background; the time away is not made up.
+        gAccumulator = 0;
+        Draw();
+        if (!sQuit) clock.Sleep(kStep - clock.Elapsed());
+        return 0;
+    }
     // A step is due once its whole length of real time has passed (with a little slack for the
-    // rounding of summed deltas).
+    // rounding of summed deltas). A faster game counts each real second `speed` times.
     constexpr double kSlack = 1e-9;
-    gAccumulator = std::min(gAccumulator + delta, kStep * kMaxCatchUpSteps);
+    gAccumulator = std::min(gAccumulator + delta * sSpeed, kStep * kMaxCatchUpSteps * sSpeed);
     int steps = 0;
     while (gAccumulator + kSlack >= kStep && steps < maxSteps && !sQuit) {
         gAccumulator = std::max(gAccumulator - kStep, 0.0);
@@ -88,9 +95,11 @@ int Engine::Tick(int64_t maxSteps) {
         ++steps;
     }
     Draw();
-    if (!sDisplayPaced && !sQuit) clock.Sleep(kStep - gAccumulator - clock.Elapsed());
+    if (!sDisplayPaced && !sQuit) clock.Sleep((kStep - gAccumulator) / sSpeed - clock.Elapsed());
     return steps;
 }
+
+void Engine::SetSpeed(int stepsPerStep) { sSpeed = std::clamp(stepsPerStep, 1, 4); }
 
 void Engine::Step() {
     Simulate(Clock()->NextDelta());
@@ -143,6 +152,8 @@ void Engine::ResetForTests() {
     gAccumulator = 0;
     sDrawn = 0;
     sQuit = false;
+    sSuspended = false;
+    sSpeed = 1;
 }
 
 }  // namespace engine

@@ -50,6 +50,14 @@ public:
     static bool displayPaced() { return sDisplayPaced; }
 
     /// True when running without a window (null renderer, silent audio).
+    /// While suspended (the window lost focus) the loop draws but runs no steps: the game stands still.
+    static void SetSuspended(bool suspended) { sSuspended = suspended; }
+    static bool suspended() { return sSuspended; }
+    /// Fixed steps run per step of real time (1 = normal speed, 2 = twice as fast, at most 4). The
+    /// steps themselves stay 1/60 s, so a faster game plays the very same battle.
+    static void SetSpeed(int stepsPerStep);
+    static int speed() { return sSpeed; }
+
     static bool IsHeadless() { return sHeadless; }
     static void SetHeadless(bool h) { sHeadless = h; }
 
@@ -72,6 +80,8 @@ private:
     static inline int64_t sDrawn = 0;
     static inline bool sDisplayPaced = false;
     static inline bool sQuit = false;
+    static inline bool sSuspended = false;
+    static inline int sSpeed = 1;
 };
 
 }  // namespace engine

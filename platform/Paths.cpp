@@ -3,6 +3,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 
 namespace engine {
 
@@ -117,6 +118,31 @@ bool Paths::LocateGameFiles(std::string& error) {
     error = "the game's files (content/Scenes and data/TableData.bin) were not found; looked in " + looked +
             " (set FORTMERGE_SHARE_DIR to the folder that holds content/ and data/)";
     return false;
+}
+
+std::string Paths::PicturesDir() {
+    if (const char* v = std::getenv("XDG_PICTURES_DIR"); v && *v && fs::path(v).is_absolute()) return v;
+    const char* homeEnv = std::getenv("HOME");
+    const std::string home = homeEnv && *homeEnv ? homeEnv : ".";
+    // user-dirs.dirs holds lines such as XDG_PICTURES_DIR="$HOME/Pictures".
+    const char* cfg = std::getenv("XDG_CONFIG_HOME");
+    const fs::path dirsFile = fs::path(cfg && *cfg ? cfg : home + "/.config") / "user-dirs.dirs";
+    if (std::ifstream in(dirsFile); in) {
+        std::string line;
+        const std::string key = "XDG_PICTURES_DIR=\"";
+        while (std::getline(in, line)) {
+            if (line.rfind(key, 0) != 0 || line.size() < key.size() + 1 || line.back() != '"') continue;
+            std::string value = line.substr(key.size(), line.size() - key.size() - 1);
+            if (value.rfind("$HOME", 0) == 0) value = home + value.substr(5);
+            if (fs::path(value).is_absolute()) return value;
+        }
+    }
+    return home + "/Pictures";
+}
+
+bool Paths::Exists(const std::string& path) {
+    std::error_code ec;
+    return fs::exists(path, ec);
 }
 
 bool Paths::EnsureDir(const std::string& dir) {

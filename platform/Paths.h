@@ -32,6 +32,11 @@ public:
     /// The first folder that holds both wins and becomes ContentDir()/GeneratedDir(). On failure,
     /// returns false and names every folder it looked in.
     static bool LocateGameFiles(std::string& error);
+    /// The user's pictures folder (F12 screenshots): $XDG_PICTURES_DIR, the one named in
+    /// user-dirs.dirs, or ~/Pictures.
+    static std::string PicturesDir();
+    /// True when a file or folder exists at the path.
+    static bool Exists(const std::string& path);
     /// Creates a folder and its parents; false on failure.
     static bool EnsureDir(const std::string& dir);
 };

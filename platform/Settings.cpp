@@ -107,6 +107,8 @@ const std::vector<Settings::Entry>& Settings::Known() {
         {"game_analytics_app_id", "", "application id of the game-analytics SDK (32 hex digits)"},
         {"attribution_sources", "", "the four attribution source names of the sign-up server, comma-separated (codes 1..4)"},
         {"app_version", "", "application version reported to services; empty = the build's version"},
+        {"window_letterbox", "on", "on: the window keeps the game's 9:16 picture with bars on other shapes; off: the picture fills the window"},
+        {"pause_on_focus_loss", "on", "on: the game pauses and falls silent while its window is not focused"},
     };
     return k;
 }

@@ -22,6 +22,8 @@ namespace engine {
 /// | game_analytics_app_id  | ""      | application id of the game-analytics SDK (32 hex digits) |
 /// | attribution_sources    | ""      | the four attribution source names the sign-up server reports, comma-separated, coded 1 to 4 in that order |
 /// | app_version            | ""      | application version reported to services; empty = the build's version |
+/// | window_letterbox       | "on"    | "on": the window keeps the 9:16 picture with bars on other shapes; "off": it fills the window |
+/// | pause_on_focus_loss    | "on"    | "on": the game pauses and falls silent while its window is not focused |
 ///
 /// The file is read on first use. A missing file means defaults; a damaged file or an unknown key is an
 /// error line naming the file and the key, and the defaults stay. The file is never written by the game.

@@ -31,7 +31,8 @@ State& S() {
 constexpr int kMixRate = 44100;
 constexpr int kInitialChannels = 16;
 
-int MixVolume(float v) { return static_cast<int>(std::lround(std::clamp(v, 0.0f, 1.0f) * MIX_MAX_VOLUME)); }
+bool gMuted = false;
+int MixVolume(float v) { return gMuted ? 0 : static_cast<int>(std::lround(std::clamp(v, 0.0f, 1.0f) * MIX_MAX_VOLUME)); }
 
 int TakeChannel(AudioSource* s) {
     auto& owners = S().channelOwner;
@@ -159,6 +160,21 @@ void Audio::ApplyVolume(AudioSource& src) {
 
 void Audio::Forget(AudioSource& src) {
     if (src.mPlaying || std::find(S().playing.begin(), S().playing.end(), &src) != S().playing.end()) Stop(src);
+}
+
+void Audio::SetMuted(bool muted) {
+    gMuted = muted;
+    for (AudioSource* src : S().playing) ApplyVolume(*src);
+}
+
+bool Audio::muted() { return gMuted; }
+
+void Audio::SetSuspended(bool suspended) {
+    if (!S().mixer) return;
+    if (suspended)
+        Mix_Pause(-1);
+    else
+        Mix_Resume(-1);
 }
 
 void Audio::Tick() {

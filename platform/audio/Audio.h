@@ -24,6 +24,11 @@ public:
     static int PlayingCount();
     /// Mixer channel of a playing source, -1 when silent or not playing (tests and diagnostics).
     static int MixerChannelOf(const AudioSource& s);
+    /// Master mute (the M key): every channel silent, sources keep playing and keep their volumes.
+    static void SetMuted(bool muted);
+    static bool muted();
+    /// Holds or releases every channel where it is (the window lost or regained focus).
+    static void SetSuspended(bool suspended);
 
 private:
     friend class AudioSource;

@@ -102,6 +102,8 @@ void Input::BeginFrame() {
     keys.swap(sPendingKeys);
     ScriptedInput::PopFrame(events, keys);
     sKeysDown = keys;
+    sScrollDelta = sPendingScroll;
+    sPendingScroll = 0;
 
     std::vector<int> settled;  // fingers that began or ended this frame: later events wait a frame
     for (const Raw& e : events) {
@@ -156,6 +158,7 @@ void Input::Reset() {
     sPending.clear();
     sPendingKeys.clear();
     sKeysDown.clear();
+    sScrollDelta = sPendingScroll = 0;
     sPointer = {0, 0};
     sLastRelease = sReleaseBeforeScene = -1;
     gDeviceFingers.clear();

@@ -23,7 +23,9 @@ struct Touch {
     int tapCount = 1;
 };
 
-enum class KeyCode { Escape };
+/// Keys the game reads. Escape is "back"; Space presses the screen's main button; M mutes; F3 shows
+/// the frame statistics; F11 (or Alt+Enter) toggles full screen; F12 writes a screenshot.
+enum class KeyCode { Escape, Space, M, F3, F11, F12 };
 
 /// A frame's touches change only at the start of the frame (FramePhase::Input): a finger put down
 /// shows as Began for exactly one frame, then Moved or Stationary, and Ended (or Canceled) for one
@@ -45,6 +47,9 @@ public:
     /// True in the frame the key went down. Escape is the "back" key (Android's back button too).
     static bool GetKeyDown(KeyCode key);
     static bool backPressed() { return GetKeyDown(KeyCode::Escape); }
+    /// Mouse-wheel turns this frame: positive is away from the user (up), negative towards.
+    static float scrollDelta() { return sScrollDelta; }
+    static void FeedScroll(float turns) { sPendingScroll += turns; }
     /// Last known pointer position (the mouse, or the last touch), pixels.
     static Vector2 mousePosition() { return sPointer; }
     /// Finger 0 held / pressed this frame / released this frame (button 0: the left mouse button).
@@ -83,6 +88,7 @@ private:
     static inline double sLastRelease = -1;       // real time of the latest release
     static inline double sReleaseBeforeScene = -1; // ... as it was when the scene last changed
     static void OnSceneChanged();
+    static inline float sScrollDelta = 0, sPendingScroll = 0;
 };
 
 /// Touches played back frame by frame, for tests and the autoplay. Each call appends to a timeline

@@ -611,4 +611,15 @@ void ReadPixels(int width, int height, unsigned char* rgba) {
 
 void BindDefaultTarget() { glBindFramebuffer(GL_FRAMEBUFFER, 0); }
 
+void PresentOffscreenTarget(int srcW, int srcH, int windowW, int windowH, int dstX, int dstY) {
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, windowW, windowH);
+    glDisable(GL_SCISSOR_TEST);
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, gFbo);
+    glBlitFramebuffer(0, 0, srcW, srcH, dstX, dstY, dstX + srcW, dstY + srcH, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
 }  // namespace engine::gl

@@ -25,6 +25,9 @@ bool BindOffscreenTarget(int width, int height);
 /// Reads the bound framebuffer into rgba (top row first).
 void ReadPixels(int width, int height, unsigned char* rgba);
 void BindDefaultTarget();
+/// Clears the window to black and copies the offscreen target (srcW x srcH) into the window at
+/// (dstX, dstY), pixel for pixel: the letterboxed picture.
+void PresentOffscreenTarget(int srcW, int srcH, int windowW, int windowH, int dstX, int dstY);
 
 }  // namespace gl
 }  // namespace engine

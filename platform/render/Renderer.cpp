@@ -3,8 +3,14 @@
 
 #include "platform/Engine.h"
 #include "platform/Log.h"
+#include "platform/input/Hotkeys.h"
 #include "platform/input/Input.h"
+#include "platform/Paths.h"
+#include "platform/Prefs.h"
+#include "platform/Settings.h"
+#include "platform/audio/Audio.h"
 #include "platform/render/GlBackend.h"
+#include "platform/render/Letterbox.h"
 #include "platform/render/Screen.h"
 
 #include <SDL2/SDL.h>
@@ -13,7 +19,9 @@
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #include <stb/stb_image_write.h>
 
+#include <chrono>
 #include <cstdlib>
+#include <ctime>
 #include <vector>
 
 namespace engine {
@@ -27,13 +35,98 @@ int gRenderHook = 0;
 FrameStats gStats;
 WindowConfig gConfig;
 
+// The window's drawable in pixels, and where the game's picture sits in it.
+int gDrawableW = 0, gDrawableH = 0;
+PictureRect gPicture;
+
+bool Letterboxed() { return gPicture.width != gDrawableW || gPicture.height != gDrawableH; }
+
 void UpdateScreenSize() {
     if (!gWindow) return;
     int w = 0, h = 0;
     SDL_GL_GetDrawableSize(gWindow, &w, &h);
-    Screen::SetSize(w, h);
+    gDrawableW = w;
+    gDrawableH = h;
+    // Offscreen pictures are made at the size asked for; a window keeps the 9:16 shape unless told not to.
+    const bool letterbox = !gConfig.offscreen && Settings::Get("window_letterbox") != "off";
+    gPicture = letterbox ? Letterbox::Fit(w, h) : PictureRect{0, 0, w, h};
+    Screen::SetSize(gPicture.width, gPicture.height);
     float ddpi = 0;
     if (SDL_GetDisplayDPI(SDL_GetWindowDisplayIndex(gWindow), &ddpi, nullptr, nullptr) == 0) Screen::SetDpi(ddpi);
+}
+
+// A window point (screen coordinates, y down) as a point of the game's picture (pixels, y up).
+Vector2 WindowToPicture(int x, int y, int windowW, int windowH) {
+    const float px = static_cast<float>(x) * static_cast<float>(gDrawableW) / static_cast<float>(std::max(windowW, 1));
+    const float py = static_cast<float>(gDrawableH) - static_cast<float>(y) * static_cast<float>(gDrawableH) / static_cast<float>(std::max(windowH, 1));
+    return Letterbox::ToPicture(gPicture, {px, py});
+}
+
+void FeedKey(const SDL_Keysym& key) {
+    switch (key.scancode) {
+        case SDL_SCANCODE_ESCAPE:
+        case SDL_SCANCODE_AC_BACK: Input::FeedKeyDown(KeyCode::Escape); break;
+        case SDL_SCANCODE_SPACE: Input::FeedKeyDown(KeyCode::Space); break;
+        case SDL_SCANCODE_M: Input::FeedKeyDown(KeyCode::M); break;
+        case SDL_SCANCODE_F3: Input::FeedKeyDown(KeyCode::F3); break;
+        case SDL_SCANCODE_F11: Input::FeedKeyDown(KeyCode::F11); break;
+        case SDL_SCANCODE_F12: Input::FeedKeyDown(KeyCode::F12); break;
+        case SDL_SCANCODE_RETURN:
+        case SDL_SCANCODE_KP_ENTER:
+            if (key.mod & KMOD_ALT) Input::FeedKeyDown(KeyCode::F11);
+            break;
+        default: break;
+    }
+}
+
+// The window's place and size are kept in the preference store between runs.
+constexpr const char* kPrefWindowX = "window_x";
+constexpr const char* kPrefWindowY = "window_y";
+constexpr const char* kPrefWindowW = "window_w";
+constexpr const char* kPrefWindowH = "window_h";
+constexpr const char* kPrefFullscreen = "window_fullscreen";
+
+// A remembered rectangle is used only when it still fits on one of the displays (a monitor may be gone).
+bool FitsOnADisplay(int x, int y, int w, int h) {
+    if (w < 200 || h < 200) return false;
+    for (int i = 0; i < SDL_GetNumVideoDisplays(); ++i) {
+        SDL_Rect d;
+        if (SDL_GetDisplayUsableBounds(i, &d) != 0 && SDL_GetDisplayBounds(i, &d) != 0) continue;
+        const bool titleVisible = x + 80 <= d.x + d.w && x + w - 80 >= d.x && y >= d.y - 10 && y + 40 <= d.y + d.h;
+        if (titleVisible && w <= d.w && h <= d.h) return true;
+    }
+    return false;
+}
+
+void RestorePlacement() {
+    if (!gWindow || gConfig.offscreen || !gConfig.rememberPlacement) return;
+    if (Prefs::HasKey(kPrefWindowW)) {
+        const int x = static_cast<int>(Prefs::GetInt(kPrefWindowX)), y = static_cast<int>(Prefs::GetInt(kPrefWindowY));
+        const int w = static_cast<int>(Prefs::GetInt(kPrefWindowW)), h = static_cast<int>(Prefs::GetInt(kPrefWindowH));
+        if (FitsOnADisplay(x, y, w, h)) {
+            SDL_SetWindowSize(gWindow, w, h);
+            SDL_SetWindowPosition(gWindow, x, y);
+        } else {
+            Log::Info("window: the remembered place {} x {} at ({}, {}) is off every display; centred instead", w, h, x, y);
+        }
+    }
+    if (Prefs::GetInt(kPrefFullscreen) != 0) SDL_SetWindowFullscreen(gWindow, SDL_WINDOW_FULLSCREEN_DESKTOP);
+}
+
+void RememberPlacement() {
+    if (!gWindow || gConfig.offscreen || !gConfig.rememberPlacement) return;
+    const bool fullscreen = (SDL_GetWindowFlags(gWindow) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+    Prefs::SetInt(kPrefFullscreen, fullscreen ? 1 : 0);
+    if (!fullscreen) {
+        int x = 0, y = 0, w = 0, h = 0;
+        SDL_GetWindowPosition(gWindow, &x, &y);
+        SDL_GetWindowSize(gWindow, &w, &h);
+        Prefs::SetInt(kPrefWindowX, x);
+        Prefs::SetInt(kPrefWindowY, y);
+        Prefs::SetInt(kPrefWindowW, w);
+        Prefs::SetInt(kPrefWindowH, h);
+    }
+    if (!Prefs::Save()) Log::Warning("window: its place could not be remembered");
 }
 
 void PumpEvents() {
@@ -46,20 +139,25 @@ void PumpEvents() {
             case SDL_QUIT: Engine::Quit(); break;
             case SDL_WINDOWEVENT:
                 if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_RESIZED) UpdateScreenSize();
+                if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST || e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) {
+                    const bool away = e.window.event == SDL_WINDOWEVENT_FOCUS_LOST;
+                    if (Settings::Get("pause_on_focus_loss") != "off" && Engine::suspended() != away) {
+                        Engine::SetSuspended(away);
+                        Audio::SetSuspended(away);
+                        Log::Info(away ? "window: in the background, the game waits" : "window: back in front, the game goes on");
+                    }
+                }
                 break;
             case SDL_MOUSEBUTTONDOWN:
             case SDL_MOUSEBUTTONUP:
                 // Touch screens also send made-up mouse events; the finger events already count.
                 if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
                 Input::FeedPointer(e.type == SDL_MOUSEBUTTONDOWN ? Input::PointerEvent::Down : Input::PointerEvent::Up, 0,
-                                   Vector2(static_cast<float>(e.button.x) * static_cast<float>(Screen::width()) / static_cast<float>(ww),
-                                           static_cast<float>(Screen::height()) - static_cast<float>(e.button.y) * static_cast<float>(Screen::height()) / static_cast<float>(wh)));
+                                   WindowToPicture(e.button.x, e.button.y, ww, wh));
                 break;
             case SDL_MOUSEMOTION:
                 if (e.motion.which == SDL_TOUCH_MOUSEID) break;
-                Input::FeedPointer(Input::PointerEvent::Move, 0,
-                                   Vector2(static_cast<float>(e.motion.x) * static_cast<float>(Screen::width()) / static_cast<float>(ww),
-                                           static_cast<float>(Screen::height()) - static_cast<float>(e.motion.y) * static_cast<float>(Screen::height()) / static_cast<float>(wh)));
+                Input::FeedPointer(Input::PointerEvent::Move, 0, WindowToPicture(e.motion.x, e.motion.y, ww, wh));
                 break;
             case SDL_FINGERDOWN:
             case SDL_FINGERUP:
@@ -69,13 +167,18 @@ void PumpEvents() {
                                                            : Input::PointerEvent::Move;
                 // Finger ids of the device are large numbers; the mouse keeps 0, fingers count from 1.
                 Input::FeedPointer(kind, Input::FingerIdFor(static_cast<int64_t>(e.tfinger.fingerId), kind == Input::PointerEvent::Up),
-                                   Vector2(e.tfinger.x * static_cast<float>(Screen::width()), (1.0f - e.tfinger.y) * static_cast<float>(Screen::height())));
+                                   Letterbox::ToPicture(gPicture, Vector2(e.tfinger.x * static_cast<float>(gDrawableW),
+                                                                          (1.0f - e.tfinger.y) * static_cast<float>(gDrawableH))));
                 break;
             }
             case SDL_KEYDOWN:
-                if (!e.key.repeat && (e.key.keysym.scancode == SDL_SCANCODE_ESCAPE || e.key.keysym.scancode == SDL_SCANCODE_AC_BACK))
-                    Input::FeedKeyDown(KeyCode::Escape);
+                if (!e.key.repeat) FeedKey(e.key.keysym);
                 break;
+            case SDL_MOUSEWHEEL: {
+                const float turns = static_cast<float>(e.wheel.y) * (e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1.0f : 1.0f);
+                if (turns != 0) Input::FeedScroll(turns);
+                break;
+            }
             default: break;
         }
     }
@@ -83,6 +186,7 @@ void PumpEvents() {
 
 void AddHooks() {
     Input::Install();
+    if (gWindow && !gConfig.offscreen) Hotkeys::Install();
     Input::SetEventPump(gWindow ? &PumpEvents : nullptr);
     if (!gRenderHook) gRenderHook = Engine::AddFrameHook(FramePhase::Render, [] { Renderer::RenderFrame(); });
 }
@@ -143,6 +247,7 @@ bool MakeContext(const WindowConfig& cfg) {
         Log::Error("window: OpenGL {} is too old, 3.3 is needed", epoxy_gl_version());
         return false;
     }
+    RestorePlacement();
     UpdateScreenSize();
     return gl::InitDevice();
 }
@@ -185,6 +290,7 @@ bool Renderer::Init(const WindowConfig& config) {
 }
 
 void Renderer::Shutdown() {
+    RememberPlacement();
     Input::SetEventPump(nullptr);
     Engine::SetDisplayPaced(false);
     if (gRenderHook) Engine::RemoveFrameHook(gRenderHook);
@@ -219,8 +325,13 @@ void Renderer::RenderFrame() {
     if (!HasContext()) return;
     // Nothing is shown offscreen: Screenshot draws the frame it writes, so the frames before it cost nothing.
     if (gConfig.offscreen || !gWindow) return;
-    gl::BindDefaultTarget();
-    gStats = gl::DrawFrame(Screen::width(), Screen::height());
+    if (Letterboxed() && gl::BindOffscreenTarget(gPicture.width, gPicture.height)) {
+        gStats = gl::DrawFrame(gPicture.width, gPicture.height);
+        gl::PresentOffscreenTarget(gPicture.width, gPicture.height, gDrawableW, gDrawableH, gPicture.x, gPicture.y);
+    } else {
+        gl::BindDefaultTarget();
+        gStats = gl::DrawFrame(Screen::width(), Screen::height());
+    }
     SDL_GL_SwapWindow(gWindow);
 }
 
@@ -249,6 +360,40 @@ bool Renderer::Screenshot(const std::string& path) {
 }
 
 FrameStats Renderer::lastFrameStats() { return gStats; }
+
+PictureRect Renderer::picture() { return gPicture; }
+
+bool Renderer::IsFullscreen() { return gWindow && (SDL_GetWindowFlags(gWindow) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0; }
+
+void Renderer::ToggleFullscreen() {
+    if (!gWindow || gConfig.offscreen) return;
+    const bool toFull = !IsFullscreen();
+    if (SDL_SetWindowFullscreen(gWindow, toFull ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
+        Log::Warning("window: cannot switch full screen: {}", SDL_GetError());
+        return;
+    }
+    UpdateScreenSize();
+    Prefs::SetInt(kPrefFullscreen, toFull ? 1 : 0);
+    Prefs::Save();
+}
+
+std::string Renderer::ScreenshotToPictures() {
+    const std::string dir = Paths::PicturesDir();
+    if (!Paths::EnsureDir(dir)) {
+        Log::Error("screenshot: cannot make the folder {}", dir);
+        return {};
+    }
+    const std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
+    std::tm local{};
+    localtime_r(&now, &local);
+    char stamp[32];
+    std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
+    std::string path = dir + "/fortmerge-" + stamp + ".png";
+    for (int n = 2; Paths::Exists(path); ++n) path = dir + "/fortmerge-" + stamp + "-" + std::to_string(n) + ".png";
+    if (!Screenshot(path)) return {};
+    Log::Info("screenshot written to {}", path);
+    return path;
+}
 
 void Renderer::Finish() {
     if (HasContext()) glFinish();

@@ -15,6 +15,8 @@
 // without a window: touches come only from ScriptedInput, nothing is drawn.
 #pragma once
 
+#include "platform/render/Letterbox.h"
+
 #include <cstdint>
 #include <string>
 
@@ -32,6 +34,8 @@ struct WindowConfig {
     bool resizable = true;
     bool highDpi = true;
     bool vsync = true;
+    /// Put the window back where it was at the end of the last run (preference store).
+    bool rememberPlacement = true;
 
     static WindowConfig Defaults() { return {}; }
 };
@@ -63,6 +67,13 @@ public:
     /// Draws one frame to the window now (the render hook calls this); nothing with `offscreen`.
     static void RenderFrame();
     static FrameStats lastFrameStats();
+    /// Where the game's picture sits in the window's drawable (all of it unless letterboxed).
+    static PictureRect picture();
+    /// Full screen on the window's display, or back to the window (remembered for the next run).
+    static void ToggleFullscreen();
+    static bool IsFullscreen();
+    /// Writes the next frame to the pictures folder as fortmerge-<date>-<time>.png; its path, or "" on failure.
+    static std::string ScreenshotToPictures();
     /// Waits until the GPU has finished the frames drawn so far (benchmarks).
     static void Finish();
 

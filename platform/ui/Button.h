@@ -14,6 +14,8 @@ class Button : public Behaviour, public IPointerHandler {
     ENGINE_COMPONENT(Button)
 public:
     bool interactable = true;
+    /// The screen's main button: the Space key presses it.
+    bool mainButton = false;
     Ref<Graphic> targetGraphic;
     Color pressedColor{0.78f, 0.78f, 0.78f, 1.0f};
     Color disabledColor{0.78f, 0.78f, 0.78f, 0.5f};
@@ -21,6 +23,7 @@ public:
 
     static void Fields(FieldList<Button>& f) {
         f.Add("interactable", &Button::interactable, "takes touches")
+            .Add("mainButton", &Button::mainButton, "the screen's main button, pressed by the Space key")
             .Add("targetGraphic", &Button::targetGraphic, "graphic tinted by the button's state (default: the one on this object)")
             .Add("pressedColor", &Button::pressedColor, "tint while pressed")
             .Add("disabledColor", &Button::disabledColor, "tint while not interactable");
