@@ -21,6 +21,7 @@ void BattleScreenStandIn::Start() {
     if (auto* l = label.Get()) l->text = fmt::format("Stage {}", SaveManager::Instance().playerConfig.NextLevel());
     engine::Button* b = battleButton.Get();
     if (!b) return;
+    b->mainButton = true;  // Space starts the battle
     if (AutoBattle::IsEnabled()) {
         b->gameObject()->SetActive(false);  // the auto player presses it
         return;

@@ -12,6 +12,7 @@ void TownStandIn::Start() {
     const std::string text = fmt::format("The town. Stages won: {0}. Next battle: stage {1}.", player.curLevelID, player.NextLevel());
     if (auto* l = label.Get()) l->text = text;
     engine::Log::Info("{}", text);
+    if (auto* b = fightButton.Get()) b->mainButton = true;  // Space starts the next battle
     if (auto* b = fightButton.Get()) b->onClick.AddListener([] { StageFlow::LoadNextBattle(); });
     if (engine::Engine::IsHeadless() && autoPlayDelay >= 0) StartRoutine(AutoPlay());
 }

@@ -25,6 +25,7 @@ namespace {
 
 struct Options {
     bool headless = false;
+    int speed = 1;
     int64_t frames = -1;
     uint64_t seed = 0;
     bool seedGiven = false;
@@ -83,6 +84,7 @@ int main(int argc, char** argv) {
                          ->excludes(sceneOpt);
     app.add_option("--army", o.army, "With --stage: the army instead of the saved one, cells as UNIT[xCOUNT],... filling the grid from the front (e.g. 48x25)")
         ->needs(stageOpt);
+    app.add_option("--speed", o.speed, "In the window: run the game this many times faster (1-4), to watch the autoplay")->check(CLI::Range(1, 4));
     app.add_flag("--auto-battle", o.autoBattle, "Press the battle button once a battle scene is ready and quit headless after the result");
     app.add_option("--server", o.server, "Base URL of the reporting server (setting server_url)");
     app.add_option("--set", o.sets, "Override a setting for this run: --set key=value (see the settings file)");
@@ -150,6 +152,7 @@ int main(int argc, char** argv) {
         if (o.frames < 0) o.frames = PracticeBattle::IsEnabled() ? 60 * 60 * 10 : 3600;
     } else {
         engine::Engine::SetClock(std::make_unique<engine::SteadyClock>());
+        engine::Engine::SetSpeed(o.speed);
     }
 
     // Headless play with no frame limit is the autoplay: it plays the next battle and reports it.

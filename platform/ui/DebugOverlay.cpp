@@ -56,9 +56,9 @@ void DebugOverlay::Toggle() {
     root->AddComponent<Canvas>()->sortingOrder = 32000;
     GameObject* panel = GameObject::Create("Panel", &root->transform());
     auto* rt = panel->AddComponent<RectTransform>();
-    rt->anchorMin = rt->anchorMax = rt->pivot = Vector2(0, 1);
-    rt->sizeDelta = Vector2(330, 96);
-    rt->setAnchoredPosition(Vector2(8, -8));
+    rt->anchorMin = rt->anchorMax = rt->pivot = Vector2(0, 0);
+    rt->sizeDelta = Vector2(460, 100);
+    rt->setAnchoredPosition(Vector2(8, 8));
     panel->AddComponent<Image>()->color = Color(0, 0, 0, 0.6f);
     GameObject* label = GameObject::Create("Text", &panel->transform());
     auto* lrt = label->AddComponent<RectTransform>();
