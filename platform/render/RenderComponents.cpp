@@ -26,6 +26,7 @@ void RegisterRenderComponents() {
     ComponentRegistry::Register<Image>();
     ComponentRegistry::Register<Text>();
     ComponentRegistry::Register<Outline>();
+    ComponentRegistry::Register<Shadow>();
     ComponentRegistry::Register<Button>();
     ComponentRegistry::Register<HorizontalLayoutGroup>();
     ComponentRegistry::Register<VerticalLayoutGroup>();

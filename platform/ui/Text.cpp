@@ -1,182 +1,281 @@
-// Label rasterisation with SDL_ttf: white glyph masks tinted when drawn, so colour changes are free.
+// Label layout over the shared glyph atlas: tags, line breaking, alignment, then quads per glyph.
 #include "platform/ui/Text.h"
 
 #include "platform/GameObject.h"
 #include "platform/Log.h"
-#include "platform/Paths.h"
 #include "platform/render/Texture.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/GlyphAtlas.h"
 #include "platform/ui/UiDrawList.h"
 
-#include <SDL2/SDL.h>
-#include <SDL2/SDL_ttf.h>
-#include <glm/gtc/matrix_transform.hpp>
+#include <fmt/format.h>
 
 #include <algorithm>
 #include <cmath>
-#include <filesystem>
-#include <map>
+#include <locale>
 
 namespace engine {
 
 namespace {
 
-const char* kSystemFontDir = "/usr/share/fonts/truetype/dejavu/";
+struct Char {
+    uint32_t cp;
+    int colour;  // index into the span colours, -1: the label's colour
+    bool bold;
+};
 
-std::string FontFile(const std::string& name) {
-    if (auto f = Paths::FindResource("Fonts/" + name, {".ttf"})) return *f;
-    const std::string sys = kSystemFontDir + name + ".ttf";
-    if (std::filesystem::exists(sys)) return sys;
-    return std::string(kSystemFontDir) + "DejaVuSans.ttf";
+bool ParseHex(const std::string& h, Color& out) {
+    if ((h.size() != 6 && h.size() != 8) || !std::all_of(h.begin(), h.end(), [](char c) { return std::isxdigit(static_cast<unsigned char>(c)); })) return false;
+    auto byte = [&](size_t i) { return static_cast<float>(std::stoi(h.substr(i, 2), nullptr, 16)) / 255.0f; };
+    out = Color(byte(0), byte(2), byte(4), h.size() == 8 ? byte(6) : 1.0f);
+    return true;
 }
 
-TTF_Font* GetFont(const std::string& name, int px) {
-    // Fonts stay open for the whole process (never destroyed at exit, after SDL_ttf may be gone).
-    static auto& cache = *new std::map<std::pair<std::string, int>, TTF_Font*>();
-    static bool failed = false;
-    if (!TTF_WasInit() && TTF_Init() != 0) {
-        if (!failed) Log::Error("text: cannot start SDL_ttf: {}", TTF_GetError());
-        failed = true;
-        return nullptr;
-    }
-    auto& slot = cache[{name, px}];
-    if (!slot) {
-        const std::string file = FontFile(name);
-        slot = TTF_OpenFont(file.c_str(), px);
-        if (!slot) Log::Error("text: cannot open font {}: {}", file, TTF_GetError());
-    }
-    return slot;
-}
-
-// Copies an SDL surface's alpha into a white texture, bottom row first.
-std::shared_ptr<Texture> ToTexture(SDL_Surface* s) {
-    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ABGR8888, 0);
-    if (!rgba) return nullptr;
-    std::vector<uint8_t> px(static_cast<size_t>(rgba->w) * static_cast<size_t>(rgba->h) * 4);
-    SDL_LockSurface(rgba);
-    for (int y = 0; y < rgba->h; ++y) {
-        const auto* src = static_cast<const uint8_t*>(rgba->pixels) + static_cast<size_t>(y) * static_cast<size_t>(rgba->pitch);
-        uint8_t* dst = px.data() + static_cast<size_t>(rgba->h - 1 - y) * static_cast<size_t>(rgba->w) * 4;
-        for (int x = 0; x < rgba->w; ++x) {
-            dst[x * 4 + 0] = 255;
-            dst[x * 4 + 1] = 255;
-            dst[x * 4 + 2] = 255;
-            dst[x * 4 + 3] = src[x * 4 + 3];
+// Splits the text into code points with their span colour and boldness.
+void Parse(const std::string& s, bool rich, bool boldBase, std::vector<Char>& chars, std::vector<Color>& colours) {
+    std::vector<int> colourStack;
+    int boldDepth = 0;
+    for (size_t i = 0; i < s.size();) {
+        if (rich && s[i] == '<') {
+            const size_t close = s.find('>', i);
+            if (close != std::string::npos) {
+                const std::string tag = s.substr(i + 1, close - i - 1);
+                bool known = true;
+                Color c;
+                if (tag.rfind("color=", 0) == 0 && tag.size() > 7 && tag[6] == '#' && ParseHex(tag.substr(7), c)) {
+                    colours.push_back(c);
+                    colourStack.push_back(static_cast<int>(colours.size()) - 1);
+                } else if (tag == "/color") {
+                    if (!colourStack.empty()) colourStack.pop_back();
+                } else if (tag == "b") {
+                    ++boldDepth;
+                } else if (tag == "/b") {
+                    boldDepth = std::max(0, boldDepth - 1);
+                } else {
+                    known = false;
+                }
+                if (known) {
+                    i = close + 1;
+                    continue;
+                }
+            }
         }
-    }
-    SDL_UnlockSurface(rgba);
-    auto t = std::make_shared<Texture>();
-    t->SetPixels(rgba->w, rgba->h, std::move(px));
-    SDL_FreeSurface(rgba);
-    return t;
-}
-
-int WrapAlign(TextAnchor a) {
-    switch (a) {
-        case TextAnchor::UpperCenter:
-        case TextAnchor::MiddleCenter:
-        case TextAnchor::LowerCenter: return TTF_WRAPPED_ALIGN_CENTER;
-        case TextAnchor::UpperRight:
-        case TextAnchor::MiddleRight:
-        case TextAnchor::LowerRight: return TTF_WRAPPED_ALIGN_RIGHT;
-        default: return TTF_WRAPPED_ALIGN_LEFT;
+        const uint32_t cp = NextCodepoint(s, i);
+        chars.push_back({cp, colourStack.empty() ? -1 : colourStack.back(), boldBase || boldDepth > 0});
     }
 }
 
-std::shared_ptr<Texture> Rasterise(TTF_Font* f, const std::string& text, int wrapPx, TextAnchor align, int outlinePx) {
-    TTF_SetFontOutline(f, outlinePx);
-    TTF_SetFontWrappedAlign(f, WrapAlign(align));
-    const SDL_Color white{255, 255, 255, 255};
-    SDL_Surface* s = TTF_RenderUTF8_Blended_Wrapped(f, text.c_str(), white, static_cast<Uint32>(std::max(wrapPx, 0)));
-    TTF_SetFontOutline(f, 0);
-    if (!s) return nullptr;
-    auto t = ToTexture(s);
-    SDL_FreeSurface(s);
-    return t;
-}
+int WrapAlignColumn(TextAnchor a) { return static_cast<int>(a) % 3; }
 
 }  // namespace
 
-struct Text::Rendered {
+struct Text::Layout {
+    // Cache key.
     std::string text, font;
     int px = 0, wrapPx = 0, outlinePx = 0;
     TextAnchor align = TextAnchor::UpperLeft;
     FontStyle style = FontStyle::Normal;
-    float scale = 1;
-    std::shared_ptr<Texture> fill, outline;
+    bool rich = true;
+    float lineSpacing = 1;
+    uint64_t generation = 0;
+    // Result, pixels from the block's top left, y downwards.
+    struct Quad {
+        float x, y, w, h;
+        Vector4 uv;
+        int page;
+        int colour;
+        bool outline;
+    };
+    std::vector<Quad> quads;
+    std::vector<Color> colours;
+    float width = 0, height = 0;
 };
 
-Vector2 Text::preferredSize() const {
-    TTF_Font* f = GetFont(font, std::max(fontSize, 1));
-    if (!f || text.empty()) return {0, 0};
-    TTF_SetFontStyle(f, fontStyle == FontStyle::Bold ? TTF_STYLE_BOLD : TTF_STYLE_NORMAL);
-    int w = 0, lines = 0, maxW = 0;
-    size_t start = 0;
-    while (start <= text.size()) {
-        const size_t end = text.find('\n', start);
-        const std::string line = text.substr(start, end == std::string::npos ? std::string::npos : end - start);
-        if (TTF_SizeUTF8(f, line.c_str(), &w, nullptr) == 0) maxW = std::max(maxW, w);
-        ++lines;
-        if (end == std::string::npos) break;
-        start = end + 1;
+namespace {
+
+// Lays out chars into lines no wider than wrapPx (0: no wrapping). Returns per-char pen x, line
+// index, and the widths of the lines; spaces that end a wrapped line are dropped.
+struct Placed {
+    float x;
+    int line;
+    bool drop;
+};
+
+void BreakLines(const std::vector<Char>& chars, const std::vector<int>& faces, float wrapPx, std::vector<Placed>& out, std::vector<float>& lineWidths) {
+    GlyphAtlas& atlas = GlyphAtlas::Shared();
+    out.assign(chars.size(), {0, 0, false});
+    lineWidths.assign(1, 0);
+    float pen = 0;
+    int line = 0;
+    size_t lineStart = 0;
+    int lastSpace = -1;
+    for (size_t i = 0; i < chars.size(); ++i) {
+        const uint32_t cp = chars[i].cp;
+        if (cp == '\n') {
+            out[i] = {pen, line, true};
+            lineWidths[static_cast<size_t>(line)] = pen;
+            ++line;
+            lineWidths.push_back(0);
+            pen = 0;
+            lineStart = i + 1;
+            lastSpace = -1;
+            continue;
+        }
+        const int face = faces[i];
+        if (i > lineStart && faces[i - 1] == face) pen += atlas.Kerning(face, chars[i - 1].cp, cp);
+        const float adv = atlas.Advance(face, cp);
+        if (wrapPx > 0 && pen + adv > wrapPx && cp != ' ' && i > lineStart) {
+            size_t from;
+            if (lastSpace >= static_cast<int>(lineStart)) {
+                from = static_cast<size_t>(lastSpace) + 1;  // break at the last space
+                out[static_cast<size_t>(lastSpace)].drop = true;
+                lineWidths[static_cast<size_t>(line)] = out[static_cast<size_t>(lastSpace)].x;
+            } else {
+                from = i;  // one long word: break inside it
+                lineWidths[static_cast<size_t>(line)] = pen;
+            }
+            ++line;
+            lineWidths.push_back(0);
+            const float shift = from < i ? out[from].x : pen;
+            for (size_t k = from; k < i; ++k) out[k] = {out[k].x - shift, line, false};
+            pen -= shift;
+            lineStart = from;
+            lastSpace = -1;
+        }
+        if (cp == ' ') lastSpace = static_cast<int>(i);
+        out[i] = {pen, line, false};
+        pen += adv;
+        lineWidths[static_cast<size_t>(line)] = pen;
     }
-    return {static_cast<float>(maxW), static_cast<float>(TTF_FontLineSkip(f) * lines)};
+}
+
+}  // namespace
+
+float Text::CanvasScale() const {
+    const Canvas* root = nullptr;
+    for (const Transform* t = &transform(); t; t = t->parent())
+        if (const auto* c = t->gameObject()->GetComponent<Canvas>()) root = c;
+    return root ? root->scaleFactor() : 1.0f;
+}
+
+Vector2 Text::preferredSize() const {
+    if (text.empty() || fontSize <= 0) return {0, 0};
+    GlyphAtlas& atlas = GlyphAtlas::Shared();
+    std::vector<Char> chars;
+    std::vector<Color> colours;
+    Parse(text, richText, fontStyle == FontStyle::Bold, chars, colours);
+    std::vector<int> faces(chars.size());
+    for (size_t i = 0; i < chars.size(); ++i) faces[i] = atlas.Face(font, fontSize, chars[i].bold);
+    std::vector<Placed> placed;
+    std::vector<float> widths;
+    BreakLines(chars, faces, 0, placed, widths);
+    const int face = atlas.Face(font, fontSize, fontStyle == FontStyle::Bold);
+    const FaceMetrics m = atlas.Metrics(face);
+    return {*std::max_element(widths.begin(), widths.end()), m.lineSkip * lineSpacing * static_cast<float>(widths.size())};
 }
 
 void Text::Populate(UiDrawList& out, const Matrix4& toScreen, const Rect& rect, float alpha) {
     if (text.empty() || fontSize <= 0) return;
-    // Pixels per canvas unit along the element's X axis: the canvas scale and any scaling above.
-    const float scale = std::max(glm::length(Vector3(toScreen[0])), 1e-3f);
+    GlyphAtlas& atlas = GlyphAtlas::Shared();
+    const float scale = CanvasScale();
     const int px = std::max(1, static_cast<int>(std::lround(static_cast<float>(fontSize) * scale)));
     const auto* outline = GetComponent<Outline>();
-    const int outlinePx = outline ? std::max(1, static_cast<int>(std::lround(std::max(std::fabs(outline->effectDistance.x), std::fabs(outline->effectDistance.y)) * scale))) : 0;
-    const int wrapPx = wrap ? std::max(1, static_cast<int>(std::floor(rect.width * scale))) : 0;
-    if (!mRendered || mRendered->text != text || mRendered->font != font || mRendered->px != px || mRendered->wrapPx != wrapPx ||
-        mRendered->outlinePx != outlinePx || mRendered->align != alignment || mRendered->style != fontStyle) {
-        TTF_Font* f = GetFont(font, px);
-        if (!f) return;
-        TTF_SetFontStyle(f, fontStyle == FontStyle::Bold ? TTF_STYLE_BOLD : TTF_STYLE_NORMAL);
-        auto r = std::make_shared<Rendered>();
-        r->text = text;
-        r->font = font;
-        r->px = px;
-        r->wrapPx = wrapPx;
-        r->outlinePx = outlinePx;
-        r->align = alignment;
-        r->style = fontStyle;
-        r->scale = scale;
-        r->fill = Rasterise(f, text, wrapPx, alignment, 0);
-        if (outlinePx > 0) r->outline = Rasterise(f, text, wrapPx, alignment, outlinePx);
-        mRendered = std::move(r);
+    const auto* shadow = GetComponent<Shadow>();
+    const int outlinePx =
+        outline && outline->enabled() ? std::max(1, static_cast<int>(std::lround(std::max(std::fabs(outline->effectDistance.x), std::fabs(outline->effectDistance.y)) * scale))) : 0;
+    const int wrapPx = wrap ? std::max(1, static_cast<int>(std::floor(rect.width * scale + 0.5f))) : 0;
+    Layout* L = mLayout.get();
+    if (!L || L->text != text || L->font != font || L->px != px || L->wrapPx != wrapPx || L->outlinePx != outlinePx || L->align != alignment || L->style != fontStyle ||
+        L->rich != richText || L->lineSpacing != lineSpacing || L->generation != atlas.generation()) {
+        auto fresh = std::make_shared<Layout>();
+        fresh->text = text;
+        fresh->font = font;
+        fresh->px = px;
+        fresh->wrapPx = wrapPx;
+        fresh->outlinePx = outlinePx;
+        fresh->align = alignment;
+        fresh->style = fontStyle;
+        fresh->rich = richText;
+        fresh->lineSpacing = lineSpacing;
+        std::vector<Char> chars;
+        Parse(text, richText, fontStyle == FontStyle::Bold, chars, fresh->colours);
+        std::vector<int> faces(chars.size());
+        for (size_t i = 0; i < chars.size(); ++i) faces[i] = atlas.Face(font, px, chars[i].bold);
+        const int baseFace = atlas.Face(font, px, fontStyle == FontStyle::Bold);
+        if (baseFace < 0) return;
+        std::vector<Placed> placed;
+        std::vector<float> widths;
+        BreakLines(chars, faces, static_cast<float>(wrapPx), placed, widths);
+        const FaceMetrics m = atlas.Metrics(baseFace);
+        const float lineH = m.lineSkip * lineSpacing;
+        const float blockW = *std::max_element(widths.begin(), widths.end());
+        fresh->width = blockW;
+        fresh->height = lineH * static_cast<float>(widths.size() - 1) + m.height;
+        const int col = WrapAlignColumn(alignment);
+        for (int pass = outlinePx > 0 ? 0 : 1; pass < 2; ++pass)
+            for (size_t i = 0; i < chars.size(); ++i) {
+                if (placed[i].drop || chars[i].cp == ' ' || chars[i].cp == '\n') continue;
+                const Glyph* g = atlas.Get(faces[i], chars[i].cp, pass == 0 ? outlinePx : 0);
+                if (!g || g->width <= 0) continue;
+                const float lineW = widths[static_cast<size_t>(placed[i].line)];
+                const float x0 = col == 0 ? 0 : col == 1 ? (blockW - lineW) * 0.5f : blockW - lineW;
+                fresh->quads.push_back({x0 + placed[i].x + g->x, lineH * static_cast<float>(placed[i].line) + g->y, g->width, g->height, g->uv, g->page, chars[i].colour, pass == 0});
+            }
+        // The atlas may have started over while this layout was made: make it again next frame.
+        fresh->generation = atlas.generation();
+        mLayout = std::move(fresh);
+        L = mLayout.get();
     }
-    if (!mRendered->fill) return;
-    // The block of text placed in the rectangle by the alignment, in canvas units.
-    const float w = static_cast<float>(mRendered->fill->width()) / scale, h = static_cast<float>(mRendered->fill->height()) / scale;
+    if (L->quads.empty()) return;
+    // The block placed in the rectangle by the alignment, in canvas units.
+    const float w = L->width / scale, h = L->height / scale;
     const int col = static_cast<int>(alignment) % 3, row = static_cast<int>(alignment) / 3;
     float x = rect.xMin();
     if (col == 1) x = rect.center().x - w * 0.5f;
     else if (col == 2) x = rect.xMax() - w;
-    float y = rect.yMax() - h;
-    if (row == 1) y = rect.center().y - h * 0.5f;
-    else if (row == 2) y = rect.yMin();
+    float top = rect.yMax();
+    if (row == 1) top = rect.center().y + h * 0.5f;
+    else if (row == 2) top = rect.yMin() + h;
     // Whole pixels keep the glyphs crisp.
-    const Vector2 origin = Vector2(toScreen * Vector4(x, y, 0, 1));
+    const Vector2 origin = Vector2(toScreen * Vector4(x, top, 0, 1));
     const Vector2 snapped(std::round(origin.x), std::round(origin.y));
     const Matrix4 m = glm::translate(Matrix4(1), Vector3(snapped - origin, 0)) * toScreen;
-    auto quad = [&](const std::shared_ptr<Texture>& tex, float qx, float qy, float qw, float qh, Color c) {
+    const Color base = DrawColor(alpha);
+    auto emit = [&](const Layout::Quad& q, Vector2 offset, Color c) {
+        const float qx = x + q.x / scale + offset.x, qy = top - q.y / scale + offset.y, qw = q.w / scale, qh = q.h / scale;
         Vector2 corners[4];
-        const Vector2 local[4] = {{qx, qy}, {qx, qy + qh}, {qx + qw, qy + qh}, {qx + qw, qy}};
+        const Vector2 local[4] = {{qx, qy - qh}, {qx, qy}, {qx + qw, qy}, {qx + qw, qy - qh}};
         for (int i = 0; i < 4; ++i) corners[i] = Vector2(m * Vector4(local[i], 0, 1));
-        out.AddQuad(corners, {0, 0, 1, 1}, c, tex, false);
+        out.AddQuad(corners, q.uv, c, atlas.page(q.page), false);
     };
-    if (outline && mRendered->outline) {
-        const float o = static_cast<float>(outlinePx) / scale;
-        const float ow = static_cast<float>(mRendered->outline->width()) / scale, oh = static_cast<float>(mRendered->outline->height()) / scale;
-        Color oc = outline->effectColor;
-        oc.a *= alpha * stateTint.a;
-        quad(mRendered->outline, x - o, y + h - oh + o, ow, oh, oc);
+    auto spanColour = [&](const Layout::Quad& q) {
+        if (q.colour < 0) return base;
+        const Color& s = L->colours[static_cast<size_t>(q.colour)];
+        return Color(s.r * stateTint.r, s.g * stateTint.g, s.b * stateTint.b, s.a * base.a);
+    };
+    if (shadow && shadow->enabled()) {
+        Color sc = shadow->effectColor;
+        sc.a *= alpha * stateTint.a * color.a;
+        const bool hasOutline = outlinePx > 0;
+        for (const auto& q : L->quads)
+            if (q.outline == hasOutline) emit(q, shadow->effectDistance, sc);
     }
-    quad(mRendered->fill, x, y, w, h, DrawColor(alpha));
+    if (outlinePx > 0) {
+        Color oc = outline->effectColor;
+        oc.a *= alpha * stateTint.a * color.a;
+        for (const auto& q : L->quads)
+            if (q.outline) emit(q, {0, 0}, oc);
+    }
+    for (const auto& q : L->quads)
+        if (!q.outline) emit(q, {0, 0}, spanColour(q));
+}
+
+std::string FormatNumber(int64_t n) {
+    try {
+        return fmt::format(std::locale(""), "{:L}", n);
+    } catch (const std::exception&) {
+        return std::to_string(n);
+    }
 }
 
 }  // namespace engine

@@ -1,8 +1,19 @@
-// Text labels drawn with SDL_ttf and the DejaVu fonts, with alignment, wrapping and an outline.
+// Text labels: glyphs from the shared glyph atlas, laid out with alignment, wrapping, rich-text
+// colour spans, outlines and shadows.
+//
+// How to use:
+//   auto* t = go->AddComponent<Text>();
+//   t->text = "Level <color=#ffd23f>12</color>";   // colour spans: #RRGGBB or #RRGGBBAA; <b>bold</b>
+//   t->font = "Quicksand-Bold";  t->fontSize = 48;  t->alignment = TextAnchor::MiddleCenter;
+//   go->AddComponent<Outline>()->effectColor = Color(0.3f, 0.15f, 0, 1);  // a dark rim, 2 units thick
+//   go->AddComponent<Shadow>();                                           // a drop shadow below right
+//   t->text = FormatNumber(12500);   // "12,500" in a locale that groups digits, "12500" in C
+// Every label of a canvas draws from the same atlas pages, so a canvas costs a few draw calls.
 #pragma once
 
 #include "platform/ui/Graphic.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -15,15 +26,16 @@ enum class TextAnchor { UpperLeft, UpperCenter, UpperRight, MiddleLeft, MiddleCe
 enum class FontStyle { Normal, Bold };
 
 /// A label. Lines wrap at the rectangle's width; text that does not fit in height overflows.
-/// Glyphs are rasterised at the canvas's pixel scale, so labels stay sharp at any window size.
+/// Glyphs are rasterised at the canvas's pixel scale, so labels stay sharp at any window size;
+/// scaling by a tween stretches them (no new glyphs each frame).
 class Text : public Graphic {
     ENGINE_COMPONENT(Text)
 public:
     Text() { raycastTarget = false; }
 
     std::string text;
-    /// Font file name without extension: DejaVuSans, DejaVuSans-Bold, DejaVuSansCondensed, ...
-    /// (content/Resources/Fonts first, then the system's DejaVu folder).
+    /// Font file name without extension: DejaVuSans, DejaVuSans-Bold, DejaVuSansCondensed,
+    /// Quicksand-Bold (the rounded display face), ... (content/Resources/Fonts first, then the system's).
     std::string font = "DejaVuSans";
     /// Size in canvas units.
     int fontSize = 28;
@@ -31,6 +43,10 @@ public:
     TextAnchor alignment = TextAnchor::UpperLeft;
     /// Wrap lines at the rectangle's width.
     bool wrap = true;
+    /// Read <color=#rrggbb>..</color> and <b>..</b> tags (else they are shown as written).
+    bool richText = true;
+    /// Line height as a multiple of the font's.
+    float lineSpacing = 1.0f;
 
     static void Fields(FieldList<Text>& f) {
         GraphicFields(f);
@@ -39,19 +55,23 @@ public:
             .Add("fontSize", &Text::fontSize, "size in canvas units")
             .Add("fontStyle", &Text::fontStyle, "0 normal, 1 bold")
             .Add("alignment", &Text::alignment, "0..8: upper left, upper centre, ..., lower right")
-            .Add("wrap", &Text::wrap, "wrap lines at the rectangle's width");
+            .Add("wrap", &Text::wrap, "wrap lines at the rectangle's width")
+            .Add("richText", &Text::richText, "read colour and bold tags")
+            .Add("lineSpacing", &Text::lineSpacing, "line height as a multiple of the font's");
     }
 
     /// Width and height of the whole text unwrapped, in canvas units.
     Vector2 preferredSize() const;
     void Populate(UiDrawList& out, const Matrix4& toScreen, const Rect& rect, float alpha) override;
 
+    struct Layout;
+
 private:
-    struct Rendered;
-    std::shared_ptr<Rendered> mRendered;  // shared by copies until one of them changes
+    float CanvasScale() const;
+    std::shared_ptr<Layout> mLayout;  // shared by copies until one of them changes
 };
 
-/// Draws the text of the Text on the same object a second time behind it, thickened, in its colour.
+/// Draws the glyphs of the Text on the same object a second time behind it, thickened, in its colour.
 class Outline : public Component {
     ENGINE_COMPONENT(Outline)
 public:
@@ -63,5 +83,22 @@ public:
         f.Add("effectColor", &Outline::effectColor, "outline colour").Add("effectDistance", &Outline::effectDistance, "thickness, canvas units");
     }
 };
+
+/// Draws the glyphs of the Text on the same object once more behind it (and its outline), offset.
+class Shadow : public Component {
+    ENGINE_COMPONENT(Shadow)
+public:
+    Color effectColor{0, 0, 0, 0.5f};
+    /// Offset in canvas units (x right, y up).
+    Vector2 effectDistance{2, -3};
+
+    static void Fields(FieldList<Shadow>& f) {
+        f.Add("effectColor", &Shadow::effectColor, "shadow colour").Add("effectDistance", &Shadow::effectDistance, "offset: x right, y up, canvas units");
+    }
+};
+
+/// A whole number written the way the system's locale writes numbers (digit grouping); plain
+/// decimal in the C locale.
+std::string FormatNumber(int64_t n);
 
 }  // namespace engine

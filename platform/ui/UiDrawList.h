@@ -41,6 +41,19 @@ struct UiDrawList {
     std::vector<UiBatch> batches;
     /// The clip of what is added from now on (masks set it while their children draw).
     UiClip clip;
+    /// Per quad: the element (graphic) that added it.
+    std::vector<uint32_t> quadElement;
+    /// Per quad: the batch it went into when added.
+    std::vector<uint32_t> quadBatch;
+
+    /// Starts the quads of a new element (a graphic); Reorder keeps an element's quads in order.
+    void BeginElement() { ++mElement; }
+    /// The next quad starts a new batch (a new canvas starts here).
+    void BreakBatch() { mBreak = true; }
+    /// Reorders the quads from `firstQuad` on into as few batches as possible without changing
+    /// what the picture looks like: a run of quads may move earlier past quads it does not
+    /// overlap on the screen, so that runs with the same texture, shading and clip draw together.
+    void Reorder(size_t firstQuad);
 
     /// Corners in order bottom-left, top-left, top-right, bottom-right; uv as (u0, v0) bottom-left
     /// to (u1, v1) top-right. Consecutive quads with the same texture, shading and clip share a
@@ -54,9 +67,26 @@ struct UiDrawList {
         vertices.clear();
         indices.clear();
         batches.clear();
+        quadElement.clear();
+        quadBatch.clear();
         clip = UiClip{};
+        mElement = 0;
+        mBreak = false;
     }
     size_t quadCount() const { return indices.size() / 6; }
+
+private:
+    uint32_t mElement = 0;
+    bool mBreak = false;
+    // Scratch of Reorder, kept so an idle frame allocates nothing.
+    struct Run {
+        uint32_t first, count, key;
+        float x0, y0, x1, y1;
+        int depth;
+    };
+    std::vector<Run> mRuns;
+    std::vector<uint32_t> mKeyOf, mOrder, mIndexScratch;
+    std::vector<UiBatch> mKeys;
 };
 
 }  // namespace engine

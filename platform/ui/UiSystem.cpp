@@ -175,13 +175,20 @@ void ui::ProcessEvents() {
 void ui::BuildDrawList(UiDrawList& out) {
     UpdateLayout();
     for (Canvas* c : Canvas::RootCanvasesInOrder()) {
+        const size_t first = out.quadCount();
+        out.BreakBatch();
         auto fn = [&](Graphic* g, const WalkState& st) {
             auto* rt = g->rectTransform();
             if (!rt || st.alpha <= 0.0f) return;
             out.clip = st.clip;
+            out.BeginElement();
             g->Populate(out, rt->transform().localToWorldMatrix(), rt->rect(), st.alpha);
         };
         Walk(c->gameObject(), WalkState{}, fn);
+        // Each canvas on its own: a later canvas always draws over an earlier one.
+        out.clip = UiClip{};
+        out.BeginElement();
+        out.Reorder(first);
     }
     out.clip = UiClip{};
 }
