@@ -4,13 +4,17 @@
 // obstacles are components that register while enabled and hold only their crowd slot index.
 // What is baked: every enabled collider on the "Ground" layer or under a NavMeshSurface is
 // walkable where it is flat enough; colliders on the "Wall" layer and carving NavMeshObstacles cut
-// holes (kept an agent radius away). The mesh is rebuilt when a scene has loaded, on Build(), and
-// at the next crowd step after a carving obstacle appeared, moved or went away.
+// holes (kept an agent radius away). When a scene has loaded, its mesh comes from the file the build
+// baked beside it (when that file was baked from the scene as it loaded), otherwise from a bake
+// there and then. The mesh is also baked on Build() and at the next crowd step after a carving
+// obstacle appeared, moved or went away. The crowd holds as many slots as it needs, up to maxAgents.
 #pragma once
 
 #include "platform/Math.h"
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 class dtNavMesh;
 class dtNavMeshQuery;
@@ -29,9 +33,16 @@ struct NavMeshBuildSettings {
     float agentRadius = 0.4f;     ///< distance kept from walls and edges
     float agentMaxClimb = 0.4f;   ///< highest step an agent walks up
     float agentMaxSlope = 45.0f;  ///< steepest walkable slope
-    int maxAgents = 4096;         ///< crowd capacity (agents and non-carving obstacles together)
+    int maxAgents = 4096;         ///< most agents and non-carving obstacles the crowd holds together
     float maxAgentRadius = 1.5f;  ///< largest radius the crowd's neighbour search is tuned for
     static NavMeshBuildSettings Defaults() { return {}; }
+};
+
+/// Where the current mesh came from.
+enum class NavMeshSource {
+    None,    ///< no mesh
+    Baked,   ///< baked from the scene at run time
+    Loaded,  ///< read from the scene's baked file
 };
 
 /// Result of a nearest-point query on the mesh.
@@ -47,6 +58,14 @@ public:
     /// when nothing walkable was found or the bake failed; the previous mesh is dropped either way.
     static bool Build();
     static bool Build(const NavMeshBuildSettings& settings);
+    /// What a scene load does: the mesh of the scene's baked file when it was baked from the scene
+    /// as it stands, else a bake. A damaged file is logged as an error and baked over in memory.
+    static bool BuildForScene(const std::string& sceneName);
+    /// Bake settings of the current scene: its first enabled NavMeshSurface's, else the defaults.
+    static NavMeshBuildSettings SceneSettings();
+    static NavMeshSource Source();
+    /// Whether scene loads read baked files (on by default; off bakes every scene at load).
+    static void SetBakedFilesUsed(bool used);
     /// Drops the mesh and the crowd; agents stay registered and are placed again by the next build.
     static void Clear();
     static bool IsBuilt();
@@ -63,6 +82,10 @@ public:
 
     /// Agents and obstacles currently in the crowd.
     static int ActiveAgentCount();
+    /// Slots of the crowd now (it doubles when full); 0 without a mesh.
+    static int CrowdCapacity();
+    /// Registered obstacles, carving or not.
+    static const std::vector<NavMeshObstacle*>& Obstacles();
 
     // Detour objects, for engine code and tests; nullptr when no mesh is built.
     static dtNavMesh* detourMesh();

@@ -2,6 +2,7 @@
 // on a window's irregular clock (4, 7 and 33 ms passes and a 250 ms stall). Both must give the same
 // battle, step for step.
 #include "app/FlowTest.h"
+#include "battle/BattleRecorder.h"
 #include "battle/AutoBattle.h"
 #include "battle/BattleController.h"
 #include "platform/EventBus.h"
@@ -13,7 +14,6 @@
 #include <fmt/format.h>
 
 #include <cstdio>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -60,33 +60,15 @@ protected:
         AutoBattle::SetEnabled(true);
         Engine::SetClock(std::move(clock));
 
-        std::vector<std::string> record;
-        engine::LogCapture capture;
-        size_t logged = 0;
-        const int hook = Engine::AddFrameHook(engine::FramePhase::LateUpdate, [&] {
-            std::string line = fmt::format("{}:", engine::Time::frameCount());
-            if (GameObject* go = GameObject::Find("Battle"))
-                if (auto* b = go->GetComponent<BattleController>())
-                    for (auto* side : {&b->GetKnightArmy(), &b->GetEnemyArmy()})
-                        for (SoldierController* s : *side) {
-                            const auto p = s->position();
-                            line += fmt::format(" {}@{:.4f},{:.4f}", s->CurHp, p.x, p.z);
-                        }
-            // SDK records carry the wall clock ("unix"), which is no part of the battle.
-            static const std::regex wallClock(R"("unix":\d+)");
-            for (; logged < capture.Lines().size(); ++logged)
-                line += " | " + std::regex_replace(capture.Lines()[logged].text, wallClock, "\"unix\":_");
-            record.push_back(std::move(line));
-        });
+        fmtest::BattleRecorder record;
         EXPECT_TRUE(engine::SceneManager::LoadScene("Battle_Grass"));
         AutoBattle* autoPlayer = nullptr;
         while (engine::Time::frameCount() < 60 * 90 && !(autoPlayer && autoPlayer->finished())) {
             Engine::Tick();
             if (GameObject* go = GameObject::Find("Battle")) autoPlayer = go->GetComponent<AutoBattle>();
         }
-        Engine::RemoveFrameHook(hook);
         EXPECT_TRUE(autoPlayer && autoPlayer->finished());
-        return record;
+        return std::move(record.steps);
     }
 };
 

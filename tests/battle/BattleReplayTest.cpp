@@ -1,0 +1,118 @@
+// Whole battles replayed from the same seed: the first stage with the starting army, stage 40 and
+// stage 80 with a full grid. Each is played with the scene's baked navigation mesh and again with
+// the mesh baked at load; both must give the same battle step for step, so the baked file changes
+// nothing but the start-up time. The records' digests are printed to compare builds by hand.
+#include "app/FlowTest.h"
+#include "battle/BattleRecorder.h"
+#include "battle/AutoBattle.h"
+#include "battle/BattleController.h"
+#include "platform/EventBus.h"
+#include "platform/GameObject.h"
+#include "platform/Random.h"
+#include "platform/Time.h"
+#include "platform/nav/NavMesh.h"
+#include "units/SoldierController.h"
+
+#include <fmt/format.h>
+
+#include <cstdio>
+#include <functional>
+#include <string>
+#include <vector>
+
+using engine::Engine;
+using engine::GameObject;
+
+namespace {
+
+struct Squad {
+    int cell;
+    int64_t id;
+};
+
+struct Replay {
+    std::vector<std::string> steps;
+    engine::NavMeshSource source = engine::NavMeshSource::None;
+    bool finished = false;
+};
+
+class BattleReplayTest : public fmtest::FlowTest {
+protected:
+    void TearDown() override {
+        AutoBattle::SetEnabled(false);
+        engine::NavMesh::SetBakedFilesUsed(true);
+        Engine::ClearQuit();
+        FlowTest::TearDown();
+        engine::EventBus::Reset();
+        DataManager::Instance().ResetForTests();
+    }
+
+    /// Plays the battle after `won` stages with these squads (none: the starting army) to its
+    /// result; one line per step with every unit's hit points and place, and the log lines.
+    Replay Play(int32_t won, const std::vector<Squad>& squads, bool bakedFiles) {
+        Engine::ResetForTests();
+        engine::SceneManager::CreateScene("Test");
+        engine::EventBus::Reset();
+        SaveManager::Instance().Close();
+        for (const char* suffix : {"", ".bak"}) std::remove((dir + "/" + SaveManager::kFileName + suffix).c_str());
+        DataManager::Instance().InitData();
+        SaveManager::Instance().playerConfig = PlayerConfig{};
+        SaveManager::Instance().globalConfig = GlobalConfig{};
+        SaveManager::Instance().Init();
+        PlayerConfig& p = SaveManager::Instance().playerConfig;
+        p.curLevelID = won;
+        if (squads.empty()) p.AddArmy();
+        for (const Squad& s : squads)
+            if (const auto* r = DataManager::Instance().csvData.GetKnightArmyByID(s.id)) p.AddArmy(s.cell, s.id, r->ArmyNum);
+        engine::Random::Seed(1234);
+        AutoBattle::SetEnabled(true);
+        engine::NavMesh::SetBakedFilesUsed(bakedFiles);
+
+        Replay out;
+        // Where the mesh came from differs on purpose.
+        fmtest::BattleRecorder record([](const std::string& t) { return t.rfind("NavMesh:", 0) != 0; });
+        const auto* stage = DataManager::Instance().csvData.GetBattleStageByID(p.NextLevel());
+        EXPECT_TRUE(engine::SceneManager::LoadScene(stage ? stage->SceneName : "Battle_Grass"));
+        Engine::Step();
+        out.source = engine::NavMesh::Source();
+        AutoBattle* autoPlayer = nullptr;
+        while (engine::Time::frameCount() < 60 * 150 && !(autoPlayer && autoPlayer->finished())) {
+            Engine::Step();
+            if (GameObject* go = GameObject::Find("Battle")) autoPlayer = go->GetComponent<AutoBattle>();
+        }
+        out.finished = autoPlayer && autoPlayer->finished();
+        out.steps = std::move(record.steps);
+        return out;
+    }
+
+    static size_t Digest(const std::vector<std::string>& steps) {
+        size_t h = 0;
+        for (const auto& s : steps) h = h * 1000003u ^ std::hash<std::string>{}(s);
+        return h;
+    }
+};
+
+TEST_F(BattleReplayTest, BakedMeshPlaysTheBattleOfTheMeshBakedAtLoad) {
+    std::vector<Squad> grid;
+    const int64_t level6[] = {6, 14, 22, 30, 38, 46, 54};
+    for (int cell = 0; cell < 25; ++cell) grid.push_back({cell, level6[cell % 7]});
+    const std::vector<Squad> mid = {{0, 3}, {1, 11}, {2, 19}, {5, 27}, {6, 35}, {7, 43}, {10, 51}, {11, 4}};
+    const struct {
+        int32_t won;
+        std::vector<Squad> squads;
+    } cases[] = {{0, {}}, {39, mid}, {79, grid}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(fmt::format("stage {}", c.won + 1));
+        const Replay baked = Play(c.won, c.squads, true);
+        const Replay atLoad = Play(c.won, c.squads, false);
+        EXPECT_EQ(baked.source, engine::NavMeshSource::Loaded);
+        EXPECT_EQ(atLoad.source, engine::NavMeshSource::Baked);
+        ASSERT_TRUE(baked.finished);
+        ASSERT_GT(baked.steps.size(), 300u);
+        ASSERT_EQ(baked.steps.size(), atLoad.steps.size());
+        for (size_t i = 0; i < baked.steps.size(); ++i) ASSERT_EQ(baked.steps[i], atLoad.steps[i]) << "step " << i;
+        std::printf("stage %d: %zu steps, digest %016zx\n", c.won + 1, baked.steps.size(), Digest(baked.steps));
+    }
+}
+
+}  // namespace
