@@ -77,8 +77,7 @@ void GridLayoutGroup::ApplyLayout() {
     if (kids.empty()) return;
     const Rect r = self->rect();
     const float cw = r.width - padding.x - padding.y, ch = r.height - padding.z - padding.w;
-    int cols = constraintCount;
-    if (cols <= 0) cols = std::max(1, static_cast<int>(std::floor((cw + cellSpacing.x) / std::max(cellSize.x + cellSpacing.x, 1e-3f))));
+    const int cols = Columns(cw);
     const int n = static_cast<int>(kids.size());
     const int usedCols = std::min(cols, n), rows = (n + cols - 1) / cols;
     const float bw = static_cast<float>(usedCols) * cellSize.x + static_cast<float>(usedCols - 1) * cellSpacing.x;
@@ -89,6 +88,37 @@ void GridLayoutGroup::ApplyLayout() {
         Place(kids[static_cast<size_t>(i)], padding.x + off.x + static_cast<float>(c) * (cellSize.x + cellSpacing.x),
               padding.z + off.y + static_cast<float>(rr) * (cellSize.y + cellSpacing.y), cellSize.x, cellSize.y);
     }
+}
+
+Vector2 HorizontalOrVerticalLayoutGroup::PreferredSize() const {
+    const auto kids = LayoutChildren();
+    float along = 0, across = 0;
+    for (auto* k : kids) {
+        const Vector2 s = k->size();
+        along += mVertical ? s.y : s.x;
+        across = std::max(across, mVertical ? s.x : s.y);
+    }
+    if (!kids.empty()) along += spacing * static_cast<float>(kids.size() - 1);
+    const float padAlong = mVertical ? padding.z + padding.w : padding.x + padding.y;
+    const float padAcross = mVertical ? padding.x + padding.y : padding.z + padding.w;
+    return mVertical ? Vector2(across + padAcross, along + padAlong) : Vector2(along + padAlong, across + padAcross);
+}
+
+int GridLayoutGroup::Columns(float cw) const {
+    if (constraintCount > 0) return constraintCount;
+    return std::max(1, static_cast<int>(std::floor((cw + cellSpacing.x) / std::max(cellSize.x + cellSpacing.x, 1e-3f))));
+}
+
+Vector2 GridLayoutGroup::PreferredSize() const {
+    const auto kids = LayoutChildren();
+    const auto* self = GetComponent<RectTransform>();
+    const float cw = self ? self->rect().width - padding.x - padding.y : 0;
+    const int n = static_cast<int>(kids.size());
+    const int cols = std::max(1, std::min(Columns(cw), std::max(n, 1)));
+    const int rows = n == 0 ? 0 : (n + cols - 1) / cols;
+    const float w = static_cast<float>(cols) * cellSize.x + static_cast<float>(cols - 1) * cellSpacing.x + padding.x + padding.y;
+    const float h = rows == 0 ? padding.z + padding.w : static_cast<float>(rows) * cellSize.y + static_cast<float>(rows - 1) * cellSpacing.y + padding.z + padding.w;
+    return {w, h};
 }
 
 }  // namespace engine

@@ -21,6 +21,8 @@ public:
 
     /// Places the children now.
     virtual void ApplyLayout() = 0;
+    /// The size that holds the active children with the padding and spacing, canvas units.
+    virtual Vector2 PreferredSize() const = 0;
 
 protected:
     /// Active children with a rectangle, in sibling order.
@@ -46,6 +48,7 @@ public:
     bool controlChildSize = false;
     bool forceExpand = false;
     void ApplyLayout() override;
+    Vector2 PreferredSize() const override;
 
 protected:
     bool mVertical = false;
@@ -89,6 +92,10 @@ public:
             .Add("constraintCount", &GridLayoutGroup::constraintCount, "fixed number of columns; 0 fits the width");
     }
     void ApplyLayout() override;
+    Vector2 PreferredSize() const override;
+
+private:
+    int Columns(float contentWidth) const;
 };
 
 }  // namespace engine

@@ -1,5 +1,7 @@
 // Registration of the interface widgets beyond the basics (masks, sliders, toggles, raw images, touch areas).
 #include "platform/ComponentRegistry.h"
+#include "platform/ui/ContentSizeFitter.h"
+#include "platform/ui/ScrollView.h"
 #include "platform/ui/RawImage.h"
 #include "platform/ui/RectMask.h"
 #include "platform/ui/Slider.h"
@@ -14,6 +16,8 @@ void RegisterUiComponents() {
     ComponentRegistry::Register<RectMask>();
     ComponentRegistry::Register<Slider>();
     ComponentRegistry::Register<Toggle>();
+    ComponentRegistry::Register<ScrollView>();
+    ComponentRegistry::Register<ContentSizeFitter>();
 }
 
 }  // namespace engine

@@ -5,6 +5,7 @@
 #include "platform/input/Input.h"
 #include "platform/render/Screen.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/ContentSizeFitter.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/LayoutGroup.h"
 #include "platform/ui/RectMask.h"
@@ -120,6 +121,7 @@ bool EventSystem::IsPointerOverGameObject(int fingerId) {
 }
 
 void ui::UpdateLayout() {
+    ContentSizeFitter::FitAll();
     for (Canvas* c : Canvas::RootCanvasesInOrder()) {
         if (!c->GetComponent<RectTransform>()) c->gameObject()->AddComponent<RectTransform>();
         LayoutTree(c->gameObject());
