@@ -1,0 +1,66 @@
+// fortmerge-server: the local reporting server for development and tests.
+#include "server/ReportServer.h"
+
+#include <CLI/CLI.hpp>
+
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+namespace {
+
+ReportServer* gServer = nullptr;
+
+void OnSignal(int) {
+    if (gServer) gServer->Stop();
+}
+
+std::string DefaultDataDir() {
+    if (const char* x = std::getenv("XDG_DATA_HOME"); x && *x) return std::string(x) + "/fortmerge/server";
+    if (const char* h = std::getenv("HOME"); h && *h) return std::string(h) + "/.local/share/fortmerge/server";
+    return "fortmerge-server-data";
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    CLI::App app{"fortmerge-server: the local reporting server of Fort Merge (/gmsse, /dt, /signup.php, and a page at /)"};
+    ReportServer::Options o;
+    o.dataDir = DefaultDataDir();
+    std::string refuse = "none", drop = "none";
+    app.add_option("--port", o.port, "Port to listen on (0: any free port, printed at start)");
+    app.add_option("--host", o.host, "Address to listen on")->capture_default_str();
+    app.add_option("--data-dir", o.dataDir, "Folder of the database reports.db")->capture_default_str();
+    app.add_option("--refuse", refuse, "Refuse event reports: none, all, first:N, every:N, code:C")->capture_default_str();
+    app.add_option("--drop", drop, "Close the connection without an answer for event reports: none, all, first:N, every:N, code:C")
+        ->capture_default_str();
+    app.add_option("--refuse-signups", o.refuseSignups, "Refuse this many sign-ups before accepting");
+    app.add_option("--delay-ms", o.delayMs, "Wait this long before every answer (at most 60000)");
+    app.add_option("--clock-offset", o.clockOffset, "Seconds added to the time the server reports on /dt");
+    app.add_option("--attribution", o.attribution, "Attribution source named in accepted sign-ups")->capture_default_str();
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::ParseError& e) {
+        return app.exit(e);
+    }
+    std::string error;
+    if (!ReportServer::Rule::Parse(refuse, o.refuse, error) || !ReportServer::Rule::Parse(drop, o.drop, error)) {
+        std::fprintf(stderr, "fortmerge-server: %s\n", error.c_str());
+        return 2;
+    }
+    ReportServer server(o);
+    if (!server.Bind(error)) {
+        std::fprintf(stderr, "fortmerge-server: %s\n", error.c_str());
+        return 1;
+    }
+    gServer = &server;
+    std::signal(SIGINT, OnSignal);
+    std::signal(SIGTERM, OnSignal);
+    std::printf("fortmerge-server listening on %s (data in %s)\n", server.url().c_str(), o.dataDir.c_str());
+    std::fflush(stdout);
+    server.Listen();
+    gServer = nullptr;
+    std::printf("fortmerge-server stopped\n");
+    return 0;
+}
