@@ -14,9 +14,12 @@
 #include "battle/CameraController.h"
 #include "foundation/FoundationComponents.h"
 #include "platform/ComponentRegistry.h"
+#include "units/ArcherSoldierController.h"
 #include "units/Arrow.h"
 #include "units/Bullet.h"
+#include "units/HorseSoldierController.h"
 #include "units/SkillBullet.h"
+#include "units/SpearManSoldierController.h"
 #include "units/SoldierController.h"
 #include "units/TrapController.h"
 
@@ -27,6 +30,9 @@ void RegisterGameComponents() {
     engine::RegisterEngineComponents();
     tolvane::RegisterFoundationComponents();
     engine::ComponentRegistry::Register<SoldierController>();
+    engine::ComponentRegistry::Register<HorseSoldierController>();
+    engine::ComponentRegistry::Register<ArcherSoldierController>();
+    engine::ComponentRegistry::Register<SpearManSoldierController>();
     engine::ComponentRegistry::Register<SkillBullet>();
     engine::ComponentRegistry::Register<Arrow>();
     engine::ComponentRegistry::Register<Bullet>();

@@ -64,7 +64,10 @@ public:
     /// Targeting and fighting are on. Summoned monsters start with it set in their template.
     bool IsUpdate = false;
 
-    static void Fields(engine::FieldList<SoldierController>& f) {
+    static void Fields(engine::FieldList<SoldierController>& f) { BaseFields(f); }
+    /// The designer fields every unit kind shares; a kind's own table starts with them.
+    template <class T>
+    static void BaseFields(engine::FieldList<T>& f) {
         f.Add("effectAttachNode", &SoldierController::effectAttachNode, "node where skill and buff effects attach");
         f.Add("IsUpdate", &SoldierController::IsUpdate, "targeting and fighting on from the start");
     }

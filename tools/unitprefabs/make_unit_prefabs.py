@@ -132,6 +132,14 @@ def figure(row, is_enemy, skill_actions):
     clips = [{"from": "Anim/Humanoid#skill", "name": prefix + action} for action in skill_actions]
     scale = float(row["ScaleNum"] or 1) or 1.0
     big = kind in (4, 7)
+    # The kind decides the controller: cavalry charge, archers shoot arrows, spearmen thrust from
+    # the spear hand; the node where their projectiles start sits at the bow or the hand.
+    controller = {"type": {7: "HorseSoldierController", 2: "ArcherSoldierController", 3: "SpearManSoldierController"}.get(kind, "SoldierController"),
+                  "effectAttachNode": "EffectNode"}
+    extra = []
+    if kind in (2, 3):
+        controller["arrowSpawner"] = "ArrowSpawner"
+        extra.append({"name": "ArrowSpawner", "position": [0.1, 1.45, 0.45] if kind == 2 else [0.35, 1.5, 0.9]})
     return {
         "name": row["ModelPrefab"],
         "scale": scale,
@@ -140,10 +148,10 @@ def figure(row, is_enemy, skill_actions):
              "height": 1.8, "acceleration": 30, "angularSpeed": 720, "stoppingDistance": float(row["AttackRange"] or 0)},
             {"type": "VertexAnimationPlayer", "library": "Anim/Humanoid", "prefix": prefix,
              "defaultClip": prefix + "idle", "clips": clips},
-            {"type": "SoldierController", "effectAttachNode": "EffectNode"},
+            controller,
             {"type": "BlobShadow", "radius": 0.8 if big else 0.45},
         ],
-        "children": parts + [{"name": "EffectNode", "position": [0, float(row["ModelCenter"] or 1), 0]}],
+        "children": parts + [{"name": "EffectNode", "position": [0, float(row["ModelCenter"] or 1), 0]}] + extra,
     }
 
 
