@@ -8,6 +8,7 @@
 #include "app/SplashController.h"
 #include "app/TownStandIn.h"
 
+#include "battle/AddObjToSceneController.h"
 #include "battle/AllyController.h"
 #include "battle/AutoBattle.h"
 #include "battle/BattleController.h"
@@ -38,6 +39,7 @@ void RegisterGameComponents() {
     engine::ComponentRegistry::Register<Bullet>();
     engine::ComponentRegistry::Register<TrapController>();
     engine::ComponentRegistry::Register<BattleController>();
+    engine::ComponentRegistry::Register<AddObjToSceneController>();
     engine::ComponentRegistry::Register<AllyController>();
     engine::ComponentRegistry::Register<CameraController>();
     engine::ComponentRegistry::Register<AutoBattle>();

@@ -175,6 +175,7 @@ def scene(name, look, cliffs):
         node("KnightSpawn", [0, 0, 0]),
         node("KnightCellBg", [10, 0, 0]),
         node("EnemyArmySpawn", [-4, 0, -0.9]),
+        node("StageObjects", components=[{"type": "AddObjToSceneController"}]),
     ]
     objs += ground(look, cliffs)
     objs.append(castle(look))
