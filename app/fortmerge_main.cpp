@@ -4,6 +4,7 @@
 #include "app/StageFlow.h"
 #include "battle/AutoBattle.h"
 #include "platform/Engine.h"
+#include "platform/anim/AnimationPlayback.h"
 #include "platform/Log.h"
 #include "platform/Paths.h"
 #include "platform/Random.h"
@@ -145,6 +146,8 @@ int main(int argc, char** argv) {
         o.headless = true;
         engine::Engine::SetHeadless(true);
     }
+    // Nothing is drawn headless: clips keep their time and fire their events without posing figures.
+    engine::AnimationPlayback::SetPosing(!o.headless);
     // Silent timing backend headless and for screenshots; the real mixer with a window.
     engine::Audio::Init(o.headless || screenshot);
     if (o.headless || screenshot) {

@@ -17,6 +17,7 @@
 #include "platform/Paths.h"
 #include "platform/SceneManager.h"
 #include "platform/Time.h"
+#include "platform/anim/AnimationPlayback.h"
 
 #include <benchmark/benchmark.h>
 
@@ -84,9 +85,11 @@ public:
         DataManager::Instance().InitData();
         SaveManager::Instance().Init();
         AutoBattle::SetEnabled(true);
+        engine::AnimationPlayback::SetPosing(false);  // as the headless game: nothing is drawn
     }
     ~BattleBench() {
         AutoBattle::SetEnabled(false);
+        engine::AnimationPlayback::SetPosing(true);
         engine::Engine::ResetForTests();
         SaveManager::Instance().Close();
         std::error_code ec;

@@ -336,11 +336,12 @@ void SoldierController::OnUpdate() {
     // The agent halts once its path is within a few centimetres of the stopping distance; a unit
     // halted there is in reach, or it would stand still short of its target for good.
     if (d <= mAgent->stoppingDistance + kReachSlack) {
+        // The battle starts its fight sound once; a unit asks as it comes into reach, not every frame.
+        if (!IsAttacking) engine::EventBus::Broadcast(tolvane::MsgType::PLAY_KILL_SOUND);
         IsAttacking = true;
         if (mAgent->enabled()) mAgent->isStopped = true;
         if (glm::distance(Vector3(tp.x, self.y, tp.z), self) > 1e-4f) transform().LookAt(Vector3(tp.x, self.y, tp.z));
         PlayClip(mAnim_Atk);
-        engine::EventBus::Broadcast(tolvane::MsgType::PLAY_KILL_SOUND);
         target->ReduceHp(engine::Time::deltaTime() * static_cast<float>(GetDamage(target->CurDef)));
         if (sData.skillID > 0 && IsFinishTeamSkill) mSkillMgr->LaunchSkill(sData.skillID);
     } else {

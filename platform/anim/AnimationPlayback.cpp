@@ -197,7 +197,7 @@ void AnimationPlayback::AdvanceClip(float dt) {
             break;
         }
     }
-    Pose();
+    if (sPosing) Pose();
 }
 
 void AnimationPlayback::Pose() {

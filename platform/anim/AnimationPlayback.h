@@ -46,6 +46,12 @@ public:
     /// Names of every available clip.
     std::vector<std::string> ClipNames() const;
 
+    /// Whether playing clips pose the parts as they advance (on by default). A run that draws
+    /// nothing turns it off: play heads, loops and events go on exactly as before, and the parts
+    /// stay where the clip's start put them.
+    static void SetPosing(bool on) { sPosing = on; }
+    static bool posing() { return sPosing; }
+
 protected:
     template <class T>
     static void AddClipFields(FieldList<T>& f) {
@@ -86,6 +92,7 @@ private:
     void Pose();
     void Fire(const AnimationEvent& e);
 
+    static inline bool sPosing = true;
     mutable std::unordered_map<std::string, std::shared_ptr<const AnimationClip>> mClipMap;
     mutable bool mClipsReady = false;
     std::vector<Part> mParts;

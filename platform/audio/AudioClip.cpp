@@ -19,8 +19,12 @@ std::shared_ptr<AudioClip> AudioClip::LoadAsset(const std::string& path) {
         Log::Error("AudioClip: no sound file for resource path \"{}\"", path);
         return nullptr;
     }
+    // One read of the whole file (a byte-wise stream copy cost more than the rest of a battle's load).
+    std::error_code ec;
+    const auto size = std::filesystem::file_size(*file, ec);
+    std::vector<uint8_t> bytes(ec ? 0 : static_cast<size_t>(size));
     std::ifstream in(*file, std::ios::binary);
-    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (!in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()))) bytes.clear();
     std::string error;
     auto clip = FromWav(std::filesystem::path(path).stem().string(), std::move(bytes), error);
     if (!clip) Log::Error("AudioClip: cannot read {}: {}", *file, error);

@@ -1,7 +1,8 @@
 // Whole battles replayed from the same seed: the first stage with the starting army, stage 40 and
-// stage 80 with a full grid. Each is played with the scene's baked navigation mesh and again with
-// the mesh baked at load; both must give the same battle step for step, so the baked file changes
-// nothing but the start-up time. The records' digests are printed to compare builds by hand.
+// stage 80 with a full grid. Each is played as a window plays it (the scene's baked navigation
+// mesh, figures posed) and again as a headless balance run may (the mesh baked at load, no poses);
+// both must give the same battle step for step: neither changes anything but the time taken.
+// The records' digests are printed to compare builds by hand.
 #include "app/FlowTest.h"
 #include "battle/BattleRecorder.h"
 #include "battle/AutoBattle.h"
@@ -10,6 +11,7 @@
 #include "platform/GameObject.h"
 #include "platform/Random.h"
 #include "platform/Time.h"
+#include "platform/anim/AnimationPlayback.h"
 #include "platform/nav/NavMesh.h"
 #include "units/SoldierController.h"
 
@@ -41,6 +43,7 @@ protected:
     void TearDown() override {
         AutoBattle::SetEnabled(false);
         engine::NavMesh::SetBakedFilesUsed(true);
+        engine::AnimationPlayback::SetPosing(true);
         Engine::ClearQuit();
         FlowTest::TearDown();
         engine::EventBus::Reset();
@@ -49,7 +52,7 @@ protected:
 
     /// Plays the battle after `won` stages with these squads (none: the starting army) to its
     /// result; one line per step with every unit's hit points and place, and the log lines.
-    Replay Play(int32_t won, const std::vector<Squad>& squads, bool bakedFiles) {
+    Replay Play(int32_t won, const std::vector<Squad>& squads, bool drawn) {
         Engine::ResetForTests();
         engine::SceneManager::CreateScene("Test");
         engine::EventBus::Reset();
@@ -66,7 +69,8 @@ protected:
             if (const auto* r = DataManager::Instance().csvData.GetKnightArmyByID(s.id)) p.AddArmy(s.cell, s.id, r->ArmyNum);
         engine::Random::Seed(1234);
         AutoBattle::SetEnabled(true);
-        engine::NavMesh::SetBakedFilesUsed(bakedFiles);
+        engine::NavMesh::SetBakedFilesUsed(drawn);
+        engine::AnimationPlayback::SetPosing(drawn);
 
         Replay out;
         // Where the mesh came from differs on purpose.
@@ -92,7 +96,7 @@ protected:
     }
 };
 
-TEST_F(BattleReplayTest, BakedMeshPlaysTheBattleOfTheMeshBakedAtLoad) {
+TEST_F(BattleReplayTest, BakedMeshAndUnposedFiguresPlayTheSameBattle) {
     std::vector<Squad> grid;
     const int64_t level6[] = {6, 14, 22, 30, 38, 46, 54};
     for (int cell = 0; cell < 25; ++cell) grid.push_back({cell, level6[cell % 7]});
@@ -104,7 +108,7 @@ TEST_F(BattleReplayTest, BakedMeshPlaysTheBattleOfTheMeshBakedAtLoad) {
     for (const auto& c : cases) {
         SCOPED_TRACE(fmt::format("stage {}", c.won + 1));
         const Replay baked = Play(c.won, c.squads, true);
-        const Replay atLoad = Play(c.won, c.squads, false);
+        const Replay atLoad = Play(c.won, c.squads, false);  // and not posed
         EXPECT_EQ(baked.source, engine::NavMeshSource::Loaded);
         EXPECT_EQ(atLoad.source, engine::NavMeshSource::Baked);
         ASSERT_TRUE(baked.finished);

@@ -143,6 +143,28 @@ TEST_F(AnimPlayerTest, ClipsPosePartsFromTheirRestPose) {
     EXPECT_NEAR(std::fabs(body->transform().localRotation().w), 1, 1e-5f);
 }
 
+TEST_F(AnimPlayerTest, UnposedPlayersKeepTimeAndEventsButLeavePartsAtTheClipStart) {
+    const auto bob = Clip(R"({"name": "bob", "length": 1, "loop": true, "events": [{"t": 0.5, "name": "hit"}],
+        "tracks": {"Body": [{"t": 0, "pos": [0, 0, 0]}, {"t": 0.5, "pos": [0, 0.4, 0]}]}})");
+    std::string posedNames, unposedNames;
+    for (bool posing : {true, false}) {
+        Engine::ResetForTests();
+        SceneManager::CreateScene("Test");
+        AnimationPlayback::SetPosing(posing);
+        MakeFigure();
+        player->clips = {{bob}};
+        player->Play("bob");
+        StepSeconds(2.25f);
+        EXPECT_NEAR(body->transform().localPosition().y, posing ? 1.2f : 1.0f, 1e-3f) << posing;
+        EXPECT_EQ(player->completedLoops(), 2) << posing;
+        EXPECT_NEAR(player->normalizedTime(), 0.25f, 1e-3f) << posing;
+        (posing ? posedNames : unposedNames) = events->Names();
+    }
+    AnimationPlayback::SetPosing(true);
+    EXPECT_EQ(posedNames, "hithit");
+    EXPECT_EQ(unposedNames, posedNames);
+}
+
 TEST_F(AnimPlayerTest, PrefabPlayersUseTheClipLibrary) {
     RegisterEngineComponents();
     const auto json = nlohmann::json::parse(R"({
