@@ -1,5 +1,6 @@
-// Registration of the interface widgets beyond the basics (masks, sliders, toggles, raw images, touch areas).
+// Registration of the interface widgets beyond the basics (masks, sliders, toggles, scroll views, panel clips...).
 #include "platform/ComponentRegistry.h"
+#include "platform/anim/Animation.h"
 #include "platform/ui/ContentSizeFitter.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/RawImage.h"
@@ -18,6 +19,7 @@ void RegisterUiComponents() {
     ComponentRegistry::Register<Toggle>();
     ComponentRegistry::Register<ScrollView>();
     ComponentRegistry::Register<ContentSizeFitter>();
+    ComponentRegistry::Register<Animation>();
 }
 
 }  // namespace engine
