@@ -464,3 +464,29 @@ TEST_F(BattleControllerTest, DoubleClickOnFightDoesNotPressTheBattleButton) {
     EXPECT_FALSE(battleButton->activeSelf());
     engine::Input::Reset();
 }
+
+// Enemies with a team skill stand in line until the fight begins: while the knights are still
+// switched off, nobody may hurt them.
+TEST_F(BattleControllerTest, NoKnightLosesHitPointsBeforeFight) {
+    SetPlayer(79, {{0, 6}, {1, 14}, {2, 22}, {3, 6}, {4, 14}, {7, 30}});
+    BattleController* b = LoadBattle();
+    ASSERT_NE(b, nullptr);
+    bool teamSkill = false;
+    for (SoldierController* e : b->GetEnemyArmy()) teamSkill |= e->sData.teamSkillID > 0;
+    ASSERT_TRUE(teamSkill) << "the stage has an enemy with a team skill";
+    std::vector<int32_t> hp;
+    for (SoldierController* k : b->GetKnightArmy()) hp.push_back(k->CurHp);
+    EventBus::Broadcast(MsgType::BEGIN_BATTLE);
+    int frames = 0;
+    for (; frames < 60 * 30 && !b->battleStarted(); ++frames) {
+        Step();
+        for (size_t i = 0; i < hp.size(); ++i) ASSERT_EQ(b->GetKnightArmy()[i]->CurHp, hp[i]) << "knight " << i << " at frame " << frames;
+    }
+    ASSERT_TRUE(b->battleStarted());
+    EXPECT_GT(frames, 60 * 3) << "line-up, team skill time and camera take seconds";
+    // Then the enemies do march and fight.
+    for (int i = 0; i < 60 * 20; ++i) Step();
+    int32_t lost = 0;
+    for (size_t i = 0; i < hp.size() && i < b->GetKnightArmy().size(); ++i) lost += hp[i] - b->GetKnightArmy()[i]->CurHp;
+    EXPECT_TRUE(lost > 0 || b->GetKnightArmy().size() < hp.size()) << "the fight reaches the knights";
+}
