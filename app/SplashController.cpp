@@ -66,6 +66,8 @@ void SplashController::SetTableLoader(std::function<engine::Routine()> loader) {
 
 void SplashController::Awake() {
     mLoadCfg = std::make_unique<LoadingConfig>();
+    // The music switch is the player's, kept in the save: read it before the first note.
+    SaveManager::Instance().Init();
     auto& sound = tolvane::SoundManager::Instance();
     sound.InitAudioSound();
     sound.PlayMusicByName(GlobalConstant::logo_BGM, false);

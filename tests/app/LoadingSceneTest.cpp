@@ -2,6 +2,8 @@
 #include "app/LoadingSceneController.h"
 #include "app/SplashController.h"
 
+#include "data/GlobalConstant.h"
+#include "foundation/SoundManager.h"
 #include "platform/GameObject.h"
 #include "platform/ui/Graphic.h"
 #include "tests/app/FlowTest.h"
@@ -51,6 +53,25 @@ TEST_F(LoadingSceneTest, ShippedScenesRunTheStartUpLoop) {
     ASSERT_TRUE(StepUntil([&] { return log.Contains("stage 2: loading battle scene '" + next + "'"); }, 300));
     EXPECT_TRUE(log.Contains("Next battle: stage 2"));
     ASSERT_TRUE(StepUntil([&] { return engine::SceneManager::GetActiveScene().name == next; }, 10));
+}
+
+// The splash's music follows the player's music switch, which comes from the save: on for a new
+// player, off once the player has switched it off.
+TEST_F(LoadingSceneTest, SplashMusicFollowsTheSavedMusicSwitch) {
+    engine::Engine::SetHeadless(true);
+    auto& sound = tolvane::SoundManager::Instance();
+    for (bool musicOn : {true, false}) {
+        Relaunch();
+        SaveManager::Instance().globalConfig = GlobalConfig{};  // a new process: nothing read yet
+        ASSERT_TRUE(engine::SceneManager::LoadScene("Splash"));
+        Step();
+        EXPECT_EQ(sound.IsPlaying(GlobalConstant::logo_BGM, tolvane::SoundManager::AUDIO_BGM_MUSK), musicOn) << musicOn;
+        sound.StopMusic();
+        // The player switches the music off for the next launch.
+        SaveManager::Instance().globalConfig.isMusicOn = false;
+        ASSERT_TRUE(SaveManager::Instance().SaveGloableCfg());
+        Step(2);
+    }
 }
 
 }  // namespace
