@@ -4,6 +4,7 @@
 #include "foundation/Utils.h"
 #include "platform/Layers.h"
 #include "platform/Time.h"
+#include "platform/nav/NavMesh.h"
 #include "platform/physics/Physics.h"
 #include "units/SoldierController.h"
 
@@ -13,6 +14,7 @@ using engine::Vector3;
 
 namespace {
 constexpr float kRayLength = 100.0f;
+constexpr float kOnMeshDistance = 1.0f;  // a ground point this near the mesh counts as on it
 
 // Clamp that tolerates a record whose minimum is above its maximum (the minimum wins).
 float ClampHeight(float v, float lo, float hi) {
@@ -69,8 +71,13 @@ void StrikeJumpManager::OnUpdate() {
         if (mIsFallOffCliff) {
             mIsStrikJump = false;
             mSoldier->SoldierDead();
-        } else if (mCheckFallingDown) {
-            mEndPos = CalculateFallOffGroundPos(mEndPos);
+            return;
+        }
+        // Down to the ground (or back onto the walkable field) below the landing point. Without
+        // the falling check a landing already on the ground simply ends the flight.
+        const Vector3 ground = CalculateFallOffGroundPos(mEndPos);
+        if (mCheckFallingDown || glm::distance(ground, mEndPos) >= mCheckDis) {
+            mEndPos = ground;
             mFlyType = StrikeFlyType::Line;
         } else {
             mIsStrikJump = false;
@@ -102,6 +109,13 @@ bool StrikeJumpManager::CheckFallOffDeathArea(const Vector3& rayPos) {
 }
 
 Vector3 StrikeJumpManager::CalculateFallOffGroundPos(const Vector3& endPos) {
-    if (CastDown(endPos, engine::Layers::GetMask({GlobalConstant::LayerName_Ground}))) return hit.point;
-    return endPos;
+    const bool overGround = CastDown(endPos, engine::Layers::GetMask({GlobalConstant::LayerName_Ground}));
+    const Vector3 ground = overGround ? hit.point : endPos;
+    if (!engine::NavMesh::IsBuilt()) return ground;
+    // A unit must come down where it can walk and be reached: ground off the navigation mesh (or
+    // no ground at all, past the edge of the field) gives way to the nearest point of the mesh.
+    engine::NavMeshHit nav;
+    if (overGround && engine::NavMesh::SamplePosition(ground, nav, kOnMeshDistance)) return ground;
+    if (engine::NavMesh::SamplePosition(ground, nav, kRayLength)) return nav.position;
+    return ground;
 }

@@ -27,7 +27,9 @@ public:
     void OnUpdate();
     /// A collider of the "DeathArea" layer lies below the point.
     bool CheckFallOffDeathArea(const engine::Vector3& rayPos);
-    /// The ground below the point, or the point itself when there is none.
+    /// Where a thrown unit comes down: the ground below the point; when that ground is off the
+    /// navigation mesh or there is none, the nearest point of the mesh; the point itself when
+    /// neither exists.
     engine::Vector3 CalculateFallOffGroundPos(const engine::Vector3& endPos);
 
     bool IsStrikJump() const { return mIsStrikJump; }

@@ -5,6 +5,7 @@
 #include "UnitTestSupport.h"
 
 #include "data/StrikeJumpDefine.h"
+#include "platform/nav/NavMesh.h"
 
 using namespace engine;
 using Fly = StrikeJumpManager::StrikeFlyType;
@@ -123,12 +124,32 @@ TEST_F(StrikeJumpTest, WithTheFallingCheckAUnitDropsToTheGroundOrFallsToItsDeath
     ASSERT_FALSE(battle.removed.empty());
     EXPECT_EQ(battle.removed.back().unit, doomed);
 
-    // Without the check the same throw just lands, at its starting height.
+    // Without the check the same throw lands, then comes down to the ground under its landing point.
     SoldierController* lucky = Unit(Stats(false), {-1, 2, 3}, &battle, false);
     lucky->StrikeJumpBegin({0, 2, 3}, 9, &s, false);
+    EXPECT_EQ(lucky->strikeMgr()->endPos(), Vector3(-10, 2, 3));
     for (int i = 0; i < 240 && lucky->strikeMgr()->IsStrikJump(); ++i) Step();
     EXPECT_FALSE(lucky->IsDead);
-    EXPECT_EQ(lucky->position(), Vector3(-10, 2, 3));
+    EXPECT_NEAR(lucky->position().x, -10, 1e-4f);
+    EXPECT_LT(lucky->position().y, 0.5f);
+}
+
+// A throw past the edge of the field, with or without the falling check and no death area there:
+// the unit comes down on the navigation mesh, within reach, instead of staying out in the air.
+TEST_F(StrikeJumpTest, AUnitThrownOffTheGroundLandsBackOnTheField) {
+    const StrikeJumpDefine s = Blow(10, 8);
+    for (bool check : {false, true}) {
+        SoldierController* u = Unit(Stats(false), {37, 0, 0}, &battle, false);
+        battle.Add(u);
+        u->StrikeJumpBegin({33, 0, 0}, 10, &s, check);  // lands at x = 47; the ground ends at 40
+        EXPECT_FLOAT_EQ(u->strikeMgr()->endPos().x, 47);
+        for (int i = 0; i < 600 && u->strikeMgr()->IsStrikJump(); ++i) Step();
+        EXPECT_FALSE(u->strikeMgr()->IsStrikJump()) << check;
+        EXPECT_FALSE(u->IsDead) << check;
+        NavMeshHit nav;
+        ASSERT_TRUE(NavMesh::SamplePosition(u->position(), nav, 0.6f)) << check << " at " << u->position().x;
+        EXPECT_LE(u->position().x, 40.5f) << check;
+    }
 }
 
 TEST_F(StrikeJumpTest, TheBarHidesDuringTheFlightAndShowsOnTheNextHurtAfterIt) {
