@@ -70,6 +70,7 @@ public:
     engine::Vector3 CalculateEnemyCenterPos() const override;
     engine::Vector3 CalculateKnightCenterPos() const override;
     std::int32_t StageLevel() const override;
+    bool IsFightStarted() const override { return mBattleStarted; }
 
     // Grid.
     bool PlaceSoldier(int index, const KnightArmyDefine& record);

@@ -32,4 +32,6 @@ public:
     virtual engine::Vector3 CalculateKnightCenterPos() const = 0;
     /// The stage this battle plays (the player's next stage); enemies take its hit-point bonus.
     virtual std::int32_t StageLevel() const = 0;
+    /// The fight has begun (every unit switched on); before it an army stays in line.
+    virtual bool IsFightStarted() const { return true; }
 };

@@ -200,6 +200,9 @@ void SoldierController::HandleLaunchTeamSkill() {
 void SoldierController::SkillFinished(std::int64_t skillID) {
     if (IsDead || State != EnemyState::LaunchTeamSkill) return;
     if (skillID == sData.teamSkillID) HandleTeamSkillFinished();
+    // A team skill over before the fight leaves the unit in line, switched off, with the knights
+    // it would otherwise walk up to and hit while they cannot answer; Fight switches it on.
+    if (mBattleMgr && !mBattleMgr->IsFightStarted()) return;
     EnableSoldier();
 }
 

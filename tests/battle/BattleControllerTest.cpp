@@ -465,21 +465,33 @@ TEST_F(BattleControllerTest, DoubleClickOnFightDoesNotPressTheBattleButton) {
     engine::Input::Reset();
 }
 
-// Enemies with a team skill stand in line until the fight begins: while the knights are still
-// switched off, nobody may hurt them.
+// Enemies with a team skill stand in line until the fight begins: once the skill is over they
+// wait, switched off, and nobody walks up to the knights and hits them while they cannot answer.
+// Stage 80's archers would loose a volley at the knights and its boss raise a golem, blows of the
+// team skills themselves; here their team skills cast nothing, so any hit is one of the fault.
 TEST_F(BattleControllerTest, NoKnightLosesHitPointsBeforeFight) {
     SetPlayer(79, {{0, 6}, {1, 14}, {2, 22}, {3, 6}, {4, 14}, {7, 30}});
     BattleController* b = LoadBattle();
     ASSERT_NE(b, nullptr);
-    bool teamSkill = false;
-    for (SoldierController* e : b->GetEnemyArmy()) teamSkill |= e->sData.teamSkillID > 0;
-    ASSERT_TRUE(teamSkill) << "the stage has an enemy with a team skill";
+    int teamSkills = 0;
+    for (SoldierController* e : b->GetEnemyArmy())
+        if (e->sData.teamSkillID > 0) {
+            ++teamSkills;
+            for (const auto& skill : Tables().ArmySkill)
+                if (skill->ID == e->sData.teamSkillID) {
+                    skill->BulletIDs.clear();
+                    skill->CallID = 0;
+                }
+        }
+    ASSERT_GT(teamSkills, 0) << "the stage has enemies with a team skill";
     std::vector<int32_t> hp;
     for (SoldierController* k : b->GetKnightArmy()) hp.push_back(k->CurHp);
     EventBus::Broadcast(MsgType::BEGIN_BATTLE);
     int frames = 0;
     for (; frames < 60 * 30 && !b->battleStarted(); ++frames) {
         Step();
+        if (b->battleStarted()) break;
+        for (SoldierController* e : b->GetEnemyArmy()) ASSERT_FALSE(e->IsUpdate) << "enemy " << e->sData.soldierID << " switched on at frame " << frames;
         for (size_t i = 0; i < hp.size(); ++i) ASSERT_EQ(b->GetKnightArmy()[i]->CurHp, hp[i]) << "knight " << i << " at frame " << frames;
     }
     ASSERT_TRUE(b->battleStarted());
