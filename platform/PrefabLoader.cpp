@@ -1,4 +1,5 @@
 // Prefab and scene node reader.
+#include "platform/BoundedJson.h"
 #include "platform/PrefabLoader.h"
 
 #include "platform/ComponentRegistry.h"
@@ -35,16 +36,24 @@ bool ReadVec3(const json& j, Vector3& out) {
     return true;
 }
 
+// The text under a key, or the fallback when the node is no object or the value no text.
+std::string TextOr(const json& node, const char* key, const char* fallback) {
+    if (!node.is_object()) return fallback;
+    const auto it = node.find(key);
+    return it != node.end() && it->is_string() ? it->get<std::string>() : fallback;
+}
+
 }  // namespace
 
 bool PrefabLoader::Parse(const std::string& text, const std::string& file, json& out) {
-    try {
-        out = json::parse(text, nullptr, true, true);  // comments allowed
-        return true;
-    } catch (const json::parse_error& e) {
-        Log::Error("{}: not valid JSON: {}", file, e.what());
+    std::string error;
+    auto parsed = BoundedJson::ParseText(text, &error, true);  // comments allowed
+    if (!parsed) {
+        Log::Error("{}: not valid JSON: {}", file, error);
         return false;
     }
+    out = std::move(*parsed);
+    return true;
 }
 
 GameObject* PrefabLoader::BuildNode(const json& node, Transform* parent, int sceneHandle, LoadContext& ctx, bool asTemplate) {
@@ -70,7 +79,7 @@ GameObject* PrefabLoader::BuildNode(const json& node, Transform* parent, int sce
         }
         if (asTemplate) World::MarkTemplateTree(go);
     } else {
-        go = World::NewObject(node.value("name", std::string("GameObject")), asTemplate ? 0 : sceneHandle, asTemplate);
+        go = World::NewObject(TextOr(node, "name", "GameObject"), asTemplate ? 0 : sceneHandle, asTemplate);
     }
     if (parent) World::LinkChild(parent, go);
     else if (!asTemplate) World::SetRootScene(go, sceneHandle);
@@ -108,7 +117,7 @@ GameObject* PrefabLoader::BuildNode(const json& node, Transform* parent, int sce
             Log::Error("{}: 'components' of object '{}' must be a list", ctx.file(), go->name());
         } else {
             for (const json& cj : *it) {
-                const std::string type = cj.is_object() ? cj.value("type", std::string()) : std::string();
+                const std::string type = TextOr(cj, "type", "");
                 const ComponentType* ct = ComponentRegistry::Find(type);
                 if (!ct || !ct->create) {
                     Log::Error("{}: unknown component '{}' in object '{}'", ctx.file(), type, go->name());

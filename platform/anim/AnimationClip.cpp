@@ -1,4 +1,5 @@
 // Clip parsing, channel sampling and the library asset.
+#include "platform/BoundedJson.h"
 #include "platform/anim/AnimationClip.h"
 
 #include "platform/Log.h"
@@ -155,8 +156,8 @@ std::shared_ptr<const AnimationClip> AnimationClipLibrary::Find(const std::strin
 }
 
 std::shared_ptr<AnimationClipLibrary> AnimationClipLibrary::Parse(const std::string& text, std::string& error) {
-    const nlohmann::json j = nlohmann::json::parse(text, nullptr, false);
-    if (j.is_discarded() || !j.is_object() || !j.contains("clips") || !j["clips"].is_array()) {
+    const nlohmann::json j = BoundedJson::ParseText(text).value_or(nlohmann::json());
+    if (!j.is_object() || !j.contains("clips") || !j["clips"].is_array()) {
         error = "expected {\"clips\": [...]}";
         return nullptr;
     }

@@ -1,4 +1,5 @@
 // Parsing of state machine definitions.
+#include "platform/BoundedJson.h"
 #include "platform/anim/AnimatorController.h"
 
 #include "platform/Log.h"
@@ -111,9 +112,9 @@ std::shared_ptr<AnimatorController> AnimatorController::LoadAsset(const std::str
         Log::Error("animator controller '{}' not found", path);
         return nullptr;
     }
-    const nlohmann::json j = nlohmann::json::parse(*text, nullptr, false);
+    const auto j = BoundedJson::ParseText(*text);
     std::string error = "not JSON";
-    auto c = j.is_discarded() ? nullptr : FromJson(j, error);
+    auto c = j ? FromJson(*j, error) : nullptr;
     if (!c) Log::Error("animator controller '{}': {}", path, error);
     return c;
 }

@@ -1,4 +1,5 @@
 // Material files and the shared default materials.
+#include "platform/BoundedJson.h"
 #include "platform/render/Material.h"
 
 #include "platform/Log.h"
@@ -36,11 +37,16 @@ std::shared_ptr<Material> Material::LoadAsset(const std::string& path) {
         Log::Error("material not found: {}", path);
         return nullptr;
     }
-    nlohmann::json j = nlohmann::json::parse(*text, nullptr, false);
-    if (j.is_discarded() || !j.is_object()) {
+    const auto j = BoundedJson::ParseText(*text);
+    if (!j || !j->is_object()) {
         Log::Error("material {}: not a JSON object", path);
         return nullptr;
     }
+    return FromJson(*j, path);
+}
+
+std::shared_ptr<Material> Material::FromJson(const nlohmann::json& j, const std::string& path) {
+    if (!j.is_object()) return nullptr;
     auto m = std::make_shared<Material>();
     const auto slash = path.find_last_of('/');
     m->name = slash == std::string::npos ? path : path.substr(slash + 1);

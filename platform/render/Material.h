@@ -4,6 +4,8 @@
 #include "platform/Math.h"
 #include "platform/Resources.h"
 
+#include <nlohmann/json_fwd.hpp>
+
 #include <map>
 #include <memory>
 #include <string>
@@ -60,6 +62,8 @@ public:
     ///  "transparent": bool, "doubleSided": bool, "floats": {"_R": 1.0}}. nullptr with an error line
     /// when absent or damaged.
     static std::shared_ptr<Material> LoadAsset(const std::string& path);
+    /// A material from a material file's JSON object (`path` names it); nullptr when it is no object.
+    static std::shared_ptr<Material> FromJson(const nlohmann::json& j, const std::string& path);
     /// Shared defaults: the lit white material of primitives, the interface material, the grey one.
     static std::shared_ptr<Material> DefaultLit();
     static std::shared_ptr<Material> DefaultUi();

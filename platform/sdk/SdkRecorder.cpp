@@ -1,4 +1,5 @@
 // JSON lines of SDK calls in the state folder.
+#include "platform/BoundedJson.h"
 #include "platform/sdk/SdkRecorder.h"
 
 #include "platform/Log.h"
@@ -40,8 +41,7 @@ std::vector<nlohmann::json> SdkRecorder::ReadAll() {
     std::ifstream in(FilePath(), std::ios::binary);
     std::string line;
     while (std::getline(in, line)) {
-        auto j = nlohmann::json::parse(line, nullptr, false);
-        if (!j.is_discarded()) out.push_back(std::move(j));
+        if (auto j = BoundedJson::ParseText(line)) out.push_back(std::move(*j));
     }
     return out;
 }

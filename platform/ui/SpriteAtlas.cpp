@@ -1,4 +1,5 @@
 // Atlas files: a JSON list of named rectangles plus the image they cut.
+#include "platform/BoundedJson.h"
 #include "platform/ui/SpriteAtlas.h"
 
 #include "platform/Log.h"
@@ -45,15 +46,20 @@ std::shared_ptr<SpriteAtlas> SpriteAtlas::LoadAsset(const std::string& path) {
         return nullptr;
     }
     auto text = Resources::LoadText(path);
-    nlohmann::json j = text ? nlohmann::json::parse(*text, nullptr, false) : nlohmann::json();
+    const nlohmann::json j = text ? BoundedJson::ParseText(*text).value_or(nlohmann::json()) : nlohmann::json();
+    return FromJson(j, *file, [](const std::string& image) { return Texture::FromFile(image); });
+}
+
+std::shared_ptr<SpriteAtlas> SpriteAtlas::FromJson(const nlohmann::json& j, const std::string& file,
+                                                   const std::function<std::shared_ptr<Texture>(const std::string&)>& loadImage) {
     if (!j.is_object() || !j.contains("image") || !j["image"].is_string() || !j.contains("sprites") || !j["sprites"].is_object()) {
-        Log::Error("sprite atlas {}: expected {{\"image\": ..., \"sprites\": {{...}}}}", *file);
+        Log::Error("sprite atlas {}: expected {{\"image\": ..., \"sprites\": {{...}}}}", file);
         return nullptr;
     }
-    const std::string image = (std::filesystem::path(*file).parent_path() / j["image"].get<std::string>()).string();
-    auto tex = Texture::FromFile(image);
+    const std::string image = (std::filesystem::path(file).parent_path() / j["image"].get<std::string>()).string();
+    auto tex = loadImage(image);
     if (!tex) {
-        Log::Error("sprite atlas {}: cannot read image {}", *file, image);
+        Log::Error("sprite atlas {}: cannot read image {}", file, image);
         return nullptr;
     }
     std::map<std::string, Vector4> rects;
@@ -61,20 +67,20 @@ std::shared_ptr<SpriteAtlas> SpriteAtlas::LoadAsset(const std::string& path) {
     for (auto& [name, r] : j["sprites"].items()) {
         const bool numbers = r.is_array() && std::all_of(r.begin(), r.end(), [](const nlohmann::json& x) { return x.is_number(); });
         if (!numbers || (r.size() != 4 && r.size() != 8)) {
-            Log::Error("sprite atlas {}: sprite {} needs [x, y, w, h] or [x, y, w, h, left, bottom, right, top]", *file, name);
+            Log::Error("sprite atlas {}: sprite {} needs [x, y, w, h] or [x, y, w, h, left, bottom, right, top]", file, name);
             continue;
         }
         if (r.size() == 8) {
             const Vector4 b(r[4].get<float>(), r[5].get<float>(), r[6].get<float>(), r[7].get<float>());
             if (b.x < 0 || b.y < 0 || b.z < 0 || b.w < 0 || b.x + b.z > r[2].get<float>() || b.y + b.w > r[3].get<float>()) {
-                Log::Error("sprite atlas {}: sprite {} has a border wider than itself", *file, name);
+                Log::Error("sprite atlas {}: sprite {} has a border wider than itself", file, name);
                 continue;
             }
             borders[name] = b;
         }
         Vector4 v(r[0].get<float>(), r[1].get<float>(), r[2].get<float>(), r[3].get<float>());
         if (v.x < 0 || v.y < 0 || v.z <= 0 || v.w <= 0 || v.x + v.z > static_cast<float>(tex->width()) || v.y + v.w > static_cast<float>(tex->height())) {
-            Log::Error("sprite atlas {}: sprite {} lies outside the {} x {} image", *file, name, tex->width(), tex->height());
+            Log::Error("sprite atlas {}: sprite {} lies outside the {} x {} image", file, name, tex->width(), tex->height());
             continue;
         }
         rects[name] = v;
@@ -82,14 +88,14 @@ std::shared_ptr<SpriteAtlas> SpriteAtlas::LoadAsset(const std::string& path) {
     float ppu = 1.0f;
     if (j.contains("pixelsPerUnit")) {
         if (j["pixelsPerUnit"].is_number() && j["pixelsPerUnit"].get<float>() > 0) ppu = j["pixelsPerUnit"].get<float>();
-        else Log::Error("sprite atlas {}: pixelsPerUnit must be a number above 0", *file);
+        else Log::Error("sprite atlas {}: pixelsPerUnit must be a number above 0", file);
     }
     if (j.contains("white")) {
         const auto& w = j["white"];
         if (w.is_array() && w.size() == 2 && w[0].is_number() && w[1].is_number() && w[0].get<int>() >= 0 && w[1].get<int>() >= 0 &&
             w[0].get<int>() < tex->width() && w[1].get<int>() < tex->height())
             tex->SetWhiteTexel({(w[0].get<float>() + 0.5f) / static_cast<float>(tex->width()), 1.0f - (w[1].get<float>() + 0.5f) / static_cast<float>(tex->height())});
-        else Log::Error("sprite atlas {}: white must be [x, y] inside the image", *file);
+        else Log::Error("sprite atlas {}: white must be [x, y] inside the image", file);
     }
     auto atlas = FromRects(tex, rects);
     for (auto& [name, s] : atlas->mSprites) {

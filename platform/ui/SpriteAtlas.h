@@ -4,6 +4,9 @@
 #include "platform/Math.h"
 #include "platform/Resources.h"
 
+#include <nlohmann/json_fwd.hpp>
+
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -44,6 +47,10 @@ class SpriteAtlas : public Asset {
 public:
     /// nullptr with an error line when the file or its image is missing or damaged.
     static std::shared_ptr<SpriteAtlas> LoadAsset(const std::string& path);
+    /// An atlas from an atlas file's JSON (`file` is its path; the image is found beside it through
+    /// `loadImage`); nullptr with an error line when it is malformed or the image cannot be had.
+    static std::shared_ptr<SpriteAtlas> FromJson(const nlohmann::json& j, const std::string& file,
+                                                 const std::function<std::shared_ptr<Texture>(const std::string&)>& loadImage);
 
     /// The sprite of that name, or nullptr.
     std::shared_ptr<Sprite> GetSprite(const std::string& name) const;
