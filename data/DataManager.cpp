@@ -1,13 +1,18 @@
 // Fetching and decoding of the table file.
 #include "data/DataManager.h"
 
+#include "data/TableDigest.h"
 #include "data/TableReader.h"
 #include "platform/FileBytes.h"
 #include "platform/Log.h"
 #include "platform/Paths.h"
 #include "platform/WebRequest.h"
 
+#include <fmt/format.h>
+
 #include <filesystem>
+#include <future>
+#include <system_error>
 #include <vector>
 
 namespace {
@@ -27,14 +32,39 @@ std::unique_ptr<TableData> DataManager::Stream2Config(std::span<const std::uint8
     bytes.SetPosition(0);
     TableReader reader(bytes);
     auto data = std::make_unique<TableData>();
+    std::string_view checksum;
     try {
-        if (reader.CheckHeader(data->GetBuildID()) != TableHeaderResult::Ok) {
+        if (reader.ReadHeader(data->GetBuildID(), checksum) != TableHeaderResult::Ok) {
             engine::Log::Error("combine file crack!");
             return nullptr;
         }
-        data->DecodeBody(reader);
     } catch (const TableReadError& e) {
         engine::Log::Error("TableData.bin: {} at byte {}", e.what(), bytes.Position());
+        return nullptr;
+    }
+    // The checksum is computed on a second thread while the rows decode; the decoded tables are
+    // dropped unless it matches, so no row of a damaged file is ever used.
+    const auto body = stream.subspan(static_cast<std::size_t>(bytes.Position()));
+    std::future<std::string> digest;
+    try {
+        digest = std::async(std::launch::async, [body] { return TableDigest::Md5Hex(body); });
+    } catch (const std::system_error&) {  // no thread to be had: hash here
+        std::promise<std::string> here;
+        here.set_value(TableDigest::Md5Hex(body));
+        digest = here.get_future();
+    }
+    std::string decodeError;
+    try {
+        data->DecodeBody(reader);
+    } catch (const TableReadError& e) {
+        decodeError = fmt::format("{} at byte {}", e.what(), bytes.Position());
+    }
+    if (digest.get() != checksum) {
+        engine::Log::Error("combine file crack!");
+        return nullptr;
+    }
+    if (!decodeError.empty()) {
+        engine::Log::Error("TableData.bin: {}", decodeError);
         return nullptr;
     }
     std::string error;

@@ -3,12 +3,18 @@
 
 #include "data/TableDigest.h"
 
-TableHeaderResult TableReader::CheckHeader(std::string_view expectedBuildId) {
+TableHeaderResult TableReader::ReadHeader(std::string_view expectedBuildId, std::string_view& checksum) {
     if (ReadBytes() != kMagic) return TableHeaderResult::BadMagic;
     if (ReadInt32() != kVersion) return TableHeaderResult::BadVersion;
     const std::string_view buildId = ReadBytes();
     if (!expectedBuildId.empty() && buildId != expectedBuildId) return TableHeaderResult::BadBuildId;
-    const std::string_view checksum = ReadBytes();
+    checksum = ReadBytes();
+    return TableHeaderResult::Ok;
+}
+
+TableHeaderResult TableReader::CheckHeader(std::string_view expectedBuildId) {
+    std::string_view checksum;
+    if (const TableHeaderResult r = ReadHeader(expectedBuildId, checksum); r != TableHeaderResult::Ok) return r;
     const std::int64_t pos = mBytes->Position();
     const std::string digest = TableDigest::Md5Hex(mBytes->Bytes().subspan(static_cast<std::size_t>(pos)));
     mBytes->SetPosition(pos);

@@ -90,6 +90,9 @@ public:
     /// Checks magic, version, build id (when `expectedBuildId` is not empty) and the MD5 checksum of
     /// everything after the checksum string. Leaves the position after the checksum string.
     TableHeaderResult CheckHeader(std::string_view expectedBuildId);
+    /// CheckHeader without the checksum test: hands out the stored checksum (hex MD5 of everything
+    /// after it) for the caller to compare. Never returns BadChecksum.
+    TableHeaderResult ReadHeader(std::string_view expectedBuildId, std::string_view& checksum);
 
 private:
     template <class T>
