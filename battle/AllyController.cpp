@@ -98,7 +98,7 @@ bool AllyController::SetAllyInfo(const KnightArmyDefine& R) {
         if (auto* sc = go->GetComponent<SoldierController>(); sc && battle) {
             sc->InitData(SoldierData::PlayerArmyData(R), battle, false, Vector3(0));
             sc->DisableSoldier();
-            if (Grid3dIndex >= 0) battle->AddSoldier(sc);
+            if (Grid3dIndex >= 0) sc->JoinBattle();
             ok = true;
         }
         slot = go;
@@ -134,13 +134,12 @@ void AllyController::Clear() {
     mArmyNum = 0;
     RecycleGold = 0;
     CanMerge = false;
-    BattleController* battle = mBattle.Get();
     for (auto it = mTmpGoArray.rbegin(); it != mTmpGoArray.rend(); ++it) {
         GameObject* go = it->Get();
         if (!go) continue;
         if (auto* sc = go->GetComponent<SoldierController>()) {
             sc->IsDead = true;
-            if (battle) battle->RemoveSoldier(sc, 0);
+            sc->LeaveBattle(0);
         }
         GameObject::Destroy(go);
     }

@@ -247,7 +247,7 @@ bool BattleController::SpawnOneEnemy(const Vector3& probe, const EnemyArmyDefine
     if (!sc) return false;
     sc->InitData(SoldierData::EnemyArmyData(rec), this, isBorn, formation);
     sc->DisableSoldier();
-    mEnemySoldiers.push_back(sc);
+    sc->JoinBattle();
     return true;
 }
 
@@ -306,20 +306,29 @@ void BattleController::BuySoldier(int64_t soldierID, int32_t index) {
 
 void BattleController::AddSoldier(SoldierController* unit) {
     if (!unit) return;
-    GetSelfSideList(unit->IsEnemy()).push_back(unit);
+    auto& list = unit->IsEnemy() ? mEnemySoldiers : mKnightSoldiers;
+    if (std::find(list.begin(), list.end(), unit) == list.end()) list.push_back(unit);
     BattlePowerStatus();
 }
 
 void BattleController::RemoveSoldier(SoldierController* unit, int32_t killMoney) {
-    if (unit && unit->IsDead) {
-        auto& list = GetSelfSideList(unit->IsEnemy());
-        if (auto it = std::find(list.begin(), list.end(), unit); it != list.end()) list.erase(it);
-        if (unit->IsEnemy()) {
-            mAwardGold += killMoney;
-            EventBus::Broadcast(MsgType::REFRESH_TEMP_BATTLE_GOLD, mAwardGold);
-        }
+    if (!unit) return;
+    auto& list = unit->IsEnemy() ? mEnemySoldiers : mKnightSoldiers;
+    auto it = std::find(list.begin(), list.end(), unit);
+    if (it == list.end()) return;
+    list.erase(it);
+    if (unit->IsEnemy() && unit->IsDead) {
+        mAwardGold += killMoney;
+        EventBus::Broadcast(MsgType::REFRESH_TEMP_BATTLE_GOLD, mAwardGold);
     }
     BattlePowerStatus();
+}
+
+void BattleController::ReleaseSoldiers() {
+    for (auto* list : {&mEnemySoldiers, &mKnightSoldiers}) {
+        for (SoldierController* unit : *list) unit->BattleReleased();
+        list->clear();
+    }
 }
 
 void BattleController::BattlePowerStatus() {
@@ -477,7 +486,7 @@ void BattleController::PlayKillSound() {
 
 // ---- area attacks ----
 
-std::vector<SoldierController*>& BattleController::AreaTargets(const AttackAreaParam& p) {
+const std::vector<SoldierController*>& BattleController::AreaTargets(const AttackAreaParam& p) const {
     return p.IsBuffForEnemy ? GetOtherSideList(p.IsEnemy) : GetSelfSideList(p.IsEnemy);
 }
 
@@ -524,8 +533,7 @@ void BattleController::DestroyBattle() {
     }
     knightCellBgTran.Reset();
     mRecycleArea.Reset();
-    mEnemySoldiers.clear();
-    mKnightSoldiers.clear();
+    ReleaseSoldiers();
     for (int i = KnightGrid::kCellCount - 1; i >= 0; --i) {
         if (AllyController* c = mAllyCells[static_cast<size_t>(i)].Get()) c->Destroy();
         mAllyCells[static_cast<size_t>(i)].Reset();
@@ -533,4 +541,7 @@ void BattleController::DestroyBattle() {
     engine::SceneManager::LoadScene(GlobalConstant::Scene_main_city);
 }
 
-void BattleController::OnDestroy() { mEvents.Clear(); }
+void BattleController::OnDestroy() {
+    mEvents.Clear();
+    ReleaseSoldiers();  // units destroyed after the battle must not call it
+}

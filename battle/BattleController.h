@@ -56,11 +56,12 @@ public:
     ~BattleController() override;
 
     // Unit lists and queries.
-    std::vector<SoldierController*>& GetEnemyArmy() { return mEnemySoldiers; }
-    std::vector<SoldierController*>& GetKnightArmy() { return mKnightSoldiers; }
-    std::vector<SoldierController*>& GetOtherSideList(bool isEnemy) override { return isEnemy ? mKnightSoldiers : mEnemySoldiers; }
-    std::vector<SoldierController*>& GetSelfSideList(bool isEnemy) { return isEnemy ? mEnemySoldiers : mKnightSoldiers; }
-    void AddSoldier(SoldierController* unit);
+    // The side lists change only when a unit joins or leaves (SoldierController::JoinBattle, LeaveBattle).
+    const std::vector<SoldierController*>& GetEnemyArmy() const { return mEnemySoldiers; }
+    const std::vector<SoldierController*>& GetKnightArmy() const { return mKnightSoldiers; }
+    const std::vector<SoldierController*>& GetOtherSideList(bool isEnemy) const override { return isEnemy ? mKnightSoldiers : mEnemySoldiers; }
+    const std::vector<SoldierController*>& GetSelfSideList(bool isEnemy) const { return isEnemy ? mEnemySoldiers : mKnightSoldiers; }
+    void AddSoldier(SoldierController* unit) override;
     void RemoveSoldier(SoldierController* unit, int32_t killMoney) override;
     void BattlePowerStatus();
     engine::Vector3 GetFirstKnightPos() const override;
@@ -139,7 +140,9 @@ private:
     void CheckLineUp();
     bool CheckFallingDown(int64_t strikeID) const;
     void HitTarget(SoldierController* target, const engine::Vector3& centre, float radius, const AttackAreaParam& p);
-    std::vector<SoldierController*>& AreaTargets(const AttackAreaParam& p);
+    const std::vector<SoldierController*>& AreaTargets(const AttackAreaParam& p) const;
+    /// Empties both lists, telling each unit it is off them (the battle ends before its units).
+    void ReleaseSoldiers();
 
     KnightGrid mGrid;
     bool mBattleStarted = false;

@@ -22,7 +22,8 @@ namespace {
 class BenchBattle : public IBattleField {
 public:
     std::vector<SoldierController*> knights, enemies;
-    std::vector<SoldierController*>& GetOtherSideList(bool isEnemy) override { return isEnemy ? knights : enemies; }
+    const std::vector<SoldierController*>& GetOtherSideList(bool isEnemy) const override { return isEnemy ? knights : enemies; }
+    void AddSoldier(SoldierController* unit) override { (unit->IsEnemy() ? enemies : knights).push_back(unit); }
     void RemoveSoldier(SoldierController* unit, std::int32_t) override {
         auto& l = unit->IsEnemy() ? enemies : knights;
         l.erase(std::remove(l.begin(), l.end(), unit), l.end());
@@ -91,7 +92,7 @@ void BM_UnitsMeleeFrame(benchmark::State& state) {
             d.nameAlise = "Infantry_";
             u->InitData(d, &battle, false, {});
             u->buffMgr()->AddMoreBuff(std::vector<std::int64_t>{1, 2}, 20);
-            (enemy ? battle.enemies : battle.knights).push_back(u);
+            u->JoinBattle();
         }
     }
     for (SoldierController* u : battle.knights) u->EnableSoldier();

@@ -10,16 +10,20 @@
 class SoldierController;
 
 /// Implemented by the battle driver. Units hold a plain pointer: the battle lives as long as its
-/// scene. A unit takes itself off its list (RemoveSoldier) when it dies, before its object goes, so
-/// the lists only ever hold live units.
+/// scene. The side lists change only through a unit's own JoinBattle and LeaveBattle: a unit leaving
+/// for any reason (death, its cell cleared, its object destroyed) takes itself off once, so the lists
+/// only ever hold live units. When the battle ends first it releases its units (BattleReleased).
 class IBattleField {
 public:
     virtual ~IBattleField() = default;
 
     /// The list of the side a unit fights against: the player's list for an enemy, the enemy list
     /// for a player unit or a player's monster. The battle's own list, read in place (no copy).
-    virtual std::vector<SoldierController*>& GetOtherSideList(bool isEnemy) = 0;
-    /// Takes a dead unit off its side list, counts an enemy's gold, dismisses its summoned monsters.
+    virtual const std::vector<SoldierController*>& GetOtherSideList(bool isEnemy) const = 0;
+    /// Puts a unit on its side's list. Called by the unit only (SoldierController::JoinBattle).
+    virtual void AddSoldier(SoldierController* unit) = 0;
+    /// Takes a unit off its side's list, counts a dead enemy's gold, dismisses its summoned monsters.
+    /// Called by the unit only, once (SoldierController::LeaveBattle).
     virtual void RemoveSoldier(SoldierController* unit, std::int32_t killMoney) = 0;
     /// World position of ally formation cell 0, resp. cell 24.
     virtual engine::Vector3 GetFirstKnightPos() const = 0;

@@ -57,6 +57,7 @@ void SoldierController::Start() { OnStart(); }
 
 void SoldierController::OnDestroy() {
     mEvents.Clear();
+    LeaveBattle(0);
     SoldierDestroy();
 }
 
@@ -416,7 +417,7 @@ void SoldierController::ReduceBodyScale() {
 void SoldierController::SoldierDead() {
     if (IsDead) return;  // a unit dies once: a second call would pay its gold twice
     IsDead = true;
-    if (mBattleMgr) mBattleMgr->RemoveSoldier(this, sData.killMoney);
+    LeaveBattle(sData.killMoney);
     const Vector3 p = position();
     engine::GameObject* fx;
     if (sData.isEnemy) {
@@ -428,6 +429,18 @@ void SoldierController::SoldierDead() {
     if (fx) tolvane::Utils::PlayEffectUsePool(fx, p, 0.0f);
     if (engine::GameObject* blood = mBloodEffect.Get()) tolvane::Utils::PlayEffectUsePool(blood, Vector3(p.x, 1.0f, p.z), 0.0f);
     engine::GameObject::Destroy(gameObject());
+}
+
+void SoldierController::JoinBattle() {
+    if (mListed || !mBattleMgr) return;
+    mListed = true;
+    mBattleMgr->AddSoldier(this);
+}
+
+void SoldierController::LeaveBattle(std::int32_t killMoney) {
+    if (!mListed) return;
+    mListed = false;
+    if (mBattleMgr) mBattleMgr->RemoveSoldier(this, killMoney);
 }
 
 // ---- knock-back ----

@@ -109,6 +109,15 @@ public:
     /// Gives the unit its stats, its battle (may be null in test scenes) and its side. An enemy
     /// with `isBorn` waits at its birth point and will line up at `fPos`.
     void InitData(const SoldierData& data, IBattleField* battle, bool isBorn, const engine::Vector3& fPos);
+    /// Puts the unit on its side's list of its battle; nothing without a battle or when already on it.
+    void JoinBattle();
+    /// Takes the unit off its side's list, once: death, a cleared cell and destruction all call it,
+    /// and only the first call acts. `killMoney` counts for a dead enemy.
+    void LeaveBattle(std::int32_t killMoney);
+    /// From the battle when it ends before its units: they are off its lists and never call it again.
+    void BattleReleased() { mListed = false; }
+    /// On its side's list of the battle.
+    bool listed() const { return mListed; }
     void DisableSoldier();
     /// Starts fighting or marching; acts only in TroopsMarch and ReadyForFight.
     void EnableSoldier();
@@ -219,7 +228,8 @@ protected:
     engine::Ref<engine::GameObject> mEnemyDeadEffect, mKnightDeadEffect, mBloodEffect;
     std::shared_ptr<engine::ResourceRequest> mEnemyDeadLoad, mKnightDeadLoad, mBloodLoad;
     float mLastNavUpdate = 0;
-    std::vector<SoldierController*>* mArmyList = nullptr;
+    const std::vector<SoldierController*>* mArmyList = nullptr;
+    bool mListed = false;
     engine::Vector3 mDismissPos{0, 0, 0};
     engine::Vector3 mTeamSkillBulletDestPos{0, 0, 0};
     std::unique_ptr<Hud> mHpBar;

@@ -167,4 +167,35 @@ TEST_F(SoldierBattleTest, UnitsWithoutABattleDoNothingByThemselves) {
     EXPECT_EQ(u->GetTeamSkillBulletPos(), Vector3(0, 0, 0));
 }
 
+TEST_F(SoldierBattleTest, EveryWayOutOfTheBattleTakesAUnitOffItsListOnce) {
+    SoldierController* killed = Unit(Stats(true, 10), {0, 0, 0}, &battle);
+    SoldierController* destroyed = Unit(Stats(true), {2, 0, 0}, &battle);
+    SoldierController* knight = Unit(Stats(false), {4, 0, 0}, &battle);
+    SoldierController* released = Unit(Stats(false), {6, 0, 0}, &battle);
+    for (SoldierController* u : {killed, destroyed, knight, released}) {
+        battle.Add(u);
+        battle.Add(u);  // joining twice lists it once
+    }
+    ASSERT_EQ(battle.enemies.size(), 2u);
+    ASSERT_EQ(battle.knights.size(), 2u);
+
+    killed->SoldierDead();  // death, then its object goes at the end of the frame
+    GameObject::Destroy(destroyed->gameObject());  // gone without dying
+    knight->LeaveBattle(0);
+    knight->LeaveBattle(0);
+    released->BattleReleased();  // the battle ended first: the unit never calls it again
+    GameObject::Destroy(released->gameObject());
+    Step();
+
+    ASSERT_EQ(battle.removed.size(), 3u);
+    EXPECT_EQ(battle.removed[0].unit, killed);
+    EXPECT_EQ(battle.removed[0].gold, 7);
+    EXPECT_TRUE(battle.removed[0].wasDead);
+    EXPECT_EQ(battle.removed[1].unit, knight);
+    EXPECT_EQ(battle.removed[2].unit, destroyed);
+    EXPECT_FALSE(battle.removed[2].wasDead);
+    EXPECT_TRUE(battle.enemies.empty());
+    EXPECT_EQ(battle.knights, std::vector<SoldierController*>{released}) << "a released unit is the battle's to forget";
+}
+
 }  // namespace

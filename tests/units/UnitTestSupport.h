@@ -32,7 +32,8 @@ public:
     };
     std::vector<Removal> removed;
 
-    std::vector<SoldierController*>& GetOtherSideList(bool isEnemy) override { return isEnemy ? knights : enemies; }
+    const std::vector<SoldierController*>& GetOtherSideList(bool isEnemy) const override { return isEnemy ? knights : enemies; }
+    void AddSoldier(SoldierController* unit) override { (unit->IsEnemy() ? enemies : knights).push_back(unit); }
     void RemoveSoldier(SoldierController* unit, std::int32_t killMoney) override {
         removed.push_back({unit, killMoney, unit->IsDead});
         auto& list = unit->IsEnemy() ? enemies : knights;
@@ -46,7 +47,8 @@ public:
     engine::Vector3 CalculateKnightCenterPos() const override { return engine::Vector3(0); }
     std::int32_t StageLevel() const override { return stage; }
     std::int32_t stage = 1;
-    void Add(SoldierController* u) { (u->IsEnemy() ? enemies : knights).push_back(u); }
+    /// The unit joins as the battle's units do (it needs this battle from its InitData).
+    void Add(SoldierController* u) { u->JoinBattle(); }
 };
 
 class UnitTest : public EngineTest {
