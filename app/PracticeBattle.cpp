@@ -74,10 +74,10 @@ void PracticeBattle::Enable(std::int32_t stage, std::vector<Cells> army) {
     sBattleLoaded = false;
     sBadArmy = false;
     SaveManager::Instance().SetReadOnly(true);
-    engine::EventBus::MarkAsPermanent(MsgType::BATTLE_WIN);
-    engine::EventBus::MarkAsPermanent(MsgType::BATTLE_LOSE);
-    engine::EventBus::AddListener(MsgType::BATTLE_WIN, &Listener(), &PracticeBattle::OnWin);
-    engine::EventBus::AddListener(MsgType::BATTLE_LOSE, &Listener(), &PracticeBattle::OnLose);
+    PracticeBattle& listener = Listener();
+    listener.mEvents.Clear();  // enabled again: one handler each, not two
+    listener.mEvents.Listen(MsgType::BATTLE_WIN, &listener, &PracticeBattle::OnWin);
+    listener.mEvents.Listen(MsgType::BATTLE_LOSE, &listener, &PracticeBattle::OnLose);
     if (!sSceneHook)
         sSceneHook = engine::SceneManager::AddSceneLoaded([](const engine::Scene& scene) {
             if (!sEnabled) return;
@@ -137,10 +137,7 @@ int PracticeBattle::ExitCode(bool headless) {
 }
 
 void PracticeBattle::ResetForTests() {
-    if (sEnabled) {
-        engine::EventBus::RemoveListener(MsgType::BATTLE_WIN, &Listener(), &PracticeBattle::OnWin);
-        engine::EventBus::RemoveListener(MsgType::BATTLE_LOSE, &Listener(), &PracticeBattle::OnLose);
-    }
+    Listener().mEvents.Clear();
     sEnabled = false;
     sStage = 0;
     sArmy.clear();

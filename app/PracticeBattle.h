@@ -1,6 +1,8 @@
 // A practice battle: any stage, with the saved army or one given on the command line, saving nothing.
 #pragma once
 
+#include "platform/EventSubscriptions.h"
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -50,6 +52,8 @@ private:
     void OnWin(std::int32_t gold);
     void OnLose(std::int32_t gold);
     static PracticeBattle& Listener();
+
+    engine::EventSubscriptions mEvents;
 
     static inline bool sEnabled = false;
     static inline std::int32_t sStage = 0;

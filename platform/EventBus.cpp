@@ -14,9 +14,11 @@
 namespace engine {
 
 namespace {
+// The tables live for the whole process (never destroyed), so a subscription held in static
+// storage may still end itself at exit.
 std::unordered_set<std::string>& Permanent() {
-    static std::unordered_set<std::string> p;
-    return p;
+    static auto* p = new std::unordered_set<std::string>;
+    return *p;
 }
 int gWatcherCallback = 0;
 uint64_t gLastHandlerId = 0;
@@ -35,8 +37,8 @@ namespace {
 // (clean-up and compaction skip entries in the middle of a broadcast).
 template <class E>
 std::unordered_map<std::string, E>& Table() {
-    static std::unordered_map<std::string, E> t;
-    return t;
+    static auto* t = new std::unordered_map<std::string, E>;
+    return *t;
 }
 }  // namespace
 

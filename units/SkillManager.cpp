@@ -213,7 +213,7 @@ void SkillManager::SkillAttack() {
     }
     TrapController::AddTrap(s.TrapID, spawn, mSoldier->CurAtk, mSoldier->IsEnemy());
     if (s.CallID > 0)
-        engine::EventBus::Broadcast(MsgType::CALL_MONSTER, s.CallID, static_cast<std::int32_t>(mSoldier->GetInstanceID()),
+        engine::EventBus::Broadcast(MsgType::CALL_MONSTER, s.CallID, mSoldier->GetInstanceID(),
                                     mSoldier->sData, mSoldier->position());
 }
 
