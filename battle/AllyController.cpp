@@ -155,16 +155,17 @@ bool AllyController::ExchangeAlly(AllyController* D, bool W) {
     if (!D) return true;
     const int64_t id = soldierID;
     const auto* rec = id > 0 ? BattleSupport::KnightArmy(id) : nullptr;
-    if (D->soldierID == id && CanMerge && rec && rec->LevelUpId > 0) {
-        const auto* next = BattleSupport::KnightArmy(rec->LevelUpId);
+    const auto* next = D->soldierID == id && CanMerge && rec && rec->LevelUpId > 0 ? BattleSupport::KnightArmy(rec->LevelUpId) : nullptr;
+    if (D->soldierID == id && CanMerge && rec && rec->LevelUpId > 0 && !next)
+        // Merging into a unit the tables do not have would lose both squads: they only swap places.
+        engine::Log::Error("merge refused: unit {} levels up to {}, which the unit table does not have", id, rec->LevelUpId);
+    if (next) {
         D->Clear();
         Clear();
         Player().ClearArmy(D->Grid3dIndex);
         Player().ClearArmy(Grid3dIndex);
-        if (next) {
-            SetAllyInfo(*next);
-            Player().AddArmy(Grid3dIndex, next->ID, next->ArmyNum);
-        }
+        SetAllyInfo(*next);
+        Player().AddArmy(Grid3dIndex, next->ID, next->ArmyNum);
         SavePlayer();
         BattleSupport::ReportArmyLevelUp(rec->LevelUpId);
         if (W) EventBus::Broadcast(MsgType::CAMP_DELETE_SOLDIER);

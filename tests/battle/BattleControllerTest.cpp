@@ -321,6 +321,25 @@ TEST_F(BattleControllerTest, MergingTwoSquadsOfThreeMakesASquadOfFourAndSavesIt)
     EXPECT_EQ(saved.armyCells[12].armyID, 1);
 }
 
+// A unit whose next level is missing from the tables cannot be merged: both squads stay (they
+// swap cells, as unequal squads would), on the grid and in the save.
+TEST_F(BattleControllerTest, MergingIntoAMissingLevelKeepsBothSquads) {
+    Tables()._KnightArmyByID.at(3)->LevelUpId = 999;
+    SetPlayer(2, {{0, 3}, {6, 3}});
+    BattleController* b = LoadBattle();
+    AllyController* dragged = b->AllyCell(0);
+    AllyController* target = b->AllyCell(6);
+    EXPECT_TRUE(target->ExchangeAlly(dragged, false)) << "no merge";
+    EXPECT_TRUE(log.Contains("merge refused: unit 3 levels up to 999"));
+    EXPECT_EQ(dragged->soldierID, 3);
+    EXPECT_EQ(target->soldierID, 3);
+    EXPECT_EQ(b->GetKnightArmy().size(), 6u);
+    const PlayerConfig saved = Reloaded();
+    EXPECT_EQ(saved.armyCells[0].armyID, 3);
+    EXPECT_EQ(saved.armyCells[6].armyID, 3);
+    EXPECT_EQ(saved.armyCells[6].armyNum, 3);
+}
+
 TEST_F(BattleControllerTest, PressingTheButtonWithoutKnightsOnlyShowsTheTip) {
     SetPlayer(0, {});
     BattleController* b = LoadBattle();
