@@ -78,6 +78,11 @@ ContrastTest::ContrastTest(int testGroupId) {
     SaveManager& save = SaveManager::Instance();
     save.Init();
     if (save.globalConfig.sendSignUp) return;
+    // Without a server nothing can go out: the sign-up waits for a launch that has one.
+    if (engine::Settings::Get("server_url").empty()) {
+        engine::Log::Warning("sign-up not sent: no reporting server configured (setting server_url); a later launch with one sends it");
+        return;
+    }
     // Marked before anything is sent, so the sign-up is tried once per install whatever happens next.
     save.globalConfig.sendSignUp = true;
     save.SaveGloableCfg();
@@ -96,7 +101,9 @@ ContrastTest::SignupAnswer ContrastTest::ParseSignupAnswer(const std::string& bo
     SignupAnswer answer;
     answer.accepted = EqualsIgnoreCase(text.substr(0, bar), "OK");
     if (answer.accepted && bar != std::string::npos && bar + 1 < text.size()) {
-        std::string source = text.substr(bar + 1);
+        // "OK|source|more": the source is the second part only.
+        const size_t next = text.find('|', bar + 1);
+        std::string source = text.substr(bar + 1, next == std::string::npos ? std::string::npos : next - bar - 1);
         // A source name is a short word; anything else is not stored (nor put in the log whole).
         const bool plain = source.size() <= kMaxAttributionLength &&
                            std::all_of(source.begin(), source.end(), [](unsigned char c) { return c >= 0x20 && c < 0x7F; });

@@ -93,6 +93,16 @@ TEST_F(ContrastTestTest, GroupsDrawValidateAndSwitch) {
 }
 
 TEST_F(ContrastTestTest, SignupIsMarkedSentOnDiskBeforeTheRequestAndOnlyOncePerInstall) {
+    // A launch without a server sends nothing and so does not mark the sign-up as sent.
+    engine::Settings::Set("server_url", "");
+    { ContrastTest t(8); }
+    Step(30);
+    EXPECT_TRUE(log.Contains("no reporting server configured"));
+    SaveManager::Instance().Close();
+    SaveManager::Instance().Init();
+    EXPECT_FALSE(SaveManager::Instance().globalConfig.sendSignUp);
+    Relaunch();
+
     SignupServer server;
     engine::Settings::Set("server_url", server.Url());
     { ContrastTest t(8); }
@@ -126,6 +136,7 @@ TEST_F(ContrastTestTest, AnswersStoreTheAttributionAndARefusalIsSentAgainAfterFi
         {"ok|organic_ads", "organic_ads", false},  // letter case of OK is ignored
         {"  OK|social \r\n", "social", false},     // trimmed
         {"OK", "UNKNOW", false},
+        {"OK|referral|extra", "referral", false},  // the second part only
         {"NO|organic_ads", "UNKNOW", true},
         {"", "UNKNOW", true},
     };
