@@ -6,6 +6,7 @@
 #include "foundation/MsgType.h"
 #include "platform/EventBus.h"
 #include "platform/Log.h"
+#include "platform/input/BackKey.h"
 
 using tolvane::MsgType;
 
@@ -14,9 +15,21 @@ void BattleScreenStandIn::Awake() {
     mEvents.Listen(MsgType::BATTLE_LOSE, this, &BattleScreenStandIn::OnLose);
 }
 
-void BattleScreenStandIn::OnDestroy() { mEvents.Clear(); }
+void BattleScreenStandIn::OnDestroy() {
+    mEvents.Clear();
+    if (mBackKey) engine::BackKey::Remove(mBackKey);
+    mBackKey = 0;
+}
 
 void BattleScreenStandIn::Start() {
+    // Until the pause screen exists the back key leaves the battle for the town; nothing is saved.
+    mBackKey = engine::BackKey::Add([this] {
+        if (mResultShown || mLeaving) return false;
+        mLeaving = true;
+        engine::Log::Info("battle screen: back to the town");
+        engine::EventBus::Broadcast(MsgType::END_BATTLE);
+        return true;
+    });
     SaveManager::Instance().Init();
     if (auto* l = label.Get()) l->text = fmt::format("Stage {}", SaveManager::Instance().playerConfig.NextLevel());
     engine::Button* b = battleButton.Get();

@@ -12,6 +12,7 @@
 /// Lives on the battle scene's canvas. The button sends BEGIN_BATTLE as the battle screen's button
 /// will; the result shows with the kill gold, which is paid and saved; a few seconds later END_BATTLE
 /// tears the battle down and the town loads. With the auto player on, the button stays hidden.
+/// The back key leaves the battle for the town at once (the pause screen will take it over).
 class BattleScreenStandIn final : public engine::Behaviour {
     ENGINE_COMPONENT(BattleScreenStandIn)
 public:
@@ -42,4 +43,6 @@ private:
     engine::Routine BackToTown();
     engine::EventSubscriptions mEvents;
     bool mResultShown = false;
+    bool mLeaving = false;
+    int mBackKey = 0;
 };

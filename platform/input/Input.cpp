@@ -1,6 +1,8 @@
 // Building each frame's touches from pointer events, and the scripted timeline.
 #include "platform/input/Input.h"
 
+#include "platform/input/BackKey.h"
+
 #include "platform/Engine.h"
 #include "platform/SceneManager.h"
 #include "platform/Time.h"
@@ -81,6 +83,7 @@ void Input::Install() {
         if (gPump) gPump();
         BeginFrame();
         ui::ProcessEvents();
+        BackKey::Dispatch();
     });
 }
 

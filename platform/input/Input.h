@@ -65,7 +65,7 @@ public:
     static int FingerIdFor(int64_t deviceFinger, bool release = false);
 
     /// Adds the input frame hook (idempotent): window events, then BeginFrame, then the interface's
-    /// event step. Renderer::Init calls it; headless programs and tests call it themselves.
+    /// event step, then the back key's handlers (BackKey). Renderer::Init calls it; headless programs and tests call it themselves.
     static void Install();
     /// The window's event pump, run first in the hook (nullptr: none).
     static void SetEventPump(void (*pump)());

@@ -340,6 +340,25 @@ TEST_F(BattleControllerTest, MergingIntoAMissingLevelKeepsBothSquads) {
     EXPECT_EQ(saved.armyCells[6].armyNum, 3);
 }
 
+// The back key leaves the battle for the town, before or during the fight, and saves nothing.
+TEST_F(BattleControllerTest, BackKeyLeavesTheBattleForTheTown) {
+    engine::Input::Reset();
+    engine::Input::Install();
+    for (bool fighting : {false, true}) {
+        SetPlayer(0, {{2, 1}, {7, 1}});
+        const std::string saved = SaveBytes();
+        BattleController* b = LoadBattle(true);
+        if (fighting) StartFight(b);
+        engine::ScriptedInput::Back();
+        Step(3);
+        EXPECT_EQ(engine::SceneManager::GetActiveScene().name, GlobalConstant::Scene_main_city) << fighting;
+        EXPECT_EQ(events.win, -1);
+        EXPECT_EQ(events.lose, -1);
+        EXPECT_EQ(SaveBytes(), saved) << fighting;
+    }
+    engine::Input::Reset();
+}
+
 TEST_F(BattleControllerTest, PressingTheButtonWithoutKnightsOnlyShowsTheTip) {
     SetPlayer(0, {});
     BattleController* b = LoadBattle();

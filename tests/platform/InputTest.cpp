@@ -1,4 +1,5 @@
 // Touch phases built from pointer events and scripted touches, frame by frame.
+#include "platform/input/BackKey.h"
 #include "platform/input/Input.h"
 #include "support/EngineTest.h"
 
@@ -87,6 +88,26 @@ TEST_F(InputTest, BackKeyIsDownForOneFrame) {
     Input::FeedKeyDown(KeyCode::Escape);
     Step(1);
     EXPECT_TRUE(Input::backPressed());
+}
+
+// The back press goes to the newest handler that takes it, once per press.
+TEST_F(InputTest, BackKeyGoesToTheNewestHandlerThatTakesIt) {
+    std::string calls;
+    bool panelOpen = true;
+    const int screen = BackKey::Add([&] { calls += "s"; return true; });
+    const int panel = BackKey::Add([&] { calls += "p"; return panelOpen; });
+    ScriptedInput::Back();
+    Step(3);
+    EXPECT_EQ(calls, "p") << "the panel on top closes first";
+    panelOpen = false;
+    ScriptedInput::Back();
+    Step(1);
+    EXPECT_EQ(calls, "pps") << "a handler that does not apply passes it on";
+    BackKey::Remove(panel);
+    BackKey::Remove(screen);
+    ScriptedInput::Back();
+    Step(1);
+    EXPECT_EQ(calls, "pps");
 }
 
 TEST_F(InputTest, DeviceFingerIdsAreSmallAndReused) {
