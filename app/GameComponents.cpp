@@ -15,6 +15,8 @@
 #include "battle/CameraController.h"
 #include "foundation/FoundationComponents.h"
 #include "platform/ComponentRegistry.h"
+#include "services/AdManager.h"
+#include "services/AdPerception.h"
 #include "units/ArcherSoldierController.h"
 #include "units/Arrow.h"
 #include "units/Bullet.h"
@@ -44,6 +46,8 @@ void RegisterGameComponents() {
     engine::ComponentRegistry::Register<CameraController>();
     engine::ComponentRegistry::Register<AutoBattle>();
     engine::ComponentRegistry::Register<GameGlobal>();
+    engine::ComponentRegistry::Register<tolvane::AdManager>();
+    engine::ComponentRegistry::Register<tolvane::AdPerception>();
     engine::ComponentRegistry::Register<SplashController>();
     engine::ComponentRegistry::Register<LoadingSceneController>();
     engine::ComponentRegistry::Register<TownStandIn>();

@@ -107,6 +107,12 @@ const std::vector<Settings::Entry>& Settings::Known() {
         {"game_analytics_app_id", "", "application id of the game-analytics SDK (32 hex digits)"},
         {"attribution_sources", "", "the four attribution source names of the sign-up server, comma-separated (codes 1..4)"},
         {"app_version", "", "application version reported to services; empty = the build's version"},
+        {"ad_interstitial", "fill", "advertisement stand-in, interstitials: fill, no_fill, load_failure, show_failure or slow"},
+        {"ad_rewarded", "fill", "advertisement stand-in, rewarded videos: fill, no_fill, show_failure, closed_early or slow"},
+        {"ad_banner", "fill", "advertisement stand-in, the banner: fill or load_failure"},
+        {"ad_answer_seconds", "0.5", "advertisement stand-in: seconds before a load is answered"},
+        {"ad_slow_seconds", "20", "advertisement stand-in: seconds before a slow answer (beyond the game's time-outs)"},
+        {"ad_show_seconds", "5", "advertisement stand-in: length of a full-screen advertisement, seconds"},
         {"window_letterbox", "on", "on: the window keeps the game's 9:16 picture with bars on other shapes; off: the picture fills the window"},
         {"pause_on_focus_loss", "on", "on: the game pauses and falls silent while its window is not focused"},
     };
