@@ -22,6 +22,7 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <ctime>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -105,11 +106,14 @@ void Run(benchmark::State& state, int32_t won, const std::vector<Squad>& squads)
         state.SkipWithError("TableData.bin did not load");
         return;
     }
+    const double save = fmbench::AtomicSaveMicros(env.dir);
     Result last;
-    double wall = 0;
+    double wall = 0, cpu = 0;
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
+        const std::clock_t c0 = std::clock();
         last = RunBattle(won, squads);
+        cpu += static_cast<double>(std::clock() - c0) / CLOCKS_PER_SEC;
         wall += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         if (!last.finished) {
             state.SkipWithError("the battle did not end");
@@ -123,6 +127,9 @@ void Run(benchmark::State& state, int32_t won, const std::vector<Squad>& squads)
     state.counters["sim_per_real"] = perBattle > 0 ? last.gameSeconds / perBattle : 0;
     state.counters["us_per_frame"] = last.frames > 0 ? perBattle * 1e6 / static_cast<double>(last.frames) : 0;
     state.counters["x_anchor"] = anchor > 0 ? state.counters["us_per_frame"] / anchor : 0;
+    const double cpuPerBattle = cpu / static_cast<double>(state.iterations());
+    state.counters["sim_per_cpu"] = cpuPerBattle > 0 ? last.gameSeconds / cpuPerBattle : 0;
+    state.counters["x_save"] = save > 0 ? perBattle * 1e6 / save : 0;
 }
 
 void BM_BattleStage1(benchmark::State& state) { Run(state, 0, {{1, 1}, {2, 1}, {3, 1}, {7, 1}}); }
@@ -137,5 +144,36 @@ void BM_BattleStage80(benchmark::State& state) {
     Run(state, 79, squads);
 }
 BENCHMARK(BM_BattleStage80)->Unit(benchmark::kMillisecond);
+
+// The first battle's scene, from the load request to its first battle frame (the battle ready).
+void BM_SceneLoadToFirstBattleFrame(benchmark::State& state) {
+    const double empty = fmbench::EmptyFrameMicros();
+    BattleBench env;
+    PlayerConfig& p = SaveManager::Instance().playerConfig;
+    p = PlayerConfig::Defaults();
+    p.AddArmy();
+    std::vector<double> us;
+    for (auto _ : state) {
+        state.PauseTiming();
+        engine::Engine::ResetForTests();
+        engine::SceneManager::CreateScene("Bench");
+        state.ResumeTiming();
+        const auto t0 = std::chrono::steady_clock::now();
+        engine::SceneManager::LoadScene("Battle_Grass");
+        engine::Engine::Step();
+        engine::GameObject* go = engine::GameObject::Find("Battle");
+        BattleController* battle = go ? go->GetComponent<BattleController>() : nullptr;
+        for (int i = 0; i < 5 && battle && !battle->isReady(); ++i) engine::Engine::Step();
+        us.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count());
+        if (!battle || !battle->isReady()) {
+            state.SkipWithError("the battle did not get ready");
+            return;
+        }
+    }
+    std::nth_element(us.begin(), us.begin() + static_cast<std::ptrdiff_t>(us.size() / 2), us.end());
+    state.counters["median_us"] = us[us.size() / 2];
+    state.counters["x_empty_frame"] = empty > 0 ? us[us.size() / 2] / empty : 0;
+}
+BENCHMARK(BM_SceneLoadToFirstBattleFrame)->Unit(benchmark::kMillisecond)->Iterations(40);
 
 }  // namespace

@@ -4,6 +4,7 @@
 // on the other side, through the other army; every 1,200 steps (20 s) they turn round. Agents
 // have radius 0.4 m, 3.5 m/s and medium-quality avoidance, as the battle's units do.
 // Counters: median_ms and p90_ms per step over the run (the mean is Google Benchmark's time).
+// A small case steps a skirmish's crowd (three against three) and divides it by a virtual call.
 #include "platform/Engine.h"
 #include "platform/GameObject.h"
 #include "platform/Layers.h"
@@ -11,6 +12,8 @@
 #include "platform/nav/NavMesh.h"
 #include "platform/nav/NavMeshAgent.h"
 #include "platform/physics/BoxCollider.h"
+
+#include "BenchAnchor.h"
 
 #include <benchmark/benchmark.h>
 
@@ -115,7 +118,32 @@ void BM_Bake(benchmark::State& state) {
     NavMesh::Clear();
 }
 
+// Three against three, as the first stage fights: the crowd holds only what the battle needs.
+void BM_CrowdSixAgents(benchmark::State& state) {
+    const double call = fmbench::VirtualCallNanos();
+    std::vector<Marcher> units = SetUpField(3);
+    bool outward = true;
+    for (auto& m : units) m.agent->SetDestination(m.away);
+    for (int i = 0; i < 5; ++i) NavMesh::Update(1.0f / 60.0f);
+    int step = 0;
+    for (auto _ : state) {
+        NavMesh::Update(1.0f / 60.0f);
+        if (++step % 600 == 0) {
+            state.PauseTiming();
+            outward = !outward;
+            for (auto& m : units) m.agent->SetDestination(outward ? m.away : m.home);
+            state.ResumeTiming();
+        }
+    }
+    state.counters["capacity"] = NavMesh::CrowdCapacity();
+    state.counters["x_virtual_call"] =
+        benchmark::Counter(static_cast<double>(state.iterations()) * call * 1e-9, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    Engine::ResetForTests();
+    NavMesh::Clear();
+}
+
 }  // namespace
 
+BENCHMARK(BM_CrowdSixAgents)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Bake)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CrowdUpdate)->ArgName("perSide")->Arg(225)->Arg(1000)->Iterations(2400)->Unit(benchmark::kMillisecond);

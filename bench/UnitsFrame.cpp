@@ -1,5 +1,7 @@
 // One frame of the units' work in a melee: target search, the melee step, buffs, the crowd step.
 // Two armies of N units each stand in facing blocks; the front ranks fight, the rest press on.
+// The crowd step alone is timed in the same run: logic_ns_per_unit is the rest of the frame per unit,
+// and x_std_function that in std::function calls. Figures are not posed, as in a headless run.
 #include "app/GameComponents.h"
 #include "data/DataManager.h"
 #include "platform/Engine.h"
@@ -12,6 +14,9 @@
 #include "units/BuffManager.h"
 #include "units/IBattleField.h"
 #include "units/SoldierController.h"
+
+#include "BenchAnchor.h"
+#include "platform/anim/AnimationPlayback.h"
 
 #include <benchmark/benchmark.h>
 
@@ -53,6 +58,7 @@ void AddBuffRow(std::int64_t id, BuffManager::BuffType type, float during, int c
 
 void BM_UnitsMeleeFrame(benchmark::State& state) {
     const int perSide = static_cast<int>(state.range(0));
+    engine::AnimationPlayback::SetPosing(false);
     engine::Engine::ResetForTests();
     RegisterGameComponents();
     engine::SceneManager::CreateScene("UnitsBench");
@@ -100,17 +106,24 @@ void BM_UnitsMeleeFrame(benchmark::State& state) {
     engine::Engine::RunFrames(120);  // the armies close in and the front ranks engage
 
     for (auto _ : state) engine::Engine::RunFrames(1);
+    const double frame = fmbench::MedianMicros(61, [] { engine::Engine::RunFrames(1); });
+    const double crowd = fmbench::MedianMicros(61, [] { engine::NavMesh::Update(1.0f / 60.0f); });
+    const double call = fmbench::StdFunctionCallNanos();
 
     int attacking = 0;
     for (SoldierController* u : battle.knights) attacking += u->IsAttacking ? 1 : 0;
     for (SoldierController* u : battle.enemies) attacking += u->IsAttacking ? 1 : 0;
     state.counters["units"] = 2.0 * perSide;
+    state.counters["crowd_us"] = crowd;
+    state.counters["logic_ns_per_unit"] = (frame - crowd) * 1000.0 / (2.0 * perSide);
+    state.counters["x_std_function"] = state.counters["logic_ns_per_unit"] / call;
     state.counters["in_reach"] = attacking;
     state.counters["frame_share_16ms"] = benchmark::Counter(
         static_cast<double>(state.iterations()) * 0.0167, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     engine::Engine::ResetForTests();
     engine::NavMesh::Clear();
     DataManager::Instance().csvData.Clear();
+    engine::AnimationPlayback::SetPosing(true);
 }
 
 BENCHMARK(BM_UnitsMeleeFrame)->Arg(225)->Arg(1000)->Unit(benchmark::kMillisecond)->UseRealTime();
