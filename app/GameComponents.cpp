@@ -21,6 +21,7 @@
 #include "units/Arrow.h"
 #include "units/Bullet.h"
 #include "units/HorseSoldierController.h"
+#include "units/MonsterController.h"
 #include "units/SkillBullet.h"
 #include "units/SpearManSoldierController.h"
 #include "units/SoldierController.h"
@@ -36,6 +37,7 @@ void RegisterGameComponents() {
     engine::ComponentRegistry::Register<HorseSoldierController>();
     engine::ComponentRegistry::Register<ArcherSoldierController>();
     engine::ComponentRegistry::Register<SpearManSoldierController>();
+    engine::ComponentRegistry::Register<MonsterController>();
     engine::ComponentRegistry::Register<SkillBullet>();
     engine::ComponentRegistry::Register<Arrow>();
     engine::ComponentRegistry::Register<Bullet>();

@@ -6,6 +6,7 @@
 #include "battle/BattleSupport.h"
 #include "battle/EnemyWalkOut.h"
 #include "data/BattleStageDefine.h"
+#include "data/CallMonsterDefine.h"
 #include "data/EnemyArmyDefine.h"
 #include "data/KnightArmyDefine.h"
 #include "data/RandomStageDefine.h"
@@ -13,6 +14,7 @@
 #include "data/PlayerConfig.h"
 #include "foundation/GameCoroutine.h"
 #include "foundation/MsgType.h"
+#include "foundation/Utils.h"
 #include "platform/EventBus.h"
 #include "platform/Log.h"
 #include "platform/Random.h"
@@ -22,6 +24,7 @@
 #include "platform/render/MeshRenderer.h"
 #include "units/AttackAreaParam.h"
 #include "units/BuffManager.h"
+#include "units/MonsterController.h"
 #include "units/SoldierController.h"
 
 #include <algorithm>
@@ -85,6 +88,7 @@ void BattleController::RegisterListeners() {
     mEvents.Listen(MsgType::CAMP_PANEL_MOVE_DOWN, this, &BattleController::CloseCamp);
     mEvents.Listen(MsgType::AFTER_VS_BEGIN_BATTLE, this, &BattleController::AfterVSBeginBattle);
     mEvents.Listen(MsgType::PLAY_KILL_SOUND, this, &BattleController::PlayKillSound);
+    mEvents.Listen(MsgType::CALL_MONSTER, this, &BattleController::CallMonster);
 }
 
 void BattleController::Awake() {
@@ -317,6 +321,7 @@ void BattleController::RemoveSoldier(SoldierController* unit, int32_t killMoney)
     auto it = std::find(list.begin(), list.end(), unit);
     if (it == list.end()) return;
     list.erase(it);
+    if (unit->IsDead) RemoveDeadFromMonsters(unit);
     if (unit->IsEnemy() && unit->IsDead) {
         mAwardGold += killMoney;
         EventBus::Broadcast(MsgType::REFRESH_TEMP_BATTLE_GOLD, mAwardGold);
@@ -329,6 +334,78 @@ void BattleController::ReleaseSoldiers() {
         for (SoldierController* unit : *list) unit->BattleReleased();
         list->clear();
     }
+}
+
+// ---- summoned monsters ----
+
+void BattleController::RemoveDeadFromMonsters(SoldierController* unit) {
+    RemoveMonsterSlave(unit->sData.soldierID, unit->GetInstanceID(), unit->sData.kind);
+    if (unit->sData.kind != SoldierKindType::None) return;
+    auto it = std::find(mMonsterSoldiers.begin(), mMonsterSoldiers.end(), unit);
+    if (it != mMonsterSoldiers.end()) mMonsterSoldiers.erase(it);
+}
+
+void BattleController::RemoveMonsterSlave(int64_t fatherID, int32_t fatherInstanceID, SoldierKindType fatherKind) {
+    if (fatherID <= 0 || fatherKind == SoldierKindType::None) return;
+    // A monster's death takes it off mMonsterSoldiers while this walks it: walk a copy, last first,
+    // by reference so a monster gone meanwhile is skipped.
+    const std::vector<engine::Ref<MonsterController>> monsters(mMonsterSoldiers.begin(), mMonsterSoldiers.end());
+    for (auto it = monsters.rbegin(); it != monsters.rend(); ++it)
+        if (MonsterController* m = it->Get()) m->KillByFather(fatherID, fatherInstanceID);
+}
+
+Vector3 BattleController::CalculateMonsterPos(const CallMonsterDefine& rec, const SoldierData& father, const Vector3& masterPos) {
+    Vector3 base = masterPos;
+    if (rec.MonsterStandType > 0) {
+        Vector3 sum(0);
+        int n = 0;
+        for (SoldierController* u : GetSelfSideList(father.isEnemy)) {
+            if (u->IsDead || u->sData.kind != father.kind) continue;
+            sum += u->position();
+            ++n;
+        }
+        if (n > 0 && sum != Vector3(0)) base = sum / static_cast<float>(n);
+    }
+    if (rec.CallOffsetPos.size() >= 3) base += Vector3(rec.CallOffsetPos[0], rec.CallOffsetPos[1], rec.CallOffsetPos[2]);
+    return base;
+}
+
+void BattleController::SpawnOneMonster(const GameObject* tpl, const CallMonsterDefine& rec, const SoldierData& father,
+                                       int32_t fatherInstanceID, Vector3 pos) {
+    if (rec.CallRadius > 0) {
+        const float x = engine::Random::Range(-rec.CallRadius, rec.CallRadius);
+        const float z = engine::Random::Range(-rec.CallRadius, rec.CallRadius);
+        pos += Vector3(x, 0, z);
+    }
+    GameObject* go = GameObject::Instantiate(tpl, pos, engine::Quat::Euler(0, father.isEnemy ? 90.0f : -90.0f, 0), nullptr);
+    go->transform().setLocalScale(Vector3(rec.ScaleNum));
+    if (auto* m = go->GetComponent<MonsterController>()) {
+        m->InitData(SoldierData::MonsterArmyData(rec, father.isEnemy), this, false, Vector3(0));
+        m->MonsterInfo(father.soldierID, fatherInstanceID, rec.LiveTime, rec.CallType);
+        (father.isEnemy ? mEnemySoldiers : mKnightSoldiers).push_back(m);
+        mMonsterSoldiers.push_back(m);
+    }
+    if (!rec.CallEffect.empty()) tolvane::Utils::PlayEffectWithName("Prefabs/Effects/" + rec.CallEffect, pos, engine::Quat::Identity(), rec.EffectDuring);
+}
+
+void BattleController::CallMonster(int64_t monsterID, int32_t fatherInstanceID, SoldierData fatherData, Vector3 masterPos) {
+    if (monsterID <= 0) return;
+    const CallMonsterDefine* rec = BattleSupport::CallMonster(monsterID);
+    if (!rec) return;
+    if (rec->CallType > 0 && rec->CallCount == 1) {
+        // One monster shared by every summoner of a type: a later summoner joins the one there is.
+        bool shared = false;
+        for (MonsterController* m : mMonsterSoldiers) {
+            if (m->IsDead || m->FatherID() != fatherData.soldierID) continue;
+            m->AddFatherInstanceID(fatherInstanceID);
+            shared = true;
+        }
+        if (shared) return;
+    }
+    const GameObject* tpl = engine::Resources::LoadTemplate("Prefabs/Monster/" + rec->ModelPrefab);
+    if (!tpl) return;
+    const Vector3 at = CalculateMonsterPos(*rec, fatherData, masterPos);
+    for (int32_t i = 0; i < rec->CallCount; ++i) SpawnOneMonster(tpl, *rec, fatherData, fatherInstanceID, at);
 }
 
 void BattleController::BattlePowerStatus() {
@@ -534,6 +611,7 @@ void BattleController::DestroyBattle() {
     knightCellBgTran.Reset();
     mRecycleArea.Reset();
     ReleaseSoldiers();
+    mMonsterSoldiers.clear();
     for (int i = KnightGrid::kCellCount - 1; i >= 0; --i) {
         if (AllyController* c = mAllyCells[static_cast<size_t>(i)].Get()) c->Destroy();
         mAllyCells[static_cast<size_t>(i)].Reset();

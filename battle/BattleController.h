@@ -10,6 +10,7 @@
 #include "platform/Math.h"
 #include "platform/Resources.h"
 #include "units/IBattleField.h"
+#include "units/SoldierData.h"
 
 #include <array>
 #include <cstdint>
@@ -20,6 +21,8 @@
 
 class AllyController;
 class AttackAreaParam;
+class CallMonsterDefine;
+class MonsterController;
 class BattleStageDefine;
 class EnemyArmyDefine;
 class KnightArmyDefine;
@@ -97,6 +100,12 @@ public:
     void PlayUnlockGridFx();
     void PlayKillSound();
     void DestroyBattle();
+    /// Listener of CALL_MONSTER: summons the record's monsters for the summoner's side, or lets the
+    /// summoner share a monster of its type already on the field (call type above 0, one monster).
+    void CallMonster(int64_t monsterID, int32_t fatherInstanceID, SoldierData fatherData, engine::Vector3 masterPos);
+    /// A summoner died: its monsters that have no summoner left die with it.
+    void RemoveMonsterSlave(int64_t fatherID, int32_t fatherInstanceID, SoldierKindType fatherKind);
+    const std::vector<MonsterController*>& monsters() const { return mMonsterSoldiers; }
 
     /// One frame's battle step: the line-up wait, the end test and the delayed end events.
     void BattleStep();
@@ -143,6 +152,11 @@ private:
     const std::vector<SoldierController*>& AreaTargets(const AttackAreaParam& p) const;
     /// Empties both lists, telling each unit it is off them (the battle ends before its units).
     void ReleaseSoldiers();
+    /// A dead unit's monsters without a summoner left die; a dead monster leaves the monster list.
+    void RemoveDeadFromMonsters(SoldierController* unit);
+    engine::Vector3 CalculateMonsterPos(const CallMonsterDefine& rec, const SoldierData& father, const engine::Vector3& masterPos);
+    void SpawnOneMonster(const engine::GameObject* tpl, const CallMonsterDefine& rec, const SoldierData& father, int32_t fatherInstanceID,
+                         engine::Vector3 pos);
 
     KnightGrid mGrid;
     bool mBattleStarted = false;
@@ -151,6 +165,7 @@ private:
     bool mCloseMergeTouch = false;
     std::vector<SoldierController*> mKnightSoldiers;
     std::vector<SoldierController*> mEnemySoldiers;
+    std::vector<MonsterController*> mMonsterSoldiers;
     std::array<engine::Ref<AllyController>, KnightGrid::kCellCount> mAllyCells{};
     std::array<engine::Ref<engine::GameObject>, KnightGrid::kCellCount> mKnightGridBgs{};
     EnemyFormation mEnemyGrid;

@@ -25,6 +25,7 @@ const KnightArmyDefine* BattleSupport::KnightArmy(int64_t id) { return Tables().
 const EnemyArmyDefine* BattleSupport::EnemyArmy(int64_t id) { return Tables().GetEnemyArmyByID(id); }
 const BattleStageDefine* BattleSupport::BattleStage(int64_t id) { return Tables().GetBattleStageByID(id); }
 const StrikeJumpDefine* BattleSupport::StrikeJump(int64_t id) { return Tables().GetStrikeJumpByID(id); }
+const CallMonsterDefine* BattleSupport::CallMonster(int64_t id) { return Tables().GetCallMonsterByID(id); }
 
 const RandomStageDefine* BattleSupport::FirstRandomStage() {
     const auto& rows = Tables().RandomStage;

@@ -14,6 +14,7 @@ class KnightArmyDefine;
 class PlayerConfig;
 class RandomStageDefine;
 class StrikeJumpDefine;
+class CallMonsterDefine;
 
 class BattleSupport {
 public:
@@ -22,6 +23,7 @@ public:
     static const EnemyArmyDefine* EnemyArmy(int64_t id);
     static const BattleStageDefine* BattleStage(int64_t id);
     static const StrikeJumpDefine* StrikeJump(int64_t id);
+    static const CallMonsterDefine* CallMonster(int64_t id);
     /// The first random-stage record, nullptr when the table is empty.
     static const RandomStageDefine* FirstRandomStage();
 

@@ -1,9 +1,7 @@
 // Stage 80 played headless on the shipped scene, tables and prefabs: its enemies cast team skills,
 // both sides cast their ordinary skills, projectiles fly, area blows hurt, buff and throw units,
 // and the battle ends.
-#include "app/FlowTest.h"
-#include "battle/AutoBattle.h"
-#include "battle/BattleController.h"
+#include "BattleSceneTest.h"
 #include "foundation/MsgType.h"
 #include "platform/EventBus.h"
 #include "platform/EventSubscriptions.h"
@@ -37,15 +35,10 @@ struct BattleLog {
     void End(int32_t) { ++ended; }
 };
 
-class SkillBattleTest : public fmtest::FlowTest {
+class SkillBattleTest : public fmtest::BattleSceneTest {
 protected:
     void SetUp() override {
-        FlowTest::SetUp();
-        EventBus::Reset();
-        AutoBattle::SetEnabled(false);
-        DataManager::Instance().InitData();
-        ASSERT_TRUE(DataManager::Instance().IsLoaded());
-        SaveManager::Instance().Init();
+        BattleSceneTest::SetUp();
         mEvents.Listen(MsgType::ATTACK_TARGET_IN_CIRCLE, &log_, &BattleLog::Circle);
         mEvents.Listen(MsgType::ATTACK_TARGET_IN_SECTOR, &log_, &BattleLog::Sector);
         mEvents.Listen(MsgType::ATTACK_TARGET_IN_RECTANGLE, &log_, &BattleLog::Rect);
@@ -54,9 +47,7 @@ protected:
     }
     void TearDown() override {
         mEvents.Clear();
-        FlowTest::TearDown();
-        EventBus::Reset();
-        DataManager::Instance().ResetForTests();
+        BattleSceneTest::TearDown();
     }
     BattleLog log_;
     engine::EventSubscriptions mEvents;
@@ -70,12 +61,8 @@ TEST_F(SkillBattleTest, StageEightyCastsShootsBuffsThrowsAndEnds) {
     const int64_t squads[] = {8, 16, 24, 32, 40, 48, 56, 8, 16, 40};
     for (int i = 0; i < 10; ++i) player.AddArmy(i, squads[i], tables.GetKnightArmyByID(squads[i])->ArmyNum);
     ASSERT_TRUE(SaveManager::Instance().SavePlayerCfg());
-    ASSERT_TRUE(engine::SceneManager::LoadScene("Battle_Snow"));
-    Step();
-    if (GameObject* screen = GameObject::Find("BattleScreen")) GameObject::Destroy(screen);
-    BattleController* b = GameObject::Find("Battle")->GetComponent<BattleController>();
-    for (int i = 0; i < 5 && !b->isReady(); ++i) Step();
-    ASSERT_TRUE(b->isReady());
+    BattleController* b = LoadBattle("Battle_Snow");
+    ASSERT_TRUE(b);
     ASSERT_FALSE(b->GetEnemyArmy().empty());
     EventBus::Broadcast(MsgType::BEGIN_BATTLE);
 

@@ -2,6 +2,7 @@
 """Builds the unit figure prefabs from the unit tables.
 
 One prefab per row of KnightArmy.csv and EnemyArmy.csv, written as <out>/Prefabs/Character/<ModelPrefab>.json,
+one per summoned monster of CallMonster.csv as <out>/Prefabs/Monster/<ModelPrefab>.json,
 plus the vertex-colour material of the health bars (<out>/Vertx.json). A figure is made of primitives:
 the side shows by colour (player blue, enemy red), the kind by silhouette (shield and sword, bow and
 quiver, long spear, catapult frame, robe and staff, heavy plate with a tower shield, horse and lance)
@@ -155,6 +156,59 @@ def figure(row, is_enemy, skill_actions):
     }
 
 
+def wolf():
+    """A grey beast on the two-legged rig: Body is the barrel, its arms the forelegs."""
+    fur, dark = "7A7A84", "4A4A52"
+    fore = lambda: [mesh("Leg", "box", [0, -0.3, 0], [0.14, 0.6, 0.14], dark)]
+    body = pivot("Body", [0, 0.62, 0], [
+        mesh("Barrel", "box", [0, 0.05, 0], [0.5, 0.45, 1.2], fur),
+        mesh("Tail", "box", [0, 0.15, -0.75], [0.1, 0.1, 0.45], dark, rot=[-30, 0, 0]),
+        pivot("Head", [0, 0.25, 0.65], [
+            mesh("Skull", "box", [0, 0.05, 0.1], [0.36, 0.32, 0.4], fur),
+            mesh("Snout", "box", [0, -0.02, 0.38], [0.2, 0.16, 0.3], dark),
+            mesh("EarL", "cone", [-0.12, 0.28, 0.02], [0.1, 0.2, 0.1], dark),
+            mesh("EarR", "cone", [0.12, 0.28, 0.02], [0.1, 0.2, 0.1], dark),
+            mesh("Eyes", "box", [0, 0.1, 0.31], [0.26, 0.05, 0.02], "FFD040")]),
+        pivot("ArmL", [-0.18, -0.05, 0.45], fore()),
+        pivot("ArmR", [0.18, -0.05, 0.45], fore())])
+    legs = [pivot(n, [x, 0.62, -0.45], [mesh("Leg", "box", [0, -0.3, 0], [0.15, 0.6, 0.15], dark)]) for n, x in (("LegL", -0.18), ("LegR", 0.18))]
+    return [body] + legs
+
+
+def golem():
+    """A hulking stone figure with glowing seams."""
+    stone, dark, glow = "8C8478", "5E574E", "7FE0FF"
+    arm = lambda: [mesh("Arm", "box", [0, -0.4, 0], [0.36, 0.8, 0.36], stone), mesh("Fist", "box", [0, -0.85, 0], [0.45, 0.35, 0.45], dark)]
+    body = pivot("Body", [0, 1.0, 0], [
+        mesh("Chest", "box", [0, 0.4, 0], [1.1, 0.9, 0.7], stone),
+        mesh("Seam", "box", [0, 0.45, 0.36], [0.5, 0.12, 0.02], glow),
+        pivot("Head", [0, 0.95, 0.05], [mesh("Block", "box", [0, 0.15, 0], [0.45, 0.4, 0.45], dark),
+                                         mesh("Eyes", "box", [0, 0.18, 0.23], [0.3, 0.06, 0.02], glow)]),
+        pivot("ArmL", [-0.72, 0.75, 0], arm()),
+        pivot("ArmR", [0.72, 0.75, 0], arm())])
+    legs = [pivot(n, [x, 1.0, 0], [mesh("Leg", "box", [0, -0.5, 0], [0.38, 1.0, 0.38], dark)]) for n, x in (("LegL", -0.3), ("LegR", 0.3))]
+    return [body] + legs
+
+
+def monster(row):
+    shape = golem() if "Golem" in row["ModelPrefab"] else wolf()
+    big = "Golem" in row["ModelPrefab"]
+    return {
+        "name": row["ModelPrefab"],
+        "components": [
+            {"type": "NavMeshAgent", "speed": float(row["MoveSpeed"] or 0), "radius": 0.55 if big else 0.35,
+             "height": 2.0 if big else 1.0, "acceleration": 30, "angularSpeed": 720, "stoppingDistance": float(row["AttackRange"] or 0)},
+            # The summoned shapes play their coming, attacks and going on a state machine.
+            {"type": "Animator", "library": "Anim/Humanoid", "controller": "Anim/MonsterStates",
+             "clips": [{"from": "Anim/Monster#appear"}, {"from": "Anim/Monster#disappear"}]},
+            # Summoned after the fight began: thinking from the first frame.
+            {"type": "MonsterController", "effectAttachNode": "EffectNode", "IsUpdate": True},
+            {"type": "BlobShadow", "radius": 0.9 if big else 0.5},
+        ],
+        "children": shape + [{"name": "EffectNode", "position": [0, float(row["ModelCenter"] or 1), 0]}],
+    }
+
+
 def read_rows(path, needed="ModelPrefab"):
     if not os.path.exists(path):
         print(f"make_unit_prefabs: no table {path}")
@@ -183,6 +237,15 @@ def main():
                 with open(path, "w", encoding="utf-8") as f:
                     f.write(text)
             count += 1
+    monster_dir = os.path.join(a.out, "Prefabs", "Monster")
+    os.makedirs(monster_dir, exist_ok=True)
+    for row in read_rows(os.path.join(a.tables, "CallMonster.csv")):
+        text = json.dumps(monster(row), indent=1)
+        path = os.path.join(monster_dir, row["ModelPrefab"] + ".json")
+        if not os.path.exists(path) or open(path, encoding="utf-8").read() != text:
+            with open(path, "w", encoding="utf-8") as f:
+                f.write(text)
+        count += 1
     with open(os.path.join(a.out, "Vertx.json"), "w", encoding="utf-8") as f:
         json.dump({"shader": "unlit", "doubleSided": True}, f)
     if a.stamp:
