@@ -4,6 +4,7 @@
 #include "app/BattleScreenStandIn.h"
 #include "app/BehaviourTreeDemo.h"
 #include "app/GameGlobal.h"
+#include "app/HpBarDemo.h"
 #include "app/LoadingSceneController.h"
 #include "app/SplashController.h"
 #include "app/TownStandIn.h"
@@ -53,6 +54,7 @@ void RegisterGameComponents() {
     engine::ComponentRegistry::Register<SplashController>();
     engine::ComponentRegistry::Register<LoadingSceneController>();
     engine::ComponentRegistry::Register<TownStandIn>();
+    engine::ComponentRegistry::Register<HpBarDemo>();
     engine::ComponentRegistry::Register<BehaviourTreeDemo>();
     engine::ComponentRegistry::Register<BattleScreenStandIn>();
 }

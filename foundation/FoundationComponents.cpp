@@ -1,6 +1,9 @@
 // Registration of the framework's component types, so prefab and scene files can name them.
 #include "foundation/FoundationComponents.h"
 
+#include "foundation/HpManager.h"
+#include "foundation/MeshItem.h"
+
 #include "foundation/DelayDisable.h"
 #include "foundation/GameCoroutine.h"
 #include "foundation/ObjectPool.h"
@@ -15,6 +18,8 @@ void RegisterFoundationComponents() {
     engine::ComponentRegistry::Register<DelayDisable>();
     engine::ComponentRegistry::Register<GameCoroutine>();
     engine::ComponentRegistry::Register<ObjectPool>();
+    engine::ComponentRegistry::Register<MeshItem>();
+    engine::ComponentRegistry::Register<HpManager>();
 }
 
 }  // namespace tolvane
