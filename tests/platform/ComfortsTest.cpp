@@ -72,6 +72,9 @@ TEST_F(ComfortsTest, MuteIsRememberedAcrossARestart) {
 }
 
 TEST_F(ComfortsTest, WindowPlaceAndFullScreenSurviveARestart) {
+    // The GL driver stays loaded for the whole process: unloading it between the windows below would
+    // orphan the driver's own allocations, which the leak checker then blames on nobody.
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0 || SDL_GL_LoadLibrary(nullptr) != 0) GTEST_SKIP() << "no video here";
     WindowConfig cfg;  // a real (hidden-driver) window, not an offscreen picture
     cfg.width = 540;
     cfg.height = 960;
