@@ -164,10 +164,11 @@ TEST_F(ProjectileTest, HomingShotHurtsItsTargetAndOneWhoseTargetDiedLandsWhereIt
     b2->FlyToTarget(t2, rec, 25, 10, nullptr, false, Vector3(0));
     Step(20);
     const Vector3 last = t2->position();
+    const Ref<SoldierController> target2(t2);  // taken while the unit lives: its pointer dangles after
     t2->CurHp = 0;
     t2->SoldierDead();
     Step();
-    ASSERT_FALSE(Ref<SoldierController>(t2)) << "the target is gone";
+    ASSERT_FALSE(target2) << "the target is gone";
     Ref<GameObject> go(b2->gameObject());
     for (int f = 0; f < 600 && go; ++f) {
         EXPECT_EQ(b2->endPos(), last) << "the aim stays where the target was";
