@@ -1,7 +1,7 @@
 // The one list of component registrations, called at start-up and by tests.
 #include "app/GameComponents.h"
 
-#include "app/BattleScreenStandIn.h"
+#include "app/BattleEndStandIn.h"
 #include "app/BehaviourTreeDemo.h"
 #include "app/GameGlobal.h"
 #include "app/HpBarDemo.h"
@@ -13,7 +13,20 @@
 #include "battle/AllyController.h"
 #include "battle/AutoBattle.h"
 #include "battle/BattleController.h"
+#include "battle/BattleShowGoldController.h"
+#include "battle/BattleSupport.h"
 #include "battle/CameraController.h"
+#include "battle/MainBattleController.h"
+#include "menus/AlertTipsController.h"
+#include "menus/GuideController.h"
+#include "menus/KnightStarInfoController.h"
+#include "menus/ObtainNewArmyController.h"
+#include "menus/UIUnlockGrid.h"
+#include "menus/UnlockCardContrl.h"
+#include "battle/CampController.h"
+#include "battle/CampSoldierCellController.h"
+#include "battle/DragDropController.h"
+#include "battle/TouchHelp.h"
 #include "foundation/FoundationComponents.h"
 #include "platform/ComponentRegistry.h"
 #include "services/AdManager.h"
@@ -48,6 +61,20 @@ void RegisterGameComponents() {
     engine::ComponentRegistry::Register<AllyController>();
     engine::ComponentRegistry::Register<CameraController>();
     engine::ComponentRegistry::Register<AutoBattle>();
+    engine::ComponentRegistry::Register<DragDropController>();
+    engine::ComponentRegistry::Register<TouchHelp>();
+    engine::ComponentRegistry::Register<CampController>();
+    engine::ComponentRegistry::Register<CampSoldierCellController>();
+    engine::ComponentRegistry::Register<MainBattleController>();
+    engine::ComponentRegistry::Register<BattleShowGoldController>();
+    engine::ComponentRegistry::Register<AlertTipsController>();
+    engine::ComponentRegistry::Register<GuideController>();
+    engine::ComponentRegistry::Register<KnightStarInfoController>();
+    engine::ComponentRegistry::Register<ObtainNewArmyController>();
+    engine::ComponentRegistry::Register<UnlockCardContrl>();
+    engine::ComponentRegistry::Register<UIUnlockGrid>();
+    // The battle's refusals show as the floating message.
+    BattleSupport::SetTipHandler([](const std::string& msg) { AlertTipsController::ShowTips(msg); });
     engine::ComponentRegistry::Register<GameGlobal>();
     engine::ComponentRegistry::Register<tolvane::AdManager>();
     engine::ComponentRegistry::Register<tolvane::AdPerception>();
@@ -56,5 +83,5 @@ void RegisterGameComponents() {
     engine::ComponentRegistry::Register<TownStandIn>();
     engine::ComponentRegistry::Register<HpBarDemo>();
     engine::ComponentRegistry::Register<BehaviourTreeDemo>();
-    engine::ComponentRegistry::Register<BattleScreenStandIn>();
+    engine::ComponentRegistry::Register<BattleEndStandIn>();
 }

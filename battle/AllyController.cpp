@@ -196,7 +196,8 @@ bool AllyController::ExchangeAlly(AllyController* D, bool W) {
         }
     } else if (W && A) {
         EventBus::Broadcast(MsgType::BUY_SOLDIER, A->ID, Grid3dIndex);
-        EventBus::Broadcast(MsgType::CAMP_DELETE_SOLDIER);
+        // The camp gives its unit up only when it stands here now: a refused placement keeps it.
+        if (soldierID == A->ID) EventBus::Broadcast(MsgType::CAMP_DELETE_SOLDIER);
     }
     return true;
 }

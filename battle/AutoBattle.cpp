@@ -9,6 +9,7 @@
 #include "platform/GameObject.h"
 #include "platform/Log.h"
 #include "platform/Time.h"
+#include "platform/ui/Button.h"
 
 using engine::EventBus;
 using engine::Log;
@@ -36,7 +37,11 @@ void AutoBattle::Update() {
     mStartTime = engine::Time::time();
     Log::Info("auto battle: stage {}, {} enemies against {} knights; pressing the battle button", BattleSupport::Player().NextLevel(),
               battle->GetEnemyArmy().size(), battle->GetKnightArmy().size());
-    EventBus::Broadcast(MsgType::BEGIN_BATTLE);
+    // The screen's own button when there is one, so the screen follows as for a person.
+    engine::GameObject* btn = engine::GameObject::Find("BattleBtn");
+    engine::Button* button = btn && btn->activeInHierarchy() ? btn->GetComponent<engine::Button>() : nullptr;
+    if (button) button->Click();
+    else EventBus::Broadcast(MsgType::BEGIN_BATTLE);
     if (battle->GetKnightArmy().empty()) {
         Log::Info("auto battle: no soldier for battle");
         mFinished = true;

@@ -4,6 +4,11 @@
 #include "battle/AttackArea.h"
 #include "battle/AutoBattle.h"
 #include "battle/BattleSupport.h"
+#include "battle/CampController.h"
+#include "battle/CampSoldierCellController.h"
+#include "battle/DragDropController.h"
+#include "battle/InputHelper.h"
+#include "foundation/Utils.h"
 #include "battle/EnemyWalkOut.h"
 #include "data/BattleStageDefine.h"
 #include "data/CallMonsterDefine.h"
@@ -20,7 +25,10 @@
 #include "platform/Random.h"
 #include "platform/SceneManager.h"
 #include "platform/Time.h"
+#include "platform/physics/Physics.h"
+#include "platform/render/Camera.h"
 #include "platform/render/Material.h"
+#include "platform/ui/UiSystem.h"
 #include "platform/render/MeshRenderer.h"
 #include "units/AttackAreaParam.h"
 #include "units/BuffManager.h"
@@ -89,13 +97,17 @@ void BattleController::RegisterListeners() {
     mEvents.Listen(MsgType::AFTER_VS_BEGIN_BATTLE, this, &BattleController::AfterVSBeginBattle);
     mEvents.Listen(MsgType::PLAY_KILL_SOUND, this, &BattleController::PlayKillSound);
     mEvents.Listen(MsgType::CALL_MONSTER, this, &BattleController::CallMonster);
+    mEvents.Listen(MsgType::CAMP_RETURN_CELL_TO_BATTLE, this, &BattleController::AddDragUIArmy);
 }
 
 void BattleController::Awake() {
     RegisterListeners();
+    if (!GetComponent<DragDropController>()) gameObject()->AddComponent<DragDropController>();
+    DragDropController::SetEvent([this](const Vector3& p) { OnDragStart(p); }, [this](const Vector3& p) { OnDraging(p); },
+                                 [this](const Vector3& d) { OnDeltaDraging(d); }, [this](const Vector3& p) { OnDragEnd(p); });
     mBattleStarted = false;
     mGrid.SetStart(knightCellBgTran ? knightCellBgTran->transform().position().x : 0.0f);
-    sDragActivated = true;
+    DragDropController::IsActivated = true;
     mEffectLoads = {engine::Resources::LoadTemplateAsync(GlobalConstant::PromptMerge_Knight),
                     engine::Resources::LoadTemplateAsync(GlobalConstant::LevelUp_Knight),
                     engine::Resources::LoadTemplateAsync(GlobalConstant::Create_Knight)};
@@ -294,16 +306,23 @@ void BattleController::PlayUnlockGridFx() {
     }
 }
 
-void BattleController::BuySoldier(int64_t soldierID, int32_t index) {
+void BattleController::BuySoldier(int64_t soldierID, int32_t index) { TryBuySoldier(soldierID, index); }
+
+bool BattleController::TryBuySoldier(int64_t soldierID, int32_t index) {
+    const KnightArmyDefine* rec = soldierID > 0 ? BattleSupport::KnightArmy(soldierID) : nullptr;
+    AllyController* cell = AllyCell(index);
+    // A cell taken or locked meanwhile keeps what it holds; the caller keeps the unit.
+    if (!rec || !cell || !cell->IsEmpty() || Player().IsLock(index)) {
+        engine::Log::Warning("BuySoldier refused: unit {} on cell {}", soldierID, index);
+        return false;
+    }
     BattleSupport::PlaySound(GlobalConstant::set_soldier);
     if (GameObject* bg = KnightGridBg(index); bg && mEffectLoads.size() > 2 && mEffectLoads[2]->isDone() && mEffectLoads[2]->asset())
         BattleSupport::PlayEffect(mEffectLoads[2]->asset(), bg->transform().position());
-    const KnightArmyDefine* rec = BattleSupport::KnightArmy(soldierID);
-    if (!rec) return;
-    if (PlaceSoldier(index, *rec)) {
-        Player().AddArmy(index, rec->ID, rec->ArmyNum);
-        BattleSupport::SavePlayer();
-    }
+    if (!PlaceSoldier(index, *rec)) return false;
+    Player().AddArmy(index, rec->ID, rec->ArmyNum);
+    BattleSupport::SavePlayer();
+    return true;
 }
 
 // ---- unit lists ----
@@ -453,7 +472,7 @@ void BattleController::BeginBattle() {
         EventBus::Broadcast(MsgType::RECYCLE_HIDE);
         return;
     }
-    sDragActivated = false;
+    DragDropController::IsActivated = false;
     ReleaseCellBackgrounds();
     mAwardGold = 0;
     EventBus::Broadcast(MsgType::AFTER_VS_BEGIN_BATTLE, true);
@@ -501,7 +520,7 @@ void BattleController::CheckLineUp() {
 }
 
 void BattleController::Fight() {
-    sDragActivated = true;
+    DragDropController::IsActivated = true;
     mCloseMergeTouch = true;
     for (size_t i = 0; i < mEnemySoldiers.size(); ++i) mEnemySoldiers[i]->EnableSoldier();
     for (size_t i = 0; i < mKnightSoldiers.size(); ++i) mKnightSoldiers[i]->EnableSoldier();
@@ -534,7 +553,7 @@ void BattleController::BattleStep() {
 void BattleController::EndGame(bool win) {
     EventBus::Broadcast(MsgType::AFTER_VS_BEGIN_BATTLE, false);
     mCloseMergeTouch = false;
-    sDragActivated = false;
+    DragDropController::IsActivated = false;
     mBattleStarted = false;
     mCheckEndGameTime = engine::Time::realtimeSinceStartup();
     BattleSupport::StopSound(GlobalConstant::battle_kill_off);
@@ -598,6 +617,267 @@ void BattleController::AttackEnemyInRectangle(Vector3 centre, Vector2 lw, Attack
         if (!t->IsDead && AttackArea::InRectangle(centre, lw.x, lw.y, t->transform().position())) HitTarget(t, centre, lw.x, p);
 }
 
+// ---- placement gestures ----
+
+bool BattleController::IsDragActivated() { return DragDropController::IsActivated; }
+void BattleController::SetDragActivated(bool on) { DragDropController::IsActivated = on; }
+
+std::optional<Vector3> BattleController::GroundRay(const Vector3& screen) const {
+    engine::Camera* cam = engine::Camera::main();
+    if (!cam) return std::nullopt;
+    engine::RaycastHit hit;
+    if (!engine::Physics::Raycast(cam->ScreenPointToRay(screen), hit, 1000.0f, engine::Layers::GetMask({GlobalConstant::LayerName_Ground}))) return std::nullopt;
+    return hit.point;
+}
+
+CampSoldierCellController* BattleController::CampCellUnder(const Vector3& screen) {
+    const auto hits = engine::EventSystem::RaycastAll(Vector2(screen.x, screen.y));
+    if (hits.empty() || !hits.front().gameObject || hits.front().gameObject->tag() != "CampCell") return nullptr;
+    GameObject* go = hits.front().gameObject;
+    engine::Transform* parent = go->transform().parent();
+    auto* cell = parent ? parent->gameObject()->GetComponent<CampSoldierCellController>() : nullptr;
+    return cell ? cell : go->GetComponent<CampSoldierCellController>();
+}
+
+void BattleController::PickUp(AllyController* cell) {
+    GameObject* area = mRecycleArea.Get();
+    if (!cell || !area || area->activeSelf()) return;
+    cell->SelectedAlly();
+    area->SetActive(true);
+    EventBus::Broadcast(MsgType::RECYCLE_INIT, area->transform().position());
+    EventBus::Broadcast(MsgType::SHOW_STAR_INFO, cell->gameObject(), static_cast<int32_t>(cell->GetQualityLv()));
+    ShowCanMergeCell(cell->soldierID, cell->Grid3dIndex);
+}
+
+void BattleController::PutDownLooks() {
+    EventBus::Broadcast(MsgType::HIDE_STAR_INFO);
+    if (GameObject* area = mRecycleArea.Get()) area->SetActive(false);
+    EventBus::Broadcast(MsgType::RECYCLE_HIDE);
+    RecoverAllCell();
+}
+
+void BattleController::PutBack(AllyController* cell) {
+    if (!cell) return;
+    if (cell->Grid3dIndex >= 0 && !cell->gameObject()->activeSelf()) cell->gameObject()->SetActive(true);
+    cell->RecoverAlly();
+}
+
+void BattleController::ShowCanMergeCell(int64_t soldierID, int ownIndex) {
+    GameObject* prompt = mEffectLoads.empty() || !mEffectLoads[0]->isDone() ? nullptr : mEffectLoads[0]->asset();
+    for (int i = 0; i < KnightGrid::kCellCount; ++i) {
+        AllyController* cell = AllyCell(i);
+        if (!cell || cell->soldierID != soldierID || !cell->CanMerge) continue;
+        GameObject* bg = KnightGridBg(i);
+        if (Player().IsLock(i)) {
+            SetMaterial(bg, mat_Unlcok);
+        } else if (i != ownIndex && prompt && bg) {
+            GameObject* fx = GameObject::Instantiate(prompt, bg->transform().position(), engine::Quaternion(1, 0, 0, 0), nullptr);
+            fx->SetActive(true);
+            mMergeEffects.emplace_back(fx);
+        }
+    }
+}
+
+void BattleController::RecoverAllCell() {
+    for (int i = 0; i < KnightGrid::kCellCount; ++i)
+        if (GameObject* bg = KnightGridBg(i)) SetMaterial(bg, Player().IsLock(i) ? mat_Unlcok : mat_normal);
+    for (auto& fx : mMergeEffects)
+        if (GameObject* go = fx.Get()) GameObject::Destroy(go);
+    mMergeEffects.clear();
+}
+
+AllyController* BattleController::dragAlly() const { return mDragAlly.Get(); }
+CampSoldierCellController* BattleController::dragUIArmy() const { return mDrayUIArmy.Get(); }
+
+int BattleController::mergeEffectCount() const {
+    int n = 0;
+    for (const auto& fx : mMergeEffects) n += fx.Get() ? 1 : 0;
+    return n;
+}
+
+void BattleController::AddDragUIArmy(CampSoldierCellController* copy) {
+    EventBus::Broadcast(MsgType::HIDE_MERGE_STATE);
+    mDrayUIArmy = copy;
+}
+
+void BattleController::OnDragStart(const Vector3& p) {
+    if (mCloseMergeTouch) return;
+    IsDragUIFromBegin = false;
+    EventBus::Broadcast(MsgType::HIDE_GUIDE);
+    if (engine::EventSystem::IsScreenPointOverUI(Vector2(p.x, p.y))) {
+        if (mCampHeight > 0 && p.y < mCampHeight)
+            if (CampSoldierCellController* cell = CampCellUnder(p)) {
+                mDrayUIArmy = cell->GetTempCell();
+                IsDragUIFromBegin = mDrayUIArmy.Get() != nullptr;
+            }
+        return;
+    }
+    engine::Camera* cam = engine::Camera::main();
+    if (!cam) return;
+    engine::RaycastHit hit;
+    if (!engine::Physics::Raycast(cam->ScreenPointToRay(p), hit, 1000.0f, engine::Layers::GetMask({GlobalConstant::LayerName_Ground}))) return;
+    if (!PosInGrid(hit.point)) {
+        engine::Log::Info("OnDragStart position not in grid tag is{} hit.point=({}, {}, {})", hit.gameObject ? hit.gameObject->tag() : std::string(),
+                          hit.point.x, hit.point.y, hit.point.z);
+        return;
+    }
+    const int index = PositionToGridIndex(hit.point);
+    AllyController* cell = AllyCell(index);
+    if (!cell || cell->IsEmpty()) return;
+    mDragAlly = cell;
+    PickUp(cell);
+}
+
+void BattleController::OnDeltaDraging(const Vector3& d) {
+    if (!mCloseMergeTouch) return;
+    engine::Camera* cam = engine::Camera::main();
+    if (!cam) return;
+    const Vector3 pos = cam->transform().position() + Vector3(d.y * mDragSpeed, 0, -d.x * mDragSpeed);
+    cam->transform().setPosition(pos);
+    EventBus::Broadcast(MsgType::REPEAT_CALCULATE_POS, pos);
+}
+
+void BattleController::OnDraging(const Vector3& p) {
+    if (mCloseMergeTouch) return;
+    if (AllyController* dragged = mDragAlly.Get()) {
+        if (mCampHeight > 0 && p.y < mCampHeight) {
+            // Into the camp panel: the camp shows a copy under the finger and hands it back.
+            const int64_t id = dragged->soldierID;
+            const int g3 = dragged->Grid3dIndex, g2 = dragged->GridIndex;
+            mDragAlly.Reset();
+            if (g3 >= 0) dragged->HideDragAlly();
+            else dragged->RecoverAlly();  // a camp unit's temporary cell is not needed any more
+            EventBus::Broadcast(MsgType::CAMP_SHOW_TEMP_CELL, id, Vector2(p.x, p.y), static_cast<int32_t>(g3), static_cast<int32_t>(g2));
+            PutDownLooks();
+            return;
+        }
+        auto hit = GroundRay(p);
+        if (!hit) return;
+        if (!dragged->gameObject()->activeSelf()) dragged->gameObject()->SetActive(true);
+        dragged->Moving(*hit);
+        if (PosInRecycleGrid(*hit)) {
+            EventBus::Broadcast(MsgType::RECYCLE_GOLD, static_cast<int32_t>(dragged->RecycleGold));
+            return;
+        }
+        if (PosInGrid(*hit)) {
+            const int index = PositionToGridIndex(*hit);
+            if (AllyController* target = AllyCell(index)) {
+                if (target->IsEmpty() || target == dragged) EventBus::Broadcast(MsgType::HIDE_MERGE_STATE);
+                else EventBus::Broadcast(MsgType::SHOW_MERGE_STATE, target->soldierID == dragged->soldierID && target->CanMerge);
+            }
+        }
+        EventBus::Broadcast(MsgType::RECYCLE_INFO);
+        return;
+    }
+    CampSoldierCellController* copy = mDrayUIArmy.Get();
+    if (!copy) return;
+    if (mCampHeight > 0 && p.y > mCampHeight) {
+        // Out of the panel, up onto the field.
+        AllyController* carried = nullptr;
+        if (IsDragUIFromBegin) {
+            if (const KnightArmyDefine* rec = copy->knight()) {
+                GameObject* go = GameObject::Create("temp", knightSpawn ? &knightSpawn->transform() : nullptr);
+                auto* temp = go->AddComponent<AllyController>();
+                go->transform().setLocalPosition(Vector3(0));
+                temp->InitData(-1, copy->GridIndex, p, this);
+                temp->SetAllyInfo(*rec);
+                carried = temp;
+            }
+        } else {
+            carried = AllyCell(copy->Grid3DIndex);
+        }
+        mDragAlly = carried;
+        PickUp(carried);
+        copy->gameObject()->SetActive(false);
+        mDrayUIArmy.Reset();
+        return;
+    }
+    copy->MoveTo(p);
+}
+
+void BattleController::OnDragEnd(const Vector3& p) {
+    if (mCloseMergeTouch) return;
+    if (mDragAlly) DropFieldUnit(p);
+    else if (mDrayUIArmy) DropCampCopy(p);
+}
+
+void BattleController::DropFieldUnit(const Vector3& p) {
+    AllyController* dragged = mDragAlly.Get();
+    // Asked before the looks go: putting them down brings the screen's buttons back.
+    const bool overUI = InputHelper::IsPointerOverUI();
+    PutDownLooks();
+    if (overUI) {
+        PutBack(dragged);
+        mDragAlly.Reset();
+        EventBus::Broadcast(MsgType::CAMP_RECOVER_DRAG_SOLDIER);
+        return;
+    }
+    auto hit = GroundRay(p);
+    if (hit && PosInGrid(*hit)) {
+        const int index = PositionToGridIndex(*hit);
+        AllyController* target = AllyCell(index);
+        if (target && !Player().IsLock(index) && index != dragged->Grid3dIndex) {
+            if (!target->ExchangeAlly(dragged, IsDragUIFromBegin)) {
+                if (GameObject* bg = KnightGridBg(index); bg && mEffectLoads.size() > 1 && mEffectLoads[1]->isDone() && mEffectLoads[1]->asset())
+                    BattleSupport::PlayEffect(mEffectLoads[1]->asset(), bg->transform().position());
+                BattleSupport::PlaySound(GlobalConstant::merge_soldier);
+            }
+        }
+    } else if (hit && PosInRecycleGrid(*hit)) {
+        BattleSupport::PlaySound(GlobalConstant::recycel_soldier);
+        tolvane::Utils::PlayEffectWithName(GlobalConstant::SoldierDead_Knight, dragged->transform().position(), engine::Quaternion(1, 0, 0, 0));
+        dragged->RecycleAlly();
+        mDragAlly.Reset();
+        return;
+    }
+    // The drop did not use the unit where it stands: it goes back (a cleared temporary cell is
+    // already gone).
+    if (AllyController* still = mDragAlly.Get()) PutBack(still);
+    mDragAlly.Reset();
+    EventBus::Broadcast(MsgType::CAMP_RECOVER_DRAG_SOLDIER);
+}
+
+void BattleController::DropCampCopy(const Vector3& p) {
+    CampSoldierCellController* copy = mDrayUIArmy.Get();
+    auto& player = Player();
+    AllyController* fieldCell = AllyCell(copy->Grid3DIndex);
+    // The field unit now stands in the camp: its cell empties, shown and saved.
+    auto emptyFieldCell = [&] {
+        fieldCell->gameObject()->SetActive(true);
+        fieldCell->Clear();
+        player.ClearArmy(fieldCell->Grid3dIndex);
+        BattleSupport::SavePlayer();
+    };
+    if (CampSoldierCellController* target = CampCellUnder(p)) {
+        if (IsDragUIFromBegin) {
+            target->UpdateCampSoldier(copy->KnightID(), copy->GridIndex);
+        } else if (target->KnightID() != copy->KnightID()) {
+            const int64_t former = target->KnightID();
+            if (target->ReplaceCampSoldier(copy->KnightID(), -1) && fieldCell) {
+                fieldCell->gameObject()->SetActive(true);
+                fieldCell->ExchangeAllyWithUI(former);
+            } else {
+                PutBack(fieldCell);
+            }
+        } else if (target->UpdateCampSoldier(copy->KnightID(), -1) && fieldCell) {
+            emptyFieldCell();
+        } else {
+            PutBack(fieldCell);
+        }
+    } else if (!IsDragUIFromBegin) {
+        // Stored in the camp, unless it is full.
+        const bool wasFull = player.IsCampFull();
+        const int before = player.GetSoldierInCampCount();
+        EventBus::Broadcast(MsgType::CAMP_CREATE_SOLDIER, copy->KnightID());
+        if (fieldCell) {
+            if (!wasFull && player.GetSoldierInCampCount() == before + 1) emptyFieldCell();
+            else PutBack(fieldCell);
+        }
+    }
+    if (CampSoldierCellController* c = mDrayUIArmy.Get()) c->ClearTempInfo();
+    mDrayUIArmy.Reset();
+}
+
 // ---- tear-down ----
 
 void BattleController::DestroyBattle() {
@@ -622,4 +902,5 @@ void BattleController::DestroyBattle() {
 void BattleController::OnDestroy() {
     mEvents.Clear();
     ReleaseSoldiers();  // units destroyed after the battle must not call it
+    DragDropController::ClearAll();
 }

@@ -23,6 +23,7 @@ class AllyController;
 class AttackAreaParam;
 class CallMonsterDefine;
 class MonsterController;
+class CampSoldierCellController;
 class BattleStageDefine;
 class EnemyArmyDefine;
 class KnightArmyDefine;
@@ -92,11 +93,30 @@ public:
     void AfterVSBeginBattle(bool begin);
     void Fight();
     void BuySoldier(int64_t soldierID, int32_t index);
+    /// Places a unit on an empty unlocked cell and saves it; false (nothing changes) otherwise.
+    bool TryBuySoldier(int64_t soldierID, int32_t index);
     void AttackEnemyInCircle(engine::Vector3 centre, float radius, AttackAreaParam param);
     void AttackEnemyInSector(engine::Vector3 centre, engine::Vector2 radiusAngle, AttackAreaParam param);
     void AttackEnemyInRectangle(engine::Vector3 centre, engine::Vector2 lengthWidth, AttackAreaParam param);
     void RecordCampPanelHeight(float h) { mCampHeight = h; }
     void CloseCamp() { mCampHeight = 0; }
+    float campHeight() const { return mCampHeight; }
+
+    // The placement gestures (from the drag source), screen pixels.
+    void OnDragStart(const engine::Vector3& p);
+    void OnDraging(const engine::Vector3& p);
+    /// During the fight a finger pans the camera by mDragSpeed world units per pixel.
+    void OnDeltaDraging(const engine::Vector3& d);
+    void OnDragEnd(const engine::Vector3& p);
+    /// The camp's copy of a unit under the finger becomes the dragged unit.
+    void AddDragUIArmy(CampSoldierCellController* copy);
+    /// Merge prompts on every other cell holding `soldierID` that can merge.
+    void ShowCanMergeCell(int64_t soldierID, int ownIndex);
+    /// Cell backgrounds back to their lock look; merge prompts gone.
+    void RecoverAllCell();
+    AllyController* dragAlly() const;
+    CampSoldierCellController* dragUIArmy() const;
+    int mergeEffectCount() const;
     void PlayUnlockGridFx();
     void PlayKillSound();
     void DestroyBattle();
@@ -124,8 +144,8 @@ public:
     bool isReady() const { return mReady; }
 
     /// Placement gestures are on (the drag source's switch).
-    static bool IsDragActivated() { return sDragActivated; }
-    static void SetDragActivated(bool on) { sDragActivated = on; }
+    static bool IsDragActivated();
+    static void SetDragActivated(bool on);
 
 protected:
     void Awake() override;
@@ -157,6 +177,18 @@ private:
     engine::Vector3 CalculateMonsterPos(const CallMonsterDefine& rec, const SoldierData& father, const engine::Vector3& masterPos);
     void SpawnOneMonster(const engine::GameObject* tpl, const CallMonsterDefine& rec, const SoldierData& father, int32_t fatherInstanceID,
                          engine::Vector3 pos);
+    /// Ground point under a screen point (the "Ground" layer, up to 1000 units).
+    std::optional<engine::Vector3> GroundRay(const engine::Vector3& screen) const;
+    /// The camp cell topmost under a screen point, or nullptr.
+    static CampSoldierCellController* CampCellUnder(const engine::Vector3& screen);
+    /// Lift, recycle area, star badge and merge prompts for a unit picked up on the field.
+    void PickUp(AllyController* cell);
+    /// Recycle area, star badge and merge prompts away.
+    void PutDownLooks();
+    /// A grid cell the drag hid is shown again at rest; a temporary cell goes away.
+    static void PutBack(AllyController* cell);
+    void DropFieldUnit(const engine::Vector3& p);
+    void DropCampCopy(const engine::Vector3& p);
 
     KnightGrid mGrid;
     bool mBattleStarted = false;
@@ -171,6 +203,10 @@ private:
     EnemyFormation mEnemyGrid;
     float mCampHeight = 0;
     float mDragSpeed = 0.05f;
+    engine::Ref<AllyController> mDragAlly;
+    engine::Ref<CampSoldierCellController> mDrayUIArmy;
+    bool IsDragUIFromBegin = false;
+    std::vector<engine::Ref<engine::GameObject>> mMergeEffects;
     int32_t mAwardGold = 0;
     float mCheckEndGameTime = 0;
     BattleEnd mEndFlag = BattleEnd::None;
@@ -181,6 +217,4 @@ private:
     bool IsAllEnemyStand = true;
     bool IsPlayKillSound = false;
     const BattleStageDefine* mStageData = nullptr;
-
-    static inline bool sDragActivated = true;
 };

@@ -7,6 +7,8 @@
 #include "platform/Log.h"
 #include "platform/sdk/AppAnalyticsSdk.h"
 #include "platform/sdk/GameAnalyticsSdk.h"
+#include "platform/Paths.h"
+#include "data/GlobalConstant.h"
 
 namespace {
 
@@ -65,3 +67,8 @@ void BattleSupport::ShowTip(const std::string& text) {
 }
 
 void BattleSupport::SetTipHandler(std::function<void(const std::string&)> handler) { TipHandler() = std::move(handler); }
+
+bool BattleSupport::LoadArmyIcon(const std::string& spriteName, engine::Image* image) {
+    static const bool atlas = engine::Paths::FindResource(GlobalConstant::ARMY_ICON_ATLA, {".json"}).has_value();
+    return atlas && image && tolvane::Utils::LoadSpriteFromAltas(GlobalConstant::ARMY_ICON_ATLA, spriteName, image);
+}

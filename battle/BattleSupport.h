@@ -15,6 +15,9 @@ class PlayerConfig;
 class RandomStageDefine;
 class StrikeJumpDefine;
 class CallMonsterDefine;
+namespace engine {
+class Image;
+}
 
 class BattleSupport {
 public:
@@ -55,5 +58,7 @@ public:
     /// The floating message of the battle screen. The screen installs its handler; until then the
     /// message goes to the log.
     static void ShowTip(const std::string& text);
+    /// A sprite of the unit icon atlas on an image; false, quietly, while the game has no such atlas.
+    static bool LoadArmyIcon(const std::string& spriteName, engine::Image* image);
     static void SetTipHandler(std::function<void(const std::string&)> handler);
 };

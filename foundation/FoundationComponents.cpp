@@ -7,6 +7,7 @@
 #include "foundation/DelayDisable.h"
 #include "foundation/GameCoroutine.h"
 #include "foundation/ObjectPool.h"
+#include "foundation/TweenCanvasAlpha.h"
 #include "platform/ComponentRegistry.h"
 
 namespace tolvane {
@@ -20,6 +21,7 @@ void RegisterFoundationComponents() {
     engine::ComponentRegistry::Register<ObjectPool>();
     engine::ComponentRegistry::Register<MeshItem>();
     engine::ComponentRegistry::Register<HpManager>();
+    engine::ComponentRegistry::Register<TweenCanvasAlpha>();
 }
 
 }  // namespace tolvane

@@ -153,8 +153,8 @@ def ground(look, cliffs):
     return objs
 
 
-# The battle screen's canvas: the stage title and the battle button.
-BATTLE_SCREEN = {"name": "BattleScreen", "layer": "UI", "components": [{"type": "Canvas"}, {"type": "RectTransform"}, {"type": "BattleScreenStandIn", "battleButton": "BattleScreen/BattleButton", "label": "BattleScreen/Label"}], "children": [{"name": "Label", "components": [{"type": "RectTransform", "anchorMin": [0, 1], "anchorMax": [1, 1], "pivot": [0.5, 1], "anchoredPosition": [0, -30], "sizeDelta": [-60, 100]}, {"type": "Text", "text": "Stage", "fontSize": 52, "alignment": 4, "color": "FFFFFF", "font": "DejaVuSans-Bold"}, {"type": "Outline", "effectColor": "000000", "effectDistance": [3, -3]}]}, {"name": "BattleButton", "components": [{"type": "RectTransform", "anchorMin": [0.5, 0], "anchorMax": [0.5, 0], "anchoredPosition": [0, 160], "sizeDelta": [380, 120]}, {"type": "Image", "color": "E8A33A"}, {"type": "Button"}], "children": [{"name": "Text", "components": [{"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1]}, {"type": "Text", "text": "Battle", "fontSize": 52, "alignment": 4, "color": "2B1A0A", "font": "DejaVuSans-Bold"}]}]}]}
+# The battle screen: its layout is the prefab content/Resources/Prefabs/UI/BattleScreen.json.
+BATTLE_SCREEN = {"name": "BattleScreen", "prefab": "Prefabs/UI/BattleScreen"}
 
 
 def scene(name, look, cliffs):

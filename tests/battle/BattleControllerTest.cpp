@@ -1,7 +1,7 @@
 // The battle driver on the shipped scenes, tables, formation files and unit prefabs: set-up, the
 // start sequence, the end of a battle with its save, and merging squads on the grid.
 #include "app/FlowTest.h"
-#include "app/BattleScreenStandIn.h"
+#include "app/BattleEndStandIn.h"
 #include "battle/AllyController.h"
 #include "battle/AutoBattle.h"
 #include "battle/BattleController.h"
@@ -391,7 +391,7 @@ TEST_F(BattleControllerTest, BattleButtonPlaysTheBattlePaysTheGoldAndReturnsToTo
     Player().AddArmy();
     const int64_t goldBefore = Player().gold;
     LoadBattle(true);
-    GameObject* buttonObject = GameObject::Find("BattleButton");
+    GameObject* buttonObject = GameObject::Find("BattleBtn");
     ASSERT_NE(buttonObject, nullptr);
     buttonObject->GetComponent<engine::Button>()->Click();
     EXPECT_FALSE(buttonObject->activeSelf()) << "pressed once, the button goes";

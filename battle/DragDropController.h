@@ -1,0 +1,46 @@
+// The one-finger drag source of the battle scene: turns the frame's touches into start, move and end calls.
+#pragma once
+
+#include "platform/Component.h"
+#include "platform/Math.h"
+
+#include <functional>
+
+/// Each frame: a touch going down starts a drag (start callback with its position); while a touch
+/// stays down the drag reports the position and the frame's movement; when no touch is down any
+/// more the end callback gets the last position reported while dragging (not the release point).
+/// The frame that starts a drag reports no dragging position.
+class DragDropController : public engine::Behaviour {
+    ENGINE_COMPONENT(DragDropController)
+public:
+    using Callback = std::function<void(const engine::Vector3&)>;
+
+    /// Switches all gesture processing on or off (on at program start).
+    static inline bool IsActivated = true;
+    static inline Callback OnDragStart;
+    static inline Callback OnDragging;
+    /// Receives the frame's movement instead of a position.
+    static inline Callback OnDeltaDragging;
+    static inline Callback OnDragEnd;
+
+    /// Replaces all four callbacks and switches processing on or off.
+    static void SetEvent(Callback start, Callback dragging, Callback delta, Callback end, bool activate = true);
+    /// Empties the four callbacks.
+    static void ClearAll();
+
+    DragDropController() = default;
+    DragDropController(const DragDropController& o) : Behaviour(o) {}
+
+    void StartDragging(const engine::Vector3& pos);
+    void StopDragging();
+    bool dragging() const { return mDragging; }
+    const engine::Vector3& lastDragPos() const { return mLastDragPos; }
+
+protected:
+    void Update() override;
+    void OnDisable() override;
+
+private:
+    bool mDragging = false;
+    engine::Vector3 mLastDragPos{0, 0, 0};
+};

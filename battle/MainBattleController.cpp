@@ -1,0 +1,336 @@
+#include "battle/MainBattleController.h"
+
+#include "battle/BattleShowGoldController.h"
+#include "battle/BattleSupport.h"
+#include "battle/IGuideHints.h"
+#include "data/DataManager.h"
+#include "data/GlobalConstant.h"
+#include "data/SaveManager.h"
+#include "foundation/MsgType.h"
+#include "foundation/Utils.h"
+#include "platform/Log.h"
+#include "platform/Random.h"
+#include "platform/Resources.h"
+#include "platform/SceneManager.h"
+#include "platform/sdk/AppAnalyticsSdk.h"
+#include "platform/tween/Tweens.h"
+
+#include <nlohmann/json.hpp>
+
+using engine::GameObject;
+using engine::Vector3;
+using tolvane::MsgType;
+
+namespace {
+
+PlayerConfig& Player() { return BattleSupport::Player(); }
+const TableData& Tables() { return DataManager::Instance().csvData; }
+
+void Show(GameObject* go, bool on) {
+    if (go) go->SetActive(on);
+}
+template <class T>
+void ShowOf(const engine::Ref<T>& r, bool on) {
+    if (T* c = r.Get()) c->gameObject()->SetActive(on);
+}
+/// The group a label sits in (its parent), shown and hidden as one.
+template <class T>
+void ShowGroupOf(const engine::Ref<T>& r, bool on) {
+    if (T* c = r.Get())
+        if (engine::Transform* p = c->transform().parent()) p->gameObject()->SetActive(on);
+}
+
+}  // namespace
+
+MainBattleController::MainBattleController(const MainBattleController& o)
+    : Behaviour(o), stageNum(o.stageNum), bottom(o.bottom), campBtn(o.campBtn), battleBtn(o.battleBtn), buyBtn(o.buyBtn), pauseBtn(o.pauseBtn),
+      backBtn(o.backBtn), campInfo(o.campInfo), red(o.red), buyCost(o.buyCost), tempGoldText(o.tempGoldText), curLevelText(o.curLevelText),
+      knightNum(o.knightNum), enemyNum(o.enemyNum), battleState(o.battleState), battleCoin(o.battleCoin), curGoldText(o.curGoldText) {}
+
+// ---- prices and draws ----
+
+int32_t MainBattleController::TakeOutCost(int32_t level) {
+    if (level <= GlobalConstant::MaxStageNum) {
+        const BattleStageDefine* s = Tables().GetBattleStageByID(level);
+        return s ? s->TakeOutCardCost : 0;
+    }
+    const auto& rows = Tables().RandomStage;
+    return rows.empty() ? 0 : rows.front()->TakeOutCardCost;
+}
+
+int64_t MainBattleController::PickByRate(const std::vector<int32_t>& ids, const std::vector<int32_t>& rates, int r) {
+    int total = 0;
+    for (size_t i = 0; i < rates.size() && i < ids.size(); ++i) {
+        if (rates[i] == 0) continue;
+        total += rates[i];
+        if (r < total) return ids[i];
+    }
+    return 0;
+}
+
+int64_t MainBattleController::TakeOutSoldierID(int32_t level) {
+    const BattleStageDefine* s = Tables().GetBattleStageByID(std::min(level, GlobalConstant::MaxStageNum));
+    if (!s || s->DropKnightIDs.size() != s->DropKnightRates.size()) return 0;
+    int sum = 0;
+    for (int32_t r : s->DropKnightRates) sum += r;
+    if (sum <= 0) return 0;
+    return PickByRate(s->DropKnightIDs, s->DropKnightRates, engine::Random::Range(0, sum));
+}
+
+// ---- creation ----
+
+void MainBattleController::Awake() {
+    if (!SaveManager::Instance().file) SaveManager::Instance().Init();
+    mEvents.Listen(MsgType::RECYCLE_INIT, this, &MainBattleController::HideBtn);
+    mEvents.Listen(MsgType::RECYCLE_HIDE, this, &MainBattleController::ShowBtn);
+    mEvents.Listen(MsgType::REFRESH_GOLD, this, &MainBattleController::RefreshGold);
+    mEvents.Listen(MsgType::SHOW_BATTLE_BTN, this, &MainBattleController::ShowBattleBtn);
+    mEvents.Listen(MsgType::BATTLE_INFO, this, &MainBattleController::SetBattleInfo);
+    mEvents.Listen(MsgType::KILL_ENEMY_GOLD, this, &MainBattleController::ShowKillEnemyGold);
+    mEvents.Listen(MsgType::SHOW_MERGE_SOLDIER, this, &MainBattleController::ShowGuideMerge);
+    mEvents.Listen(MsgType::REFRESH_TEMP_BATTLE_GOLD, this, &MainBattleController::RefreshTempGold);
+    mEvents.Listen(MsgType::CAMP_PANEL_MOVE_DOWN, this, &MainBattleController::CampMoveDown);
+    mEvents.Listen(MsgType::CAMP_REFRESH_SOLDIER_COUNT, this, &MainBattleController::RefreshCampSoldierCount);
+    mEvents.Listen(MsgType::AFTER_VS_BEGIN_BATTLE, this, &MainBattleController::ShowVSInfo);
+
+    ShowGroupOf(curLevelText, false);
+    ShowGroupOf(tempGoldText, false);
+    ShowOf(backBtn, true);
+    ShowOf(pauseBtn, false);
+    ShowOf(battleBtn, false);
+    Show(battleState.Get(), false);
+
+    if (auto* b = buyBtn.Get()) b->onClick.AddListener([this] { OnClickBuyBtn(); });
+    if (auto* b = battleBtn.Get()) b->onClick.AddListener([this] { BeginBattle(); });
+    if (auto* b = backBtn.Get()) b->onClick.AddListener([this] { OnClickBack(); });
+    if (auto* b = pauseBtn.Get()) b->onClick.AddListener([this] { OnClickPauseBtn(); });
+    if (auto* b = campBtn.Get()) b->onClick.AddListener([this] { OnClickCampBtn(); });
+
+    const int32_t level = Player().NextLevel();
+    const std::string title = fmt::format("Level {}", level);
+    if (auto* t = stageNum.Get()) t->text = title;
+    if (auto* t = tempGoldText.Get()) t->text = "0";
+    if (auto* t = curLevelText.Get()) t->text = title;
+    mTakeOutCost = TakeOutCost(level);
+    if (auto* t = buyCost.Get()) t->text = std::to_string(mTakeOutCost);
+    if (GameObject* r = red.Get()) engine::tw::Scale(&r->transform(), 1.1f, 0.5f)->SetEase(engine::Ease::Linear)->SetLoops(-1, engine::LoopType::Yoyo);
+    RefreshGold();
+    RefreshCampSoldierCount();
+}
+
+void MainBattleController::Start() {
+    if (Player().NextLevel() != 2) return;
+    if (IGuideHints* g = Guide())
+        if (auto* b = buyBtn.Get())
+            if (auto* rt = b->GetComponent<engine::RectTransform>()) {
+                Vector3 w[4];
+                rt->GetWorldCorners(w);
+                const Vector3 c = (w[0] + w[2]) * 0.5f;
+                const Vector3 p = tolvane::Utils::RealCanvas(MainCanvas(), c);
+                g->ShowCircleScale(p);
+            }
+}
+
+void MainBattleController::OnDestroy() { mEvents.Clear(); }
+
+engine::Canvas* MainBattleController::MainCanvas() const { return GetComponent<engine::Canvas>(); }
+
+IGuideHints* MainBattleController::Guide() {
+    if (GameObject* g = mGuide.Get())
+        if (auto* hints = g->GetComponent<IGuideHints>()) return hints;
+    GameObject* tpl = engine::Resources::LoadTemplate("Prefabs/UI/GuideCanvas");
+    if (!tpl) return nullptr;
+    GameObject* go = GameObject::Instantiate(tpl);
+    go->SetActive(true);
+    mGuide = go;
+    return go->GetComponent<IGuideHints>();
+}
+
+// ---- gold, counts ----
+
+void MainBattleController::RefreshGold() {
+    const int64_t gold = Player().gold;
+    if (auto* t = curGoldText.Get()) t->text = std::to_string(gold);
+    const bool canPay = gold >= mTakeOutCost;
+    Show(red.Get(), canPay);
+    if (auto* t = buyCost.Get()) t->color = tolvane::Utils::ColorConvert(canPay ? "f2f2f2" : "e41b37");
+}
+
+void MainBattleController::RefreshCampSoldierCount() {
+    if (auto* t = campInfo.Get()) t->text = fmt::format("{}/{}", Player().GetSoldierInCampCount(), Player().curUnlockCampCount);
+}
+
+void MainBattleController::RefreshTempGold(int64_t gold) {
+    if (auto* t = tempGoldText.Get()) t->text = std::to_string(gold);
+}
+
+void MainBattleController::SetBattleInfo(int32_t enemies, int32_t knights) {
+    if (auto* t = enemyNum.Get()) t->text = std::to_string(enemies);
+    if (auto* t = knightNum.Get()) t->text = std::to_string(knights);
+}
+
+// ---- buying ----
+
+std::vector<int> MainBattleController::FreeCells() {
+    std::vector<int> free;
+    const auto& cells = Player().armyCells;
+    for (int i = 0; i < static_cast<int>(cells.size()); ++i)
+        if (cells[static_cast<size_t>(i)].armyID < 1 && !cells[static_cast<size_t>(i)].isLock) free.push_back(i);
+    return free;
+}
+
+void MainBattleController::Fail(const std::string& tip, const std::string& key) {
+    engine::sdk::AppAnalyticsSdk::Instance().LogEvent("TakeOut_Card", nlohmann::json{{key, "1"}});
+    BattleSupport::ShowTip(tip);
+}
+
+void MainBattleController::OnClickBuyBtn() {
+    engine::EventBus::Broadcast(MsgType::HIDE_GUIDE);
+    BattleSupport::PlaySound(GlobalConstant::ui_click);
+    if (Player().gold < mTakeOutCost) return Fail("you are no gold", "noGold");
+    const std::vector<int> free = FreeCells();
+    int index = -1;
+    if (!free.empty()) index = free[static_cast<size_t>(engine::Random::Range(0, static_cast<int>(free.size())))];
+    else if (Player().IsCampFull()) return Fail("no grid cell for new soldier", "noGrid");
+    const int64_t id = TakeOutSoldierID(Player().NextLevel());
+    if (id <= 0 || !BattleSupport::KnightArmy(id)) {
+        // A stage whose drop lists give no unit sells nothing.
+        engine::Log::Error("stage {} drop lists give no unit; nothing is sold", Player().NextLevel());
+        return;
+    }
+    engine::EventBus::Broadcast(MsgType::SHOW_ARMY_INFO, id, static_cast<int32_t>(index));
+}
+
+bool MainBattleController::CompletePurchase(int64_t id, int32_t cell) {
+    auto& p = Player();
+    const KnightArmyDefine* rec = id > 0 ? BattleSupport::KnightArmy(id) : nullptr;
+    if (!rec) return false;
+    if (p.gold < mTakeOutCost) {
+        Fail("you are no gold", "noGold");
+        return false;
+    }
+    // The cell picked at the purchase may have been taken since.
+    const std::vector<int> free = FreeCells();
+    if (cell >= 0 && std::find(free.begin(), free.end(), cell) == free.end())
+        cell = free.empty() ? -1 : free[static_cast<size_t>(engine::Random::Range(0, static_cast<int>(free.size())))];
+    if (cell < 0 && p.IsCampFull()) {
+        Fail("no grid cell for new soldier", "noGrid");
+        return false;
+    }
+    bool placed = false;
+    if (cell >= 0) {
+        engine::EventBus::Broadcast(MsgType::BUY_SOLDIER, id, cell);
+        placed = p.armyCells[static_cast<size_t>(cell)].armyID == id;
+    } else {
+        const int before = p.GetSoldierInCampCount();
+        engine::EventBus::Broadcast(MsgType::CAMP_CREATE_SOLDIER, id);
+        placed = p.GetSoldierInCampCount() == before + 1;
+    }
+    if (!placed) return false;
+    p.SubGold(mTakeOutCost);
+    BattleSupport::SavePlayer();
+    RefreshGold();
+    SaveManager::Instance().globalConfig.AddUnlockCard(id);
+    engine::sdk::AppAnalyticsSdk::Instance().LogEvent("TakeOut_Card");
+    return true;
+}
+
+// ---- the other buttons ----
+
+void MainBattleController::BeginBattle() {
+    ShowOf(battleBtn, false);
+    ShowOf(buyBtn, false);
+    ShowOf(campBtn, false);
+    ShowGroupOf(curGoldText, false);
+    ShowOf(backBtn, false);
+    ShowOf(pauseBtn, true);
+    ShowGroupOf(curLevelText, true);
+    ShowGroupOf(tempGoldText, true);
+    engine::EventBus::Broadcast(MsgType::BEGIN_BATTLE);
+    engine::EventBus::Broadcast(MsgType::HIDE_GUIDE);
+}
+
+void MainBattleController::ShowBattleBtn() {
+    ShowOf(battleBtn, true);
+    if (auto* b = buyBtn.Get()) engine::EventBus::Broadcast(MsgType::SHOW_UNLOCK_PANEL, b->transform().position());
+}
+
+void MainBattleController::HideBtn(Vector3) {
+    ShowOf(battleBtn, false);
+    ShowOf(buyBtn, false);
+    ShowOf(campBtn, false);
+}
+
+void MainBattleController::ShowBtn() {
+    ShowOf(buyBtn, true);
+    ShowOf(campBtn, true);
+    if (!mOpenCamp) ShowOf(battleBtn, true);
+}
+
+void MainBattleController::OnClickCampBtn() {
+    if (mOpenCamp) return;
+    BattleSupport::PlaySound(GlobalConstant::ui_click);
+    mOpenCamp = true;
+    ShowOf(battleBtn, false);
+    if (engine::RectTransform* b = bottom.Get()) {
+        if (mBarMove) mBarMove->Kill(true);
+        mBarMove = engine::tw::AnchorPosBy(b, {0, GlobalConstant::MaxCampBtnMoveUpY}, 0.3f);
+    }
+    engine::EventBus::Broadcast(MsgType::CAMP_PANEL_MOVE_UP);
+}
+
+void MainBattleController::CampMoveDown() {
+    engine::RectTransform* b = bottom.Get();
+    if (!b) {
+        mOpenCamp = false;
+        return;
+    }
+    if (mBarMove) mBarMove->Kill(true);
+    mBarMove = engine::tw::AnchorPosBy(b, {0, -GlobalConstant::MaxCampBtnMoveUpY}, 0.3f)->OnComplete([this] {
+        ShowOf(battleBtn, true);
+        mOpenCamp = false;
+    });
+}
+
+void MainBattleController::OnClickPauseBtn() {
+    BattleSupport::PlaySound(GlobalConstant::ui_click);
+    engine::EventBus::Broadcast(MsgType::SHOW_PAUSE_PANEL);
+}
+
+void MainBattleController::OnClickSettingBtn() {
+    BattleSupport::PlaySound(GlobalConstant::ui_click);
+    engine::EventBus::Broadcast(MsgType::SHOW_SETTING_PANEL);
+}
+
+void MainBattleController::OnClickBack() {
+    BattleSupport::PlaySound(GlobalConstant::ui_click);
+    engine::SceneManager::LoadScene(GlobalConstant::Scene_main_city);
+}
+
+// ---- banner, kill gold, hints ----
+
+void MainBattleController::ShowVSInfo(bool show) {
+    GameObject* banner = battleState.Get();
+    if (!banner) return;
+    banner->SetActive(show);
+    if (show) {
+        banner->transform().setLocalScale(Vector3(0.6f, 0.6f, 1));
+        engine::tw::Scale(&banner->transform(), 1.0f, 0.35f)->SetEase(engine::Ease::OutBack);
+    } else {
+        Show(battleCoin.Get(), false);
+    }
+}
+
+void MainBattleController::ShowGuideMerge(Vector3 from, Vector3 to) {
+    IGuideHints* g = Guide();
+    if (!g) return;
+    g->ShowHandMove(tolvane::Utils::World2Canvas(MainCanvas(), from), tolvane::Utils::World2Canvas(MainCanvas(), to));
+}
+
+void MainBattleController::ShowKillEnemyGold(Vector3 worldPos, int32_t gold) {
+    if (gold <= 0) return;
+    if (!mShowGoldTpl) mShowGoldTpl = engine::Resources::LoadTemplate(BattleShowGoldController::kPath);
+    GameObject* tpl = mShowGoldTpl.Get();
+    if (!tpl) return;
+    BattleShowGoldController::Show(tpl, &transform(), tolvane::Utils::World2Canvas(MainCanvas(), worldPos), gold);
+}

@@ -1,0 +1,120 @@
+// The battle screen: gold, price, the buy, camp and battle buttons, the counts, the banner and the hints.
+#pragma once
+
+#include "platform/Component.h"
+#include "platform/ComponentRegistry.h"
+#include "platform/EventSubscriptions.h"
+#include "platform/GameObject.h"
+#include "platform/Math.h"
+#include "platform/tween/Tween.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Text.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class IGuideHints;
+
+/// The overlay of a battle scene. Buying draws a unit and shows its card; the price is charged once,
+/// when the player takes the card and the unit stands on its cell or in the camp.
+class MainBattleController : public engine::Behaviour {
+    ENGINE_COMPONENT(MainBattleController)
+public:
+    engine::Ref<engine::Text> stageNum;
+    engine::Ref<engine::RectTransform> bottom;
+    engine::Ref<engine::Button> campBtn;
+    engine::Ref<engine::Button> battleBtn;
+    engine::Ref<engine::Button> buyBtn;
+    engine::Ref<engine::Button> pauseBtn;
+    engine::Ref<engine::Button> backBtn;
+    engine::Ref<engine::Text> campInfo;
+    engine::Ref<engine::GameObject> red;
+    engine::Ref<engine::Text> buyCost;
+    engine::Ref<engine::Text> tempGoldText;
+    engine::Ref<engine::Text> curLevelText;
+    engine::Ref<engine::Text> knightNum;
+    engine::Ref<engine::Text> enemyNum;
+    engine::Ref<engine::GameObject> battleState;
+    engine::Ref<engine::GameObject> battleCoin;
+    engine::Ref<engine::Text> curGoldText;
+
+    static void Fields(engine::FieldList<MainBattleController>& f) {
+        f.Add("stageNum", &MainBattleController::stageNum, "level title")
+            .Add("bottom", &MainBattleController::bottom, "the bottom bar holding the buttons")
+            .Add("campBtn", &MainBattleController::campBtn, "opens the camp")
+            .Add("battleBtn", &MainBattleController::battleBtn, "starts the battle")
+            .Add("buyBtn", &MainBattleController::buyBtn, "buys a unit")
+            .Add("pauseBtn", &MainBattleController::pauseBtn, "pauses the fight")
+            .Add("backBtn", &MainBattleController::backBtn, "back to the town")
+            .Add("campInfo", &MainBattleController::campInfo, "units in the camp / its capacity")
+            .Add("red", &MainBattleController::red, "marker on the buy button: the player can pay")
+            .Add("buyCost", &MainBattleController::buyCost, "the price")
+            .Add("tempGoldText", &MainBattleController::tempGoldText, "this battle's kill gold")
+            .Add("curLevelText", &MainBattleController::curLevelText, "level title during the fight")
+            .Add("knightNum", &MainBattleController::knightNum, "the player's army count")
+            .Add("enemyNum", &MainBattleController::enemyNum, "the enemy's army count")
+            .Add("battleState", &MainBattleController::battleState, "banner shown during the fight")
+            .Add("battleCoin", &MainBattleController::battleCoin, "the banner's gold icon")
+            .Add("curGoldText", &MainBattleController::curGoldText, "the player's gold");
+    }
+
+    MainBattleController() = default;
+    MainBattleController(const MainBattleController& o);
+
+    /// Price of one purchase at a level: the stage's TakeOutCardCost up to the last designed stage,
+    /// the first random stage's beyond; 0 without a record.
+    static int32_t TakeOutCost(int32_t level);
+    /// The unit drawn for a purchase at a level (stage min(level, 80)'s drop lists, r drawn in
+    /// 0..sum−1); 0 when the lists differ in length or the rates sum to 0 or less.
+    static int64_t TakeOutSoldierID(int32_t level);
+    /// The unit drawn for a draw `r` from the lists (the walk of TakeOutSoldierID).
+    static int64_t PickByRate(const std::vector<int32_t>& ids, const std::vector<int32_t>& rates, int r);
+
+    void OnClickBuyBtn();
+    /// The card was taken: the unit goes to `cell` (or, when that was taken meanwhile, to another free
+    /// cell or the camp); the price is charged when it stands there. False when nothing changed.
+    bool CompletePurchase(int64_t soldierID, int32_t cell);
+    void BeginBattle();
+    void OnClickCampBtn();
+    void OnClickPauseBtn();
+    void OnClickSettingBtn();
+    void OnClickBack();
+
+    // Event handlers.
+    void HideBtn(engine::Vector3 recyclePos);
+    void ShowBtn();
+    void RefreshGold();
+    void ShowBattleBtn();
+    void SetBattleInfo(int32_t enemies, int32_t knights);
+    void ShowKillEnemyGold(engine::Vector3 worldPos, int32_t gold);
+    void ShowGuideMerge(engine::Vector3 from, engine::Vector3 to);
+    void RefreshTempGold(int64_t gold);
+    void CampMoveDown();
+    void RefreshCampSoldierCount();
+    void ShowVSInfo(bool show);
+
+    int32_t takeOutCost() const { return mTakeOutCost; }
+    bool openCamp() const { return mOpenCamp; }
+
+protected:
+    void Awake() override;
+    void Start() override;
+    void OnDestroy() override;
+
+private:
+    IGuideHints* Guide();
+    engine::Canvas* MainCanvas() const;
+    /// Free unlocked formation cells by the save.
+    static std::vector<int> FreeCells();
+    void Fail(const std::string& tip, const std::string& key);
+
+    engine::EventSubscriptions mEvents;
+    engine::Ref<engine::GameObject> mGuide;
+    int32_t mTakeOutCost = 0;
+    engine::Ref<engine::GameObject> mShowGoldTpl;
+    bool mOpenCamp = false;
+    engine::TweenPtr mBarMove;
+};

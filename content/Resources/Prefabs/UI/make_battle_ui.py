@@ -1,0 +1,348 @@
+#!/usr/bin/env python3
+"""Writes the battle screen's layouts (720 x 1280 reference units) as prefab files beside this script.
+
+Run it by hand after changing the layout: python3 content/Resources/Prefabs/UI/make_battle_ui.py
+BattleScreen.json is the overlay of every battle scene; CampSoldierCell.json, ShowGold.json,
+TipsCanvas.json and GuideCanvas.json are the templates it creates at run time.
+"""
+import json
+import os
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+BOLD = "DejaVuSans-Bold"
+
+# Palette: warm wood and cream panels, a gold accent, a green go button.
+WOOD = "6B4226"
+WOOD_DARK = "3E2614"
+CREAM = "FFF3D6"
+GOLD = "FFC83D"
+GREEN = "4CB944"
+GREEN_DARK = "2E7D32"
+BLUE = "3D7BD9"
+RED = "E4473B"
+SHADOW = "00000066"
+
+
+def rt(amin=(0.5, 0.5), amax=None, pos=(0, 0), size=(100, 100), pivot=(0.5, 0.5)):
+    return {"type": "RectTransform", "anchorMin": list(amin), "anchorMax": list(amax or amin),
+            "anchoredPosition": list(pos), "sizeDelta": list(size), "pivot": list(pivot)}
+
+
+def image(color, ray=True, **kw):
+    d = {"type": "Image", "color": color, "raycastTarget": ray}
+    d.update(kw)
+    return d
+
+
+def text(t, size, color="FFFFFF", align=4, font=BOLD, ray=False):
+    return {"type": "Text", "text": t, "fontSize": size, "alignment": align, "color": color, "font": font, "raycastTarget": ray}
+
+
+def outline(color="000000", d=3):
+    return {"type": "Outline", "effectColor": color, "effectDistance": [d, -d]}
+
+
+def node(name, comps, children=None, active=None, tag=None):
+    n = {"name": name, "components": comps}
+    if children:
+        n["children"] = children
+    if active is not None:
+        n["active"] = active
+    if tag:
+        n["tag"] = tag
+    return n
+
+
+def label(name, t, size, rect, color="FFFFFF", align=4, stroke="000000", d=3):
+    comps = [rect, text(t, size, color, align)]
+    if stroke:
+        comps.append(outline(stroke, d))
+    return node(name, comps)
+
+
+def full():
+    return rt((0, 0), (1, 1), (0, 0), (0, 0))
+
+
+def panel_box(name, rect, color, children, border=WOOD_DARK, ray=True, shadow=True):
+    """A framed box: a drop shadow, a dark border and the face, children on the face."""
+    parts = []
+    if shadow:
+        parts.append(node("Shadow", [rt((0, 0), (1, 1), (6, -8), (0, 0)), image(SHADOW, False)]))
+    parts.append(node("Border", [full(), image(border, ray)]))
+    parts.append(node("Face", [rt((0, 0), (1, 1), (0, 0), (-10, -10)), image(color, False)], children))
+    return node(name, [rect], parts)
+
+
+def button(name, rect, color, caption, size=40, children=None, caption_color="FFFFFF"):
+    kids = [node("Shadow", [rt((0, 0), (1, 1), (0, -8), (0, 0)), image(SHADOW, False)]),
+            node("Border", [full(), image(WOOD_DARK, False)]),
+            node("Face", [rt((0, 0), (1, 1), (0, 2), (-10, -12)), image(color, False)])]
+    if caption:
+        kids.append(label("Caption", caption, size, rt((0, 0), (1, 1), (0, 4), (-12, -12)), caption_color))
+    kids += children or []
+    return node(name, [rect, image("00000000", True), {"type": "Button", "targetGraphic": "./Face"}], kids)
+
+
+def stars(name, rect, size, count=5, spacing=0):
+    return node(name, [rect, {"type": "HorizontalLayoutGroup", "spacing": spacing, "childAlignment": 4}],
+                [node(f"Star{i + 1}", [rt(size=(size, size)), text("\u2605", size, GOLD), outline("5A3A00", 2)]) for i in range(count)])
+
+
+def badge(name, t, rect, size=30):
+    return node(name, [rect], [node("Disc", [full(), image("7A3DD9", False)]),
+                                label("Text", t, size, full(), GOLD, 4, "2A1060", 2)], active=False)
+
+
+# ---- the camp cell (template) and the camp panel ----
+
+def camp_cell(name="CampSoldierCell", copy=False):
+    comps = [rt(size=(112, 112)), {"type": "CampSoldierCellController", "icon": "./Icon", "headKind": "./HeadKind",
+                                     "allStar1_5": "./Stars", "star1_5": [f"./Stars/Star{i}" for i in range(1, 6)],
+                                     "star6": "./Star6", "star7": "./Star7", "star8": "./Star8"}]
+    if copy:
+        comps.append({"type": "CanvasGroup", "blocksRaycasts": False, "alpha": 0.9})
+    return node(name, comps, [
+        node("Border", [full(), image(WOOD_DARK, False)]),
+        node("Icon", [rt((0, 0), (1, 1), (0, 0), (-8, -8)), image(BLUE, True)], tag="CampCell"),
+        node("HeadKind", [rt((0, 1), (0, 1), (4, -4), (36, 36), (0, 1)), image("FFFFFF", False)]),
+        stars("Stars", rt((0, 0), (1, 0), (0, 14), (0, 26)), 22),
+        badge("Star6", "6\u2605", rt((0.5, 0), (0.5, 0), (0, 16), (64, 28)), 20),
+        badge("Star7", "7\u2605", rt((0.5, 0), (0.5, 0), (0, 16), (64, 28)), 20),
+        badge("Star8", "8\u2605", rt((0.5, 0), (0.5, 0), (0, 16), (64, 28)), 20),
+    ])
+
+
+def camp_panel():
+    header = [
+        label("Title", "Camp", 40, rt((0, 1), (0, 1), (150, -42), (240, 60)), CREAM, 4, WOOD_DARK),
+        button("SortBtn", rt((1, 1), (1, 1), (-400, -42), (170, 64)), BLUE, None, children=[
+            label("SortByStar", "By stars", 26, rt((0, 0), (1, 1), (0, 4), (0, 0))),
+            label("SortByKind", "By kind", 26, rt((0, 0), (1, 1), (0, 4), (0, 0)))]),
+        button("CombineBtn", rt((1, 1), (1, 1), (-220, -42), (170, 64)), GREEN, "Merge all", 26),
+        button("CloseBtn", rt((1, 1), (1, 1), (-62, -42), (80, 64)), RED, "\u2715", 34),
+    ]
+    grid = node("SoldierGrid", [rt((0.5, 1), (0.5, 1), (0, -86), (640, 470), (0.5, 1)),
+                                {"type": "GridLayoutGroup", "cellSize": [112, 112], "cellSpacing": [20, 6], "constraintCount": 5,
+                                 "childAlignment": 1}])
+    return node("CampPanel", [rt((0, 0), (1, 0), (0, 0), (0, 560), (0.5, 1)),
+                              {"type": "CampController", "c": "/", "line": "CampPanel/Line", "sortBtn": "CampPanel/Header/SortBtn",
+                               "closeBtn": "CampPanel/Header/CloseBtn", "combineBtn": "CampPanel/Header/CombineBtn",
+                               "sortByKind": "CampPanel/Header/SortBtn/SortByKind", "sortByStar": "CampPanel/Header/SortBtn/SortByStar",
+                               "soldierGrid": "CampPanel/SoldierGrid", "tempCell": "CampPanel/TempCell"}], [
+        node("Border", [rt((0, 0), (1, 1), (0, 4), (0, 8)), image(WOOD_DARK, True)]),
+        node("Face", [rt((0, 0), (1, 1), (0, 0), (-12, 0)), image("8A5A34", False)]),
+        node("Header", [rt((0, 1), (1, 1), (0, 0), (0, 84), (0.5, 1))], header),
+        node("Line", [rt((0, 1), (1, 1), (0, 0), (0, 2), (0.5, 1)), image("00000000", False)]),
+        grid,
+        camp_cell("TempCell", copy=True),
+    ])
+
+
+# ---- the whole overlay ----
+
+def pill(name, rect, children, color=WOOD, active=None):
+    return node(name, [rect], [node("Border", [full(), image(WOOD_DARK, False)]),
+                               node("Face", [rt((0, 0), (1, 1), (0, 0), (-8, -8)), image(color, False)])] + children, active=active)
+
+
+def coin(name, rect):
+    return node(name, [rect], [node("Rim", [full(), image("C8901A", False)]),
+                               node("Face", [rt((0, 0), (1, 1), (0, 0), (-8, -8)), image(GOLD, False)]),
+                               label("Mark", "$", 26, full(), "C8901A", 4, None)])
+
+
+def top_bar():
+    return node("TopBar", [rt((0, 1), (1, 1), (0, 0), (0, 130), (0.5, 1))], [
+        button("BackBtn", rt((0, 1), (0, 1), (66, -66), (96, 86)), "8A5A34", "\u25C0", 38),
+        button("PauseBtn", rt((0, 1), (0, 1), (66, -66), (96, 86)), "8A5A34", "II", 38),
+        pill("StageGroup", rt((0.5, 1), (0.5, 1), (-30, -66), (230, 80)), [
+            label("StageNum", "Level 1", 40, full(), CREAM, 4, WOOD_DARK)]),
+        pill("LevelGroup", rt((0, 1), (0, 1), (250, -66), (200, 64)), [
+            label("CurLevelText", "Level 1", 30, full(), CREAM, 4, WOOD_DARK)], active=False),
+        pill("GoldGroup", rt((1, 1), (1, 1), (-122, -66), (210, 74)), [
+            coin("Coin", rt((0, 0.5), (0, 0.5), (34, 0), (52, 52))),
+            label("CurGoldText", "0", 36, rt((0, 0), (1, 1), (30, 0), (-70, 0)), "FFFFFF", 4, WOOD_DARK)]),
+        pill("KillGoldGroup", rt((1, 1), (1, 1), (-122, -66), (210, 74)), [
+            coin("Coin", rt((0, 0.5), (0, 0.5), (34, 0), (52, 52))),
+            label("TempGoldText", "0", 36, rt((0, 0), (1, 1), (30, 0), (-70, 0)), GOLD, 4, WOOD_DARK)], active=False),
+    ])
+
+
+def banner():
+    return node("BattleState", [rt((0.5, 1), (0.5, 1), (0, -180), (520, 96))], [
+        node("Shadow", [rt((0, 0), (1, 1), (6, -8), (0, 0)), image(SHADOW, False)]),
+        node("Blue", [rt((0, 0), (0.5, 1), (0, 0), (0, 0)), image(BLUE, False)], [
+            label("Shield", "\u2694", 44, rt((0, 0.5), (0, 0.5), (56, 0), (80, 80)), CREAM, 4, "1A3A70"),
+            label("KnightNum", "0", 52, rt((0, 0), (1, 1), (40, 0), (-80, 0)), "FFFFFF", 4, "1A3A70")]),
+        node("Red", [rt((0.5, 0), (1, 1), (0, 0), (0, 0)), image(RED, False)], [
+            label("Skull", "\u2620", 44, rt((1, 0.5), (1, 0.5), (-56, 0), (80, 80)), CREAM, 4, "701A1A"),
+            label("EnemyNum", "0", 52, rt((0, 0), (1, 1), (-40, 0), (-80, 0)), "FFFFFF", 4, "701A1A")]),
+        node("Vs", [rt((0.5, 0.5), (0.5, 0.5), (0, 0), (92, 92)), image(WOOD_DARK, False)], [
+            label("Text", "VS", 40, full(), GOLD, 4, "000000")]),
+        coin("BattleCoin", rt((0.5, 0), (0.5, 0), (0, -30), (44, 44))),
+    ], active=False)
+
+
+def bottom_bar():
+    buy = button("BuyBtn", rt((0.5, 0), (0.5, 0), (0, 104), (272, 160)), "F0A030", None, children=[
+        label("Caption", "Buy", 44, rt((0, 1), (1, 1), (0, -12), (0, 60), (0.5, 1)), "FFFFFF", 4, "7A4A00"),
+        coin("Coin", rt((0.5, 0), (0.5, 0), (-52, 44), (48, 48))),
+        label("BuyCost", "100", 40, rt((0.5, 0), (0.5, 0), (22, 44), (120, 56)), "F2F2F2", 4, "7A4A00"),
+        node("Red", [rt((1, 1), (1, 1), (-18, -18), (44, 44))], [
+            node("Disc", [full(), image("E4473B", False)]),
+            label("Mark", "!", 30, full(), "FFFFFF", 4, None)])])
+    camp = button("CampBtn", rt((0, 0), (0, 0), (120, 98), (196, 140)), BLUE, None, children=[
+        label("Caption", "Camp", 38, rt((0, 1), (1, 1), (0, -40), (0, 56), (0.5, 1)), "FFFFFF", 4, "1A3A70"),
+        label("CampInfo", "0/20", 32, rt((0, 0), (1, 0), (0, 36), (0, 44)), CREAM, 4, "1A3A70")])
+    battle = button("BattleBtn", rt((1, 0), (1, 0), (-120, 98), (196, 140)), GREEN, "Battle!", 40)
+    return node("Bottom", [rt((0, 0), (1, 0), (0, 0), (0, 200), (0.5, 0))], [camp, buy, battle])
+
+
+def card_panel():
+    starrow = node("StarPoint", [rt((0.5, 0.5), (0.5, 0.5), (0, -40), (300, 50)), {"type": "HorizontalLayoutGroup", "spacing": 2, "childAlignment": 4}],
+                   [node(f"Star{i + 1}", [rt(size=(36, 36)), text("\u2605", 36, GOLD), outline("5A3A00", 2)]) for i in range(8)])
+    body = panel_box("Card", rt((0.5, 0.5), (0.5, 0.5), (0, 60), (440, 560)), CREAM, [
+        label("Title", "New soldier!", 44, rt((0, 1), (1, 1), (0, -50), (0, 70), (0.5, 1)), GOLD, 4, WOOD_DARK),
+        node("IconFrame", [rt((0.5, 1), (0.5, 1), (0, -110), (250, 250), (0.5, 1)), image(WOOD_DARK, False)], [
+            node("ArmyIcon", [rt((0, 0), (1, 1), (0, 0), (-12, -12)), image(BLUE, False, preserveAspect=True)])]),
+        node("Stars", [rt((0.5, 0), (0.5, 0), (0, 150), (300, 50))], [starrow]),
+        label("ArmyName", "Swordsman", 40, rt((0, 0), (1, 0), (0, 96), (0, 60)), WOOD_DARK, 4, None),
+        button("GetBtn", rt((0.5, 0), (0.5, 0), (0, 0), (240, 96)), GREEN, "Take", 42),
+    ])
+    return node("ObtainNewArmy", [full(), {"type": "ObtainNewArmyController", "getBtn": "ObtainNewArmy/Card/Face/GetBtn",
+                                          "armyIcon": "ObtainNewArmy/Card/Face/IconFrame/ArmyIcon", "armyName": "ObtainNewArmy/Card/Face/ArmyName",
+                                          "starPoint": "ObtainNewArmy/Card/Face/Stars/StarPoint", "card": "ObtainNewArmy/Card"}],
+                [node("Dim", [full(), image("00000099", True)]), body])
+
+
+def unlock_card_panel():
+    return node("UnlockCard", [full(), {"type": "UnlockCardContrl", "btnGet": "UnlockCard/Bg/Box/Face/BtnGet", "bgGo": "UnlockCard/Bg",
+                                       "cardIcon": "UnlockCard/CardIcon"}], [
+        node("Bg", [full()], [node("Dim", [full(), image("00000099", True)]),
+                              panel_box("Box", rt((0.5, 0.5), (0.5, 0.5), (0, -40), (460, 300)), CREAM, [
+                                  label("Title", "New unit unlocked!", 36, rt((0, 1), (1, 1), (0, -44), (0, 60), (0.5, 1)), GOLD, 4, WOOD_DARK),
+                                  button("BtnGet", rt((0.5, 0), (0.5, 0), (0, 70), (220, 90)), GREEN, "Collect", 38)])]),
+        node("CardIcon", [rt((0.5, 0.5), (0.5, 0.5), (0, 220), (200, 240)), image(BLUE, False, preserveAspect=True)]),
+    ])
+
+
+def unlock_grid_panel():
+    return node("UnlockGrid", [full(), {"type": "UIUnlockGrid", "btnGet": "UnlockGrid/Box/Face/BtnGet"}], [
+        node("Dim", [full(), image("00000099", True)]),
+        panel_box("Box", rt((0.5, 0.5), (0.5, 0.5), (0, 0), (480, 320)), CREAM, [
+            label("Title", "A new cell for your army!", 32, rt((0, 1), (1, 1), (0, -56), (-30, 80), (0.5, 1)), WOOD_DARK, 4, None),
+            button("BtnGet", rt((0.5, 0), (0.5, 0), (0, 70), (220, 90)), GREEN, "Great!", 38)])])
+
+
+def star_info():
+    inner = node("InfoBg", [rt((0.5, 0.5), (0.5, 0.5), (0, 0), (200, 130))], [
+        node("Stars", [rt((0.5, 1), (0.5, 1), (0, -10), (200, 40), (0.5, 1)), {"type": "HorizontalLayoutGroup", "childAlignment": 4}],
+             [node(f"Star{i + 1}", [rt(size=(34, 34)), text("\u2605", 34, GOLD), outline("5A3A00", 2)]) for i in range(5)]),
+        badge("Star6", "6\u2605", rt((0.5, 1), (0.5, 1), (0, -30), (80, 36)), 26),
+        badge("Star7", "7\u2605", rt((0.5, 1), (0.5, 1), (0, -30), (80, 36)), 26),
+        badge("Star8", "8\u2605", rt((0.5, 1), (0.5, 1), (0, -30), (80, 36)), 26),
+        node("MergeSign", [rt((0.5, 0), (0.5, 0), (0, 150), (150, 54))], [node("Bg", [full(), image(GREEN_DARK, False)]),
+                                                                         label("Text", "MERGE", 30, full(), "FFFFFF", 4, "103010")]),
+        node("ExchangeSign", [rt((0.5, 0), (0.5, 0), (0, 150), (150, 54))], [node("Bg", [full(), image(BLUE, False)]),
+                                                                            label("Text", "SWAP", 30, full(), "FFFFFF", 4, "102040")]),
+        node("RecycleGold", [rt((0.5, 0), (0.5, 0), (0, 150), (170, 54))], [node("Bg", [full(), image(WOOD, False)]),
+                                                                           coin("Coin", rt((0, 0.5), (0, 0.5), (26, 0), (40, 40))),
+                                                                           label("GoldNumber", "", 30, rt((0, 0), (1, 1), (20, 0), (-40, 0)), GOLD, 4, WOOD_DARK)]),
+    ])
+    return node("KnightStarInfo", [full(), {"type": "KnightStarInfoController", "infoBg": "KnightStarInfo/InfoBg",
+                                           "stars": [f"KnightStarInfo/InfoBg/Stars/Star{i}" for i in range(1, 6)],
+                                           "star1_5": "KnightStarInfo/InfoBg/Stars", "star6": "KnightStarInfo/InfoBg/Star6",
+                                           "star7": "KnightStarInfo/InfoBg/Star7", "star8": "KnightStarInfo/InfoBg/Star8",
+                                           "mergeSign": "KnightStarInfo/InfoBg/MergeSign", "exchangeSign": "KnightStarInfo/InfoBg/ExchangeSign",
+                                           "recycleGold": "KnightStarInfo/InfoBg/RecycleGold",
+                                           "goldNumber": "KnightStarInfo/InfoBg/RecycleGold/GoldNumber", "c": "/"}], [inner])
+
+
+def battle_screen():
+    main = {"type": "MainBattleController", "stageNum": "TopBar/StageGroup/StageNum", "bottom": "Bottom",
+            "campBtn": "Bottom/CampBtn", "battleBtn": "Bottom/BattleBtn", "buyBtn": "Bottom/BuyBtn", "pauseBtn": "TopBar/PauseBtn",
+            "backBtn": "TopBar/BackBtn", "campInfo": "Bottom/CampBtn/CampInfo", "red": "Bottom/BuyBtn/Red", "buyCost": "Bottom/BuyBtn/BuyCost",
+            "tempGoldText": "TopBar/KillGoldGroup/TempGoldText", "curLevelText": "TopBar/LevelGroup/CurLevelText",
+            "knightNum": "BattleState/Blue/KnightNum", "enemyNum": "BattleState/Red/EnemyNum", "battleState": "BattleState",
+            "battleCoin": "BattleState/BattleCoin", "curGoldText": "TopBar/GoldGroup/CurGoldText"}
+    result = node("Result", [rt((0.5, 0.5), (0.5, 0.5), (0, 120), (660, 120)), text("", 56, GOLD), outline(WOOD_DARK, 4)], active=False)
+    children = [top_bar(), banner(), bottom_bar(), fix_paths(camp_panel()), result,
+                star_info(), card_panel(), unlock_card_panel(), unlock_grid_panel()]
+    return {"name": "BattleScreen", "layer": "UI",
+            "components": [{"type": "Canvas", "sortingOrder": 10}, {"type": "RectTransform"}, main,
+                           {"type": "BattleEndStandIn", "label": "Result"}],
+            "children": children}
+
+
+def fix_paths(n):
+    return n
+
+
+def show_gold():
+    return node("ShowGold", [full(), {"type": "BattleShowGoldController", "goldNum": "Group/GoldNum", "tweenalpha": "/",
+                                      "groupRect": "Group"},
+                             {"type": "CanvasGroup", "blocksRaycasts": False},
+                             {"type": "TweenCanvasAlpha", "from": 1, "to": 0, "during": 0.3}], [
+        node("Group", [rt((0.5, 0.5), (0.5, 0.5), (0, 0), (160, 60))], [
+            coin("Coin", rt((0, 0.5), (0, 0.5), (22, 0), (40, 40))),
+            label("GoldNum", "+10", 40, rt((0, 0), (1, 1), (24, 0), (-40, 0)), GOLD, 4, WOOD_DARK)])])
+
+
+def tips_canvas():
+    return {"name": "TipsCanvas", "layer": "UI",
+            "components": [{"type": "Canvas", "sortingOrder": 50, "sortingLayerName": "Top"}, {"type": "RectTransform"},
+                           {"type": "AlertTipsController", "groupRect": "Group", "tweenalpha": "Group", "tips": "Group/Tips", "bg": "Group/Bg"}],
+            "children": [node("Group", [rt((0.5, 0.5), (0.5, 0.5), (0, 0), (600, 96)), {"type": "CanvasGroup", "blocksRaycasts": False},
+                                        {"type": "TweenCanvasAlpha", "from": 0, "to": 1, "during": 0.3}], [
+                node("Bg", [full(), image("000000B0", False)]),
+                label("Tips", "", 36, rt((0, 0), (1, 1), (0, 0), (-30, 0)), "FFFFFF", 4, None)])]}
+
+
+def guide_canvas():
+    hand = node("Hand", [rt((0.5, 0.5), (0.5, 0.5), (0, 0), (90, 90), (0.3, 0.9))], [
+        node("Shadow", [rt((0, 0), (1, 1), (6, -6), (0, 0)), text("\u261D", 84, "00000066")]),
+        node("HandImage", [full(), image("00000000", False)], [label("Glyph", "\u261D", 84, full(), "FFFFFF", 4, "3E2614")])])
+    circle = node("Circle", [rt((0.5, 0.5), (0.5, 0.5), (0, 0), (170, 170))], [
+        node("Ring", [full(), text("\u25EF", 150, "FFFFFF"), outline(GOLD, 3)])])
+    return {"name": "GuideCanvas", "layer": "UI",
+            "components": [{"type": "Canvas", "sortingOrder": 40}, {"type": "RectTransform"},
+                           {"type": "GuideController", "bg": "Bg", "hand": "Hand", "circle": "Circle"}],
+            "children": [node("Bg", [full(), image("00000000", False)]), circle, hand]}
+
+
+def resolve(n, path=None):
+    """References written "./x" are relative to the node holding them; the files need them from the root."""
+    here = None if path is None else (n["name"] if path == "" else path + "/" + n["name"])
+    def fix(v):
+        if isinstance(v, str) and v.startswith("./"):
+            return v[2:] if here is None else here + "/" + v[2:]
+        if isinstance(v, list):
+            return [fix(x) for x in v]
+        return v
+    for c in n.get("components", []):
+        for k in list(c):
+            c[k] = fix(c[k])
+    for ch in n.get("children", []):
+        resolve(ch, "" if here is None else here)
+    return n
+
+
+def write(name, obj):
+    resolve(obj)
+    path = os.path.join(HERE, name + ".json")
+    with open(path, "w", encoding="utf-8") as f:
+        json.dump(obj, f, indent=1, ensure_ascii=False)
+        f.write("\n")
+
+
+def main():
+    write("CampSoldierCell", camp_cell())
+    write("BattleScreen", battle_screen())
+    write("ShowGold", show_gold())
+    write("TipsCanvas", tips_canvas())
+    write("GuideCanvas", guide_canvas())
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,92 @@
+#include "menus/KnightStarInfoController.h"
+
+#include "foundation/MsgType.h"
+#include "foundation/Utils.h"
+#include "platform/EventBus.h"
+
+using engine::EventBus;
+using engine::GameObject;
+using tolvane::MsgType;
+
+namespace {
+void Show(const engine::Ref<GameObject>& g, bool on) {
+    if (GameObject* go = g.Get()) go->SetActive(on);
+}
+}  // namespace
+
+void KnightStarInfoController::Awake() {
+    mEvents.Listen(MsgType::SHOW_STAR_INFO, this, &KnightStarInfoController::ShowStarInfo);
+    mEvents.Listen(MsgType::HIDE_STAR_INFO, this, &KnightStarInfoController::HideStarInfo);
+    mEvents.Listen(MsgType::SHOW_MERGE_STATE, this, &KnightStarInfoController::ShowMergeInfo);
+    mEvents.Listen(MsgType::HIDE_MERGE_STATE, this, &KnightStarInfoController::HideMergeInfo);
+    mEvents.Listen(MsgType::RECYCLE_GOLD, this, &KnightStarInfoController::ShowGoldInfo);
+    Show(mergeSign, false);
+    Show(exchangeSign, false);
+    Show(recycleGold, false);
+    if (engine::Text* t = goldNumber.Get()) t->text.clear();
+    gameObject()->SetActive(false);
+}
+
+void KnightStarInfoController::OnDestroy() {
+    mEvents.Clear();
+}
+
+void KnightStarInfoController::ShowStars(int level, const std::vector<engine::Ref<GameObject>>& five, GameObject* group, GameObject* s6, GameObject* s7,
+                                         GameObject* s8) {
+    if (level < 1 || level > 8) return;
+    if (group) group->SetActive(level <= 5);
+    for (size_t i = 0; i < five.size(); ++i)
+        if (GameObject* s = five[i].Get()) s->SetActive(static_cast<int>(i) < level);
+    if (s6) s6->SetActive(level == 6);
+    if (s7) s7->SetActive(level == 7);
+    if (s8) s8->SetActive(level == 8);
+}
+
+void KnightStarInfoController::Follow() {
+    GameObject* unit = mDragAllyTran.Get();
+    engine::RectTransform* r = infoBg.Get();
+    if (!unit || !r) return;
+    const engine::Vector3 p = tolvane::Utils::World2Canvas(c.Get(), unit->transform().position());
+    r->setAnchoredPosition({p.x, p.y});
+}
+
+void KnightStarInfoController::ShowStarInfo(GameObject* unit, int32_t starLv) {
+    mDragAllyTran = unit;
+    gameObject()->SetActive(true);
+    Follow();
+    ShowStars(starLv, stars, star1_5.Get(), star6.Get(), star7.Get(), star8.Get());
+    IsUpdate = true;
+}
+
+void KnightStarInfoController::Update() {
+    if (IsUpdate && mDragAllyTran) Follow();
+}
+
+void KnightStarInfoController::ShowMergeInfo(bool canMerge) {
+    if (!mDragAllyTran) return;
+    Show(mergeSign, canMerge);
+    Show(exchangeSign, !canMerge);
+    Show(recycleGold, false);
+    if (engine::Text* t = goldNumber.Get()) t->text.clear();
+}
+
+void KnightStarInfoController::ShowGoldInfo(int32_t number) {
+    if (!mDragAllyTran) return;
+    Show(recycleGold, true);
+    if (engine::Text* t = goldNumber.Get()) t->text = "+" + std::to_string(number);
+    Show(mergeSign, false);
+    Show(exchangeSign, false);
+}
+
+void KnightStarInfoController::HideMergeInfo() {
+    Show(mergeSign, false);
+    Show(exchangeSign, false);
+    Show(recycleGold, false);
+    if (engine::Text* t = goldNumber.Get()) t->text.clear();
+}
+
+void KnightStarInfoController::HideStarInfo() {
+    gameObject()->SetActive(false);
+    IsUpdate = false;
+    mDragAllyTran.Reset();
+}

@@ -1,0 +1,32 @@
+// The panel announcing a formation cell the stage unlocks; collecting it plays the unlock effect.
+#pragma once
+
+#include "platform/Component.h"
+#include "platform/EventSubscriptions.h"
+#include "platform/ComponentRegistry.h"
+#include "platform/ui/Button.h"
+
+#include <cstdint>
+
+class UIUnlockGrid : public engine::Behaviour {
+    ENGINE_COMPONENT(UIUnlockGrid)
+public:
+    engine::Ref<engine::Button> btnGet;
+
+    static void Fields(engine::FieldList<UIUnlockGrid>& f) { f.Add("btnGet", &UIUnlockGrid::btnGet, "collects the cell"); }
+
+    UIUnlockGrid() = default;
+    UIUnlockGrid(const UIUnlockGrid& o) : Behaviour(o), btnGet(o.btnGet) {}
+
+    void ShowUnlockGridPanel();
+    void OnClickBtnGet();
+
+protected:
+    void Awake() override;
+    void Start() override;
+    void OnDestroy() override;
+
+private:
+    engine::EventSubscriptions mEvents;
+    int32_t mStage = 0;
+};

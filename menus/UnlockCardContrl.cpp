@@ -1,0 +1,81 @@
+#include "menus/UnlockCardContrl.h"
+
+#include "battle/BattleSupport.h"
+#include "data/DataManager.h"
+#include "data/GlobalConstant.h"
+#include "data/SaveManager.h"
+#include "foundation/MsgType.h"
+#include "foundation/SoundManager.h"
+#include "foundation/Utils.h"
+#include "platform/EventBus.h"
+#include "platform/Time.h"
+
+#include <algorithm>
+
+using engine::EventBus;
+using tolvane::MsgType;
+
+void UnlockCardContrl::Awake() {
+    mEvents.Listen(MsgType::SHOW_UNLOCK_PANEL, this, &UnlockCardContrl::OnShow);
+    gameObject()->SetActive(false);
+}
+
+void UnlockCardContrl::Start() {
+    if (engine::Button* b = btnGet.Get()) b->onClick.AddListener([this] { OnClickGet(); });
+}
+
+void UnlockCardContrl::OnDestroy() {
+    mEvents.Clear();
+}
+
+void UnlockCardContrl::OnShow(engine::Vector3 pos) {
+    const PlayerConfig& p = SaveManager::Instance().playerConfig;
+    const int32_t A = p.curLevelID, N = p.NextLevel();
+    if (A > GlobalConstant::MaxStageNum || N > GlobalConstant::MaxStageNum || A <= 0 || p.maxUnlockLvInBattle >= N) return;
+    endPos = pos;
+    const auto& tables = DataManager::Instance().csvData;
+    const BattleStageDefine* stage = tables.GetBattleStageByID(N);
+    if (!stage || stage->UnlockSoldierID <= 0) return;
+    const KnightArmyDefine* unit = tables.GetKnightArmyByID(stage->UnlockSoldierID);
+    mStage = N;
+    tolvane::SoundManager::Instance().PlaySoundByName(GlobalConstant::newCardUnlock);
+    EventBus::Broadcast(MsgType::HIDE_GUIDE);
+    gameObject()->SetActive(true);
+    if (engine::GameObject* bg = bgGo.Get()) bg->SetActive(true);
+    if (unit) BattleSupport::LoadArmyIcon(unit->Icon, cardIcon.Get());
+}
+
+void UnlockCardContrl::OnClickGet() {
+    tolvane::SoundManager::Instance().PlaySoundByName(GlobalConstant::ui_click);
+    auto& save = SaveManager::Instance();
+    save.playerConfig.maxUnlockLvInBattle = mStage;
+    save.SavePlayerCfg();
+    if (engine::GameObject* bg = bgGo.Get()) bg->SetActive(false);
+    FlyToPool();
+}
+
+void UnlockCardContrl::FlyToPool() {
+    engine::Image* card = cardIcon.Get();
+    if (!card) {
+        gameObject()->SetActive(false);
+        return;
+    }
+    mFlyFrom = card->transform().position();
+    mFlyTime = 0;
+}
+
+void UnlockCardContrl::Update() {
+    if (mFlyTime < 0) return;
+    engine::Image* card = cardIcon.Get();
+    if (!card) return;
+    mFlyTime += engine::Time::deltaTime();
+    const float k = flyTime > 0 ? std::min(1.0f, mFlyTime / flyTime) : 1.0f;
+    auto& t = card->transform();
+    t.setPosition(mFlyFrom + (endPos - mFlyFrom) * k);
+    t.setLocalScale(engine::Vector3(1 - k, 1 - k, 1));
+    t.setLocalEulerAngles(engine::Vector3(0, 0, -360.0f * (mFlyTime / 0.4f)));
+    if (k < 1) return;
+    mFlyTime = -1;
+    tolvane::SoundManager::Instance().PlaySoundByName(GlobalConstant::newCardFly);
+    gameObject()->SetActive(false);
+}
