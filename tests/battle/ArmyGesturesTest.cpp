@@ -70,7 +70,7 @@ protected:
         camp = Child("CampPanel")->GetComponent<CampController>();
         ASSERT_NE(screen, nullptr);
         ASSERT_NE(camp, nullptr);
-        Step(2);
+        StepSeconds(0.6f);  // past the double-click time: a press so soon after a scene change is the old scene's
     }
     /// An object of the battle screen by its path, shown or hidden.
     GameObject* Child(const char* path) const {

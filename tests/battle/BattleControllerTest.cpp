@@ -486,18 +486,21 @@ TEST_F(BattleControllerTest, DoubleClickOnFightDoesNotPressTheBattleButton) {
     engine::ScriptedInput::Tap(fight);
     Step(3);
     ASSERT_EQ(engine::SceneManager::GetActiveScene().name, "Battle_Grass");
-    GameObject* battleButton = GameObject::Find("BattleButton");
+    GameObject* battleButton = GameObject::Find("BattleBtn");
     ASSERT_NE(battleButton, nullptr);
+    // The second click lands on the battle button (where on the town's screen the first one was
+    // does not matter: the battle screen's layout is its own).
+    const engine::Vector2 battle = centre("BattleBtn");
     engine::ScriptedInput::Wait(3);
-    engine::ScriptedInput::Tap(fight);  // 100 ms after the first
+    engine::ScriptedInput::Tap(battle);  // 100 ms after the first
     Step(12);
-    ASSERT_TRUE(battleButton->GetComponent<engine::RectTransform>()->ContainsScreenPoint(fight)) << "the battle button lies under the pointer";
     EXPECT_TRUE(battleButton->activeSelf()) << "the second click was not a press in the battle";
     EXPECT_EQ(events.cameraMove, -1);
 
-    // A press of its own, later, plays the battle.
+    // A press of its own, later, plays the battle (once the stage's new-cell panel is collected).
     Step(30);
-    engine::ScriptedInput::Tap(centre("BattleButton"));
+    if (GameObject* collect = GameObject::Find("BtnGet")) collect->GetComponent<engine::Button>()->Click();
+    engine::ScriptedInput::Tap(battle);
     Step(3);
     EXPECT_FALSE(battleButton->activeSelf());
     engine::Input::Reset();
