@@ -33,6 +33,8 @@
 #include "services/AdPerception.h"
 #include "units/ArcherSoldierController.h"
 #include "units/Arrow.h"
+#include "units/CastleDoorController.h"
+#include "units/FallingFlagController.h"
 #include "units/Bullet.h"
 #include "units/HorseSoldierController.h"
 #include "units/MonsterController.h"
@@ -52,6 +54,8 @@ void RegisterGameComponents() {
     engine::ComponentRegistry::Register<ArcherSoldierController>();
     engine::ComponentRegistry::Register<SpearManSoldierController>();
     engine::ComponentRegistry::Register<MonsterController>();
+    engine::ComponentRegistry::Register<CastleDoorController>();
+    engine::ComponentRegistry::Register<FallingFlagController>();
     engine::ComponentRegistry::Register<SkillBullet>();
     engine::ComponentRegistry::Register<Arrow>();
     engine::ComponentRegistry::Register<Bullet>();

@@ -88,7 +88,8 @@ def castle(look):
         node("Flag", [-13, 15.7, 0.8], [0.05, 1, 1.6], components=[mr("box", "C23B30")]),
         # The gate the enemies come out of: its portcullis "Door" rises when they walk out.
         node("CastleDoor", [0.8, 0, 0],
-             components=[{"type": "Animator", "library": "Anim/CastleDoor", "controller": "Anim/CastleDoorStates"}],
+             components=[{"type": "Animator", "library": "Anim/CastleDoor", "controller": "Anim/CastleDoorStates"},
+                         {"type": "CastleDoorController"}],
              children=[node("Door", children=[
                  node("Portcullis", [0, 2.4, 0], [0.3, 4.8, 8], components=[mr("box", "4A3324")]),
              ])]),
@@ -176,6 +177,10 @@ def scene(name, look, cliffs):
         node("KnightCellBg", [10, 0, 0]),
         node("EnemyArmySpawn", [-4, 0, -0.9]),
         node("StageObjects", components=[{"type": "AddObjToSceneController"}]),
+        # A red flag drops before the enemy lines and a blue one before the player's grid.
+        node("FallingFlags", components=[{"type": "FallingFlagController", "redFlagTrans": "FallingFlags/RedFlag",
+                                          "blueFlagTrans": "FallingFlags/BlueFlag", "moveSpeed": 9}],
+             children=[node("RedFlag", [-12, 16, 13]), node("BlueFlag", [6, 16, 13])]),
     ]
     objs += ground(look, cliffs)
     objs.append(castle(look))
