@@ -99,7 +99,9 @@ bool ReportServer::Bind(std::string& error) {
     s.set_read_timeout(5, 0);
     s.set_write_timeout(5, 0);
     s.set_keep_alive_timeout(5);
-    if (!mOptions.keepAlive) s.set_keep_alive_max_count(1);
+    // Answers are short: send them at once rather than waiting for the client's acknowledgement.
+    s.set_tcp_nodelay(true);
+    s.set_keep_alive_max_count(mOptions.keepAlive ? 1000 : 1);
     s.Get("/gmsse", [this](const httplib::Request& req, httplib::Response& res) { OnEvent(req, res); });
     s.Get("/dt", [this](const httplib::Request& req, httplib::Response& res) { OnTime(req, res); });
     s.Get("/signup.php", [this](const httplib::Request& req, httplib::Response& res) { OnSignup(req, res); });
