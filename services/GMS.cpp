@@ -267,6 +267,7 @@ void GMS::LoadQueue() {
 
 void GMS::QueueChanged() {
     std::string text;
+    if (!mInFlightLine.empty()) text = mInFlightLine + '\n';
     for (const auto& l : mQueue) {
         text += l;
         text += '\n';
@@ -312,9 +313,14 @@ void GMS::PushFront(const GMSEvent& evt) {
 bool GMS::TryPopResendEvt(GMSEvent& evt) {
     LoadQueue();
     if (mQueue.empty()) return false;
+    const bool ok = PopHead(evt);
+    QueueChanged();
+    return ok;
+}
+
+bool GMS::PopHead(GMSEvent& evt) {
     const std::string line = mQueue.front();
     mQueue.pop_front();
-    QueueChanged();
     GMSEvent parsed = Fill(0, 0, "");
     if (!ParseResendLine(line, parsed)) {
         Log::Error("GMS: dropped a damaged resend line: {}", line);
@@ -325,19 +331,33 @@ bool GMS::TryPopResendEvt(GMSEvent& evt) {
 }
 
 void GMS::ResendEvent() {
+    LoadQueue();
+    if (mQueue.empty() || ServerUrl().empty()) return;
     GMSEvent evt;
-    if (!TryPopResendEvt(evt)) return;
-    mResendInFlight = true;
+    const bool ok = PopHead(evt);
+    if (ok) {
+        mResendInFlight = true;
+        mInFlightLine = ResendLine(evt);
+    }
+    // One change of the stored queue: the event moves from the queue to "in flight", still stored.
+    QueueChanged();
+    if (!ok) return;
     engine::Ref<GMS> self(this);
     Send(
         evt,
         [self](bool) {
-            if (GMS* gms = self.Get()) gms->mResendInFlight = false;
+            GMS* gms = self.Get();
+            if (!gms) return;
+            // Accepted, or refused and queued again at the end.
+            gms->mResendInFlight = false;
+            gms->mInFlightLine.clear();
+            gms->QueueChanged();
         },
         [self, evt] {
             GMS* gms = self.Get();
             if (!gms) return;
             gms->mResendInFlight = false;
+            gms->mInFlightLine.clear();
             // No answer: the event was not delivered; it stays first in line.
             gms->PushFront(evt);
         });

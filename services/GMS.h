@@ -122,8 +122,12 @@ private:
     void LoadQueue();
     void QueueChanged();
     void PushFront(const GMSEvent& evt);
+    bool PopHead(GMSEvent& evt);
 
     std::deque<std::string> mQueue;
+    /// The line of the event being resent: stored with the queue until its answer came, so an
+    /// event in flight when the game ends is not lost.
+    std::string mInFlightLine;
     bool mQueueLoaded = false;
     bool mQueueDirty = false;
     float mLastQueueSave = -1e9f;

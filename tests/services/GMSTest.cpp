@@ -92,6 +92,19 @@ TEST_F(GMSTest, ResendWithoutAnswerKeepsTheEventFirstInLine) {
     EXPECT_EQ(events[3].ed, "second");
 }
 
+TEST_F(GMSTest, EventInFlightWhenTheGameEndsIsKept) {
+    ReportServer::Options o;
+    o.delayMs = 500;
+    StartServer(o);
+    GMS::Instance().PushResendEvt(Event(1700000001, "in flight"));
+    StepSeconds(1.2f);  // the resend is on its way, its answer not yet back
+    ASSERT_EQ(GMS::Instance().ResendCount(), 0u);
+    Relaunch();
+    GMSEvent e;
+    ASSERT_TRUE(GMS::Instance().TryPopResendEvt(e));
+    EXPECT_EQ(e.evt_data, "in flight");
+}
+
 TEST_F(GMSTest, QueueLinesKeepTheirPayloadAreCappedAndSurviveARestart) {
     GMS& gms = GMS::Instance();
     gms.PushResendEvt(Event(1700000000, "x&y\nz"));
