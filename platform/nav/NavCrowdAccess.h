@@ -25,6 +25,8 @@ struct NavCrowdAccess {
     /// Puts the agent into a new crowd where it stands; a path it had is planned again.
     static void Rejoin(NavMeshAgent& a);
     static void Remove(NavMeshAgent& a);
+    /// After the polygons changed: finds the destination on the mesh again and plans anew.
+    static void Replan(NavMeshAgent& a);
     /// Forgets the path and arrival state.
     static void Forget(NavMeshAgent& a);
     static bool PlaceObstacle(NavMeshObstacle& o);

@@ -19,6 +19,7 @@
 #include <DetourNavMeshQuery.h>
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cmath>
 #include <cstring>
@@ -54,6 +55,13 @@ struct State {
     std::vector<NavMeshObstacle*> obstacles;
     NavMeshSource source = NavMeshSource::None;
     bool bakedFilesUsed = true;
+    // A mesh baked while carving obstacles stand in the scene is tiled; their changes then rebake
+    // only the tiles in these areas (x0, z0, x1, z1), unless a whole bake is due.
+    bool tiled = false;
+    NavTileGrid grid;
+    std::vector<std::array<float, 4>> dirtyAreas;
+    bool wholeBakeDue = false;
+    int tilesRebaked = 0;
     bool dirty = false;
     bool installed = false;
 };
@@ -216,8 +224,8 @@ std::vector<unsigned char> LoadBaked(const std::string& sceneName, uint64_t fing
     return tile;
 }
 
-// Makes the mesh from tile data and a crowd on it, and puts everyone in.
-bool Adopt(const std::vector<unsigned char>& tile, const NavMeshBuildSettings& settings) {
+// Makes the mesh from one tile's data.
+bool MeshFromTile(const std::vector<unsigned char>& tile) {
     State& s = S();
     auto* data = static_cast<unsigned char*>(dtAlloc(static_cast<int>(tile.size()), DT_ALLOC_PERM));
     if (!data) return false;
@@ -229,6 +237,78 @@ bool Adopt(const std::vector<unsigned char>& tile, const NavMeshBuildSettings& s
         Log::Error("NavMesh: the Detour mesh could not be set up");
         return false;
     }
+    return true;
+}
+
+// Puts one tile's data into the tiled mesh in place of what stood there.
+void ReplaceTile(int x, int y, const std::vector<unsigned char>& tile) {
+    dtNavMesh& mesh = *S().mesh;
+    if (const dtTileRef old = mesh.getTileRefAt(x, y, 0)) mesh.removeTile(old, nullptr, nullptr);
+    if (tile.empty()) return;
+    auto* data = static_cast<unsigned char*>(dtAlloc(static_cast<int>(tile.size()), DT_ALLOC_PERM));
+    if (!data) return;
+    std::memcpy(data, tile.data(), tile.size());
+    if (dtStatusFailed(mesh.addTile(data, static_cast<int>(tile.size()), DT_TILE_FREE_DATA, 0, nullptr))) {
+        dtFree(data);
+        Log::Error("NavMesh: tile ({}, {}) could not be added", x, y);
+    }
+}
+
+// Makes an empty tiled mesh over the grid and bakes every tile into it.
+bool MeshFromTiles(const NavBakeInput& input, const NavMeshBuildSettings& settings) {
+    State& s = S();
+    s.grid = NavMeshBake::Grid(input, settings);
+    const unsigned tiles = std::bit_ceil(static_cast<unsigned>(s.grid.width * s.grid.height));
+    const int tileBits = std::max(1, std::countr_zero(tiles));
+    if (tileBits > 14) {
+        Log::Error("NavMesh: {} x {} tiles are more than a tiled mesh holds", s.grid.width, s.grid.height);
+        return false;
+    }
+    dtNavMeshParams params{};
+    dtVcopy(params.orig, s.grid.orig);
+    params.tileWidth = params.tileHeight = s.grid.tileSize;
+    params.maxTiles = static_cast<int>(tiles);
+    params.maxPolys = 1 << (22 - tileBits);
+    s.mesh.reset(dtAllocNavMesh());
+    if (!s.mesh || dtStatusFailed(s.mesh->init(&params))) {
+        s.mesh.reset();
+        Log::Error("NavMesh: the tiled Detour mesh could not be set up");
+        return false;
+    }
+    for (int y = 0; y < s.grid.height; ++y)
+        for (int x = 0; x < s.grid.width; ++x) ReplaceTile(x, y, NavMeshBake::BakeTile(input, settings, s.grid, x, y));
+    s.tiled = true;
+    return true;
+}
+
+// Rebakes the tiles the dirty areas reach (an area changes the mesh up to a tile border around it)
+// and has every walking agent plan again on the new polygons.
+void RebakeDirtyTiles() {
+    State& s = S();
+    const NavBakeInput input = NavMeshBake::Gather(s.built, s.obstacles);
+    const NavTileGrid& g = s.grid;
+    std::vector<char> due(static_cast<size_t>(g.width * g.height), 0);
+    for (const auto& a : s.dirtyAreas) {
+        const int x0 = std::max(0, static_cast<int>(std::floor((a[0] - g.border - g.orig[0]) / g.tileSize)));
+        const int z0 = std::max(0, static_cast<int>(std::floor((a[1] - g.border - g.orig[2]) / g.tileSize)));
+        const int x1 = std::min(g.width - 1, static_cast<int>(std::floor((a[2] + g.border - g.orig[0]) / g.tileSize)));
+        const int z1 = std::min(g.height - 1, static_cast<int>(std::floor((a[3] + g.border - g.orig[2]) / g.tileSize)));
+        for (int z = z0; z <= z1; ++z)
+            for (int x = x0; x <= x1; ++x) due[static_cast<size_t>(z * g.width + x)] = 1;
+    }
+    for (int z = 0; z < g.height; ++z)
+        for (int x = 0; x < g.width; ++x)
+            if (due[static_cast<size_t>(z * g.width + x)]) {
+                ReplaceTile(x, z, NavMeshBake::BakeTile(input, s.built, g, x, z));
+                ++s.tilesRebaked;
+            }
+    for (NavMeshObstacle* o : s.obstacles) NavCrowdAccess::MarkBaked(*o);
+    for (NavMeshAgent* a : s.agents) NavCrowdAccess::Replan(*a);
+}
+
+// A crowd on the new mesh, with everyone put in.
+bool Adopt(const NavMeshBuildSettings& settings) {
+    State& s = S();
     s.built = settings;
     const int wanted = static_cast<int>(s.agents.size() + s.obstacles.size());
     s.crowdCapacity = std::min(std::max(1, settings.maxAgents), std::max(kFirstCrowdCapacity, static_cast<int>(std::bit_ceil(static_cast<unsigned>(std::max(1, wanted))))));
@@ -257,16 +337,23 @@ bool Make(const NavMeshBuildSettings& settings, const std::string* sceneName) {
         Log::Debug("NavMesh: nothing walkable in the scene");
         return false;
     }
-    std::vector<unsigned char> tile;
-    if (sceneName && s.bakedFilesUsed) tile = LoadBaked(*sceneName, NavMeshBake::Fingerprint(input, settings));
-    s.source = tile.empty() ? NavMeshSource::Baked : NavMeshSource::Loaded;
-    if (tile.empty()) tile = NavMeshBake::Bake(input, settings);
-    if (tile.empty()) {
-        Log::Error("NavMesh: the bake produced no walkable polygons");
-        s.source = NavMeshSource::None;
-        return false;
+    const bool carving = std::any_of(s.obstacles.begin(), s.obstacles.end(), [](const NavMeshObstacle* o) { return o->carve && o->isActiveAndEnabled(); });
+    s.source = NavMeshSource::Baked;
+    if (carving) {
+        if (!MeshFromTiles(input, settings)) return false;
+    } else {
+        std::vector<unsigned char> tile;
+        if (sceneName && s.bakedFilesUsed) tile = LoadBaked(*sceneName, NavMeshBake::Fingerprint(input, settings));
+        if (!tile.empty()) s.source = NavMeshSource::Loaded;
+        if (tile.empty()) tile = NavMeshBake::Bake(input, settings);
+        if (tile.empty()) {
+            Log::Error("NavMesh: the bake produced no walkable polygons");
+            s.source = NavMeshSource::None;
+            return false;
+        }
+        if (!MeshFromTile(tile)) return false;
     }
-    if (!Adopt(tile, settings)) {
+    if (!Adopt(settings)) {
         s.source = NavMeshSource::None;
         return false;
     }
@@ -367,6 +454,17 @@ void NavCrowdAccess::RemoveObstacle(NavMeshObstacle& o) {
 
 void NavCrowdAccess::Rejoin(NavMeshAgent& a) {
     if (Place(a, a.transform().position()) && a.mHasPath) a.mRequest = true;
+}
+
+void NavCrowdAccess::Replan(NavMeshAgent& a) {
+    if (a.mCrowdIndex < 0 || !(a.mHasPath || a.mRequest)) return;
+    uint64_t ref;
+    Vector3 p;
+    if (Nearest(a.mDestination, PlacementExtents() * 2.0f, ref, p)) {
+        a.mDestination = p;
+        a.mDestinationRef = ref;
+    }
+    a.mRequest = true;
 }
 
 void NavCrowdAccess::MarkBaked(NavMeshObstacle& o) {
@@ -476,6 +574,9 @@ void NavMesh::Clear() {
     s.query.reset();
     s.mesh.reset();
     s.source = NavMeshSource::None;
+    s.tiled = false;
+    s.dirtyAreas.clear();
+    s.wholeBakeDue = false;
     s.dirty = false;
 }
 
@@ -511,27 +612,31 @@ bool NavMesh::SamplePosition(const Vector3& source, NavMeshHit& hit, float maxDi
 
 void NavMesh::Update(float dt) {
     State& s = S();
-    if (s.dirty && s.mesh) Build(s.built);
-    if (!s.crowd || dt <= 0) return;
+    if (!s.crowd || dt <= 0) {
+        if (s.dirty && s.mesh) Refresh();
+        return;
+    }
     // 1. Obstacles that moved, grew or switched to carving take their new place.
     for (NavMeshObstacle* o : s.obstacles) {
         if (o->carve != o->mCarving) {
             o->mCarving = o->carve;
             NavCrowdAccess::RemoveObstacle(*o);
-            MarkDirty();
+            MarkDirtyAround(o->mBakedAt, o->mBakedRadius);
+            MarkDirtyAround(o->worldCenter(), o->crowdRadius());
             if (!o->carve) NavCrowdAccess::PlaceObstacle(*o);
             continue;
         }
         const bool moved = XZDistance(o->worldCenter(), o->mBakedAt) > 1e-3f || std::fabs(o->crowdRadius() - o->mBakedRadius) > 1e-3f;
         if (!moved) continue;
         if (o->carve) {
-            MarkDirty();
+            MarkDirtyAround(o->mBakedAt, o->mBakedRadius);
+            MarkDirtyAround(o->worldCenter(), o->crowdRadius());
         } else {
             NavCrowdAccess::RemoveObstacle(*o);
             NavCrowdAccess::PlaceObstacle(*o);
         }
     }
-    if (s.dirty) Build(s.built);
+    if (s.dirty) Refresh();
     if (!s.crowd) return;
     // 2. Requests of the agents since the last step.
     for (size_t i = 0; i < s.agents.size(); ++i)
@@ -561,7 +666,33 @@ int NavMesh::ActiveAgentCount() {
     return n;
 }
 
-void NavMesh::MarkDirty() { S().dirty = true; }
+void NavMesh::MarkDirty() {
+    S().dirty = true;
+    S().wholeBakeDue = true;
+}
+
+void NavMesh::MarkDirtyAround(const Vector3& center, float radius) {
+    State& s = S();
+    s.dirty = true;
+    // A box turned any way stays within its half diagonal; walls keep an agent radius more.
+    const float r = radius * 1.4143f + s.built.agentRadius;
+    s.dirtyAreas.push_back({center.x - r, center.z - r, center.x + r, center.z + r});
+}
+
+void NavMesh::Refresh() {
+    State& s = S();
+    if (!s.dirty || !s.mesh) return;
+    if (s.tiled && !s.wholeBakeDue) {
+        RebakeDirtyTiles();
+        s.dirtyAreas.clear();
+        s.dirty = false;
+    } else {
+        Build(s.built);
+    }
+}
+
+int NavMesh::TilesRebaked() { return S().tilesRebaked; }
+bool NavMesh::IsTiled() { return S().tiled; }
 
 void NavMesh::Register(NavMeshAgent* a) {
     Install();
@@ -583,15 +714,19 @@ void NavMesh::Register(NavMeshObstacle* o) {
     if (std::find(s.obstacles.begin(), s.obstacles.end(), o) != s.obstacles.end()) return;
     s.obstacles.push_back(o);
     o->mCarving = o->carve;
-    if (o->carve) MarkDirty();
-    else NavCrowdAccess::PlaceObstacle(*o);
+    if (o->carve) {
+        NavCrowdAccess::MarkBaked(*o);
+        MarkDirtyAround(o->mBakedAt, o->mBakedRadius);
+    } else {
+        NavCrowdAccess::PlaceObstacle(*o);
+    }
 }
 
 void NavMesh::Unregister(NavMeshObstacle* o) {
     State& s = S();
     auto it = std::find(s.obstacles.begin(), s.obstacles.end(), o);
     if (it == s.obstacles.end()) return;
-    if (o->mCarving && s.mesh) MarkDirty();
+    if (o->mCarving && s.mesh) MarkDirtyAround(o->mBakedAt, o->mBakedRadius);
     NavCrowdAccess::RemoveObstacle(*o);
     s.obstacles.erase(it);
 }

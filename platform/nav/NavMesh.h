@@ -4,7 +4,8 @@
 // obstacles are components that register while enabled and hold only their crowd slot index.
 // What is baked: every enabled collider on the "Ground" layer or under a NavMeshSurface is
 // walkable where it is flat enough; colliders on the "Wall" layer and carving NavMeshObstacles cut
-// holes (kept an agent radius away). When a scene has loaded, its mesh comes from the file the build
+// holes (kept an agent radius away); with carving obstacles the mesh is baked in tiles, and an obstacle
+// that appears, moves or goes away rebakes only the tiles around it. When a scene has loaded, its mesh comes from the file the build
 // baked beside it (when that file was baked from the scene as it loaded), otherwise from a bake
 // there and then. The mesh is also baked on Build() and at the next crowd step after a carving
 // obstacle appeared, moved or went away. The crowd holds as many slots as it needs, up to maxAgents.
@@ -97,8 +98,17 @@ public:
     static void Unregister(NavMeshAgent* a);
     static void Register(NavMeshObstacle* o);
     static void Unregister(NavMeshObstacle* o);
-    /// A carving obstacle changed: rebake at the next crowd step.
+    /// Rebake the whole mesh at the next crowd step.
     static void MarkDirty();
+    /// A carving obstacle changed within `radius` of `center`: at the next crowd step a tiled mesh
+    /// rebakes the tiles there, a mesh of one tile is baked again in tiles.
+    static void MarkDirtyAround(const Vector3& center, float radius);
+    /// Carries out what MarkDirty and MarkDirtyAround asked for, now.
+    static void Refresh();
+    /// The mesh is baked in tiles (carving obstacles stood in the scene when it was baked).
+    static bool IsTiled();
+    /// Tiles rebaked one by one since start-up.
+    static int TilesRebaked();
 };
 
 }  // namespace engine

@@ -189,24 +189,52 @@ uint64_t NavMeshBake::Fingerprint(const NavBakeInput& in, const NavMeshBuildSett
     return f.h;
 }
 
-// The bake, step by step.
-std::vector<unsigned char> NavMeshBake::Bake(const NavBakeInput& g, const NavMeshBuildSettings& cfgIn) {
+namespace {
+
+// Bounds of the whole input (raised by an agent's height) and its voxel size: a huge ground gets
+// coarser cells instead of an unbounded bake.
+void WholeBounds(const NavBakeInput& g, const NavMeshBuildSettings& cfgIn, float bmin[3], float bmax[3], float& cs, bool say) {
+    rcCalcBounds(g.verts.data(), static_cast<int>(g.verts.size() / 3), bmin, bmax);
+    bmax[1] += cfgIn.agentHeight;
+    constexpr double kMaxCells = 4.0e6;
+    const double area = double(bmax[0] - bmin[0]) * double(bmax[2] - bmin[2]);
+    cs = cfgIn.cellSize;
+    if (area / (double(cs) * cs) > kMaxCells) {
+        cs = static_cast<float>(std::sqrt(area / kMaxCells));
+        if (say) Log::Info("NavMesh bake: ground of {:.0f} m² baked with {:.2f} m cells", area, cs);
+    }
+}
+
+constexpr int kTileCells = 64;  // voxels along a tile's edge
+
+struct TileSpec {
+    int x, y;
+    const NavTileGrid* grid;
+};
+
+// The bake, step by step: the whole input in one tile, or one tile of the grid.
+std::vector<unsigned char> BakeArea(const NavBakeInput& g, const NavMeshBuildSettings& cfgIn, const TileSpec* tile) {
     BuildContext ctx;
     rcConfig cfg{};
-    cfg.cs = cfgIn.cellSize;
     cfg.ch = cfgIn.cellHeight;
     const int nv = static_cast<int>(g.verts.size() / 3);
     const int nt = static_cast<int>(g.tris.size() / 3);
-    rcCalcBounds(g.verts.data(), nv, cfg.bmin, cfg.bmax);
-    cfg.bmax[1] += cfgIn.agentHeight;
-    // 1. Grid size: a huge ground gets coarser cells instead of an unbounded bake.
-    constexpr double kMaxCells = 4.0e6;
-    const double area = double(cfg.bmax[0] - cfg.bmin[0]) * double(cfg.bmax[2] - cfg.bmin[2]);
-    if (area / (double(cfg.cs) * cfg.cs) > kMaxCells) {
-        cfg.cs = static_cast<float>(std::sqrt(area / kMaxCells));
-        Log::Info("NavMesh bake: ground of {:.0f} m² baked with {:.2f} m cells", area, cfg.cs);
+    // 1. Grid size.
+    WholeBounds(g, cfgIn, cfg.bmin, cfg.bmax, cfg.cs, !tile);
+    if (tile) {
+        // A tile's square plus a border, so what lies just outside still shapes its edges.
+        const NavTileGrid& grid = *tile->grid;
+        cfg.borderSize = static_cast<int>(std::ceil(cfgIn.agentRadius / cfg.cs)) + 3;
+        cfg.tileSize = kTileCells;
+        cfg.width = cfg.height = kTileCells + 2 * cfg.borderSize;
+        const float pad = static_cast<float>(cfg.borderSize) * cfg.cs;
+        cfg.bmin[0] = grid.orig[0] + static_cast<float>(tile->x) * grid.tileSize - pad;
+        cfg.bmin[2] = grid.orig[2] + static_cast<float>(tile->y) * grid.tileSize - pad;
+        cfg.bmax[0] = grid.orig[0] + static_cast<float>(tile->x + 1) * grid.tileSize + pad;
+        cfg.bmax[2] = grid.orig[2] + static_cast<float>(tile->y + 1) * grid.tileSize + pad;
+    } else {
+        rcCalcGridSize(cfg.bmin, cfg.bmax, cfg.cs, &cfg.width, &cfg.height);
     }
-    rcCalcGridSize(cfg.bmin, cfg.bmax, cfg.cs, &cfg.width, &cfg.height);
     cfg.walkableSlopeAngle = cfgIn.agentMaxSlope;
     cfg.walkableHeight = static_cast<int>(std::ceil(cfgIn.agentHeight / cfg.ch));
     cfg.walkableClimb = static_cast<int>(std::floor(cfgIn.agentMaxClimb / cfg.ch));
@@ -238,7 +266,7 @@ std::vector<unsigned char> NavMeshBake::Bake(const NavBakeInput& g, const NavMes
     if (!rcErodeWalkableArea(&ctx, cfg.walkableRadius, *r.chf)) return {};
     // 5. Regions (watershed), contours, polygons and the height detail.
     if (!rcBuildDistanceField(&ctx, *r.chf)) return {};
-    if (!rcBuildRegions(&ctx, *r.chf, 0, cfg.minRegionArea, cfg.mergeRegionArea)) return {};
+    if (!rcBuildRegions(&ctx, *r.chf, cfg.borderSize, cfg.minRegionArea, cfg.mergeRegionArea)) return {};
     r.cset = rcAllocContourSet();
     if (!r.cset || !rcBuildContours(&ctx, *r.chf, cfg.maxSimplificationError, cfg.maxEdgeLen, *r.cset)) return {};
     r.pmesh = rcAllocPolyMesh();
@@ -278,6 +306,10 @@ std::vector<unsigned char> NavMeshBake::Bake(const NavBakeInput& g, const NavMes
     p.cs = cfg.cs;
     p.ch = cfg.ch;
     p.buildBvTree = true;
+    if (tile) {
+        p.tileX = tile->x;
+        p.tileY = tile->y;
+    }
     unsigned char* data = nullptr;
     int size = 0;
     if (!dtCreateNavMeshData(&p, &data, &size)) {
@@ -287,6 +319,27 @@ std::vector<unsigned char> NavMeshBake::Bake(const NavBakeInput& g, const NavMes
     std::vector<unsigned char> out(data, data + size);
     dtFree(data);
     return out;
+}
+
+}  // namespace
+
+std::vector<unsigned char> NavMeshBake::Bake(const NavBakeInput& in, const NavMeshBuildSettings& settings) { return BakeArea(in, settings, nullptr); }
+
+NavTileGrid NavMeshBake::Grid(const NavBakeInput& in, const NavMeshBuildSettings& settings) {
+    NavTileGrid g;
+    float bmin[3], bmax[3];
+    WholeBounds(in, settings, bmin, bmax, g.cellSize, false);
+    rcVcopy(g.orig, bmin);
+    g.tileSize = static_cast<float>(kTileCells) * g.cellSize;
+    g.border = (std::ceil(settings.agentRadius / g.cellSize) + 3) * g.cellSize;
+    g.width = std::max(1, static_cast<int>(std::ceil((bmax[0] - bmin[0]) / g.tileSize)));
+    g.height = std::max(1, static_cast<int>(std::ceil((bmax[2] - bmin[2]) / g.tileSize)));
+    return g;
+}
+
+std::vector<unsigned char> NavMeshBake::BakeTile(const NavBakeInput& in, const NavMeshBuildSettings& settings, const NavTileGrid& grid, int x, int y) {
+    const TileSpec tile{x, y, &grid};
+    return BakeArea(in, settings, &tile);
 }
 
 std::string NavMeshBake::ScenePath(const std::string& sceneName) { return Paths::GeneratedDir() + "/Scenes/" + sceneName + ".navmesh"; }

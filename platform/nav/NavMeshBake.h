@@ -31,6 +31,16 @@ struct NavBakeInput {
     bool HasWalkable() const;
 };
 
+/// The square tiles a mesh is baked in when carving obstacles may change it: a change rebakes only
+/// the tiles it touches. Tiles are counted from the low x, low z corner of the input's bounds.
+struct NavTileGrid {
+    float orig[3] = {0, 0, 0};
+    float tileSize = 0;  ///< edge of a tile, m
+    float cellSize = 0;  ///< voxel size the tiles are baked with, m
+    float border = 0;    ///< how far outside its square a tile's bake looks, m
+    int width = 0, height = 0;
+};
+
 class NavMeshBake {
 public:
     /// Collects the ground, walls and carving obstacles of the current scene.
@@ -39,6 +49,10 @@ public:
     static uint64_t Fingerprint(const NavBakeInput& in, const NavMeshBuildSettings& settings);
     /// Runs Recast over the input; the Detour tile data, empty (logged) when the bake failed.
     static std::vector<unsigned char> Bake(const NavBakeInput& in, const NavMeshBuildSettings& settings);
+    /// The tile grid over the input's bounds.
+    static NavTileGrid Grid(const NavBakeInput& in, const NavMeshBuildSettings& settings);
+    /// One tile of the grid; empty when nothing walkable lies in it (or its bake failed, logged).
+    static std::vector<unsigned char> BakeTile(const NavBakeInput& in, const NavMeshBuildSettings& settings, const NavTileGrid& grid, int x, int y);
 
     /// The baked file of a scene under the generated data: "<generated>/Scenes/<scene>.navmesh".
     static std::string ScenePath(const std::string& sceneName);

@@ -6,6 +6,7 @@
 #include "platform/nav/NavMesh.h"
 #include "platform/nav/NavMeshAgent.h"
 #include "platform/nav/NavMeshBake.h"
+#include "platform/nav/NavMeshObstacle.h"
 #include "platform/physics/BoxCollider.h"
 #include "support/EngineTest.h"
 
@@ -175,6 +176,51 @@ TEST_F(NavMeshBakeTest, FullCrowdGrowsAndEveryoneWalksOnUndisturbed) {
     EXPECT_EQ(NavMesh::ActiveAgentCount(), first + 1);
     StepSeconds(25);
     for (int i = 0; i < first; ++i) EXPECT_LT(agents[static_cast<size_t>(i)]->remainingDistance(), 1.0f) << i;
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(NavMeshBakeTest, MovingCarvingObstacleRebakesOnlyTheTilesAroundIt) {
+    GameObject* ground = GameObject::Create("Ground");
+    ground->setLayer(Layers::Ground);
+    ground->transform().setPosition({0, -0.5f, 0});
+    ground->AddComponent<BoxCollider>()->size = {60, 1, 60};
+    GameObject* rock = GameObject::Create("Rock");
+    rock->transform().setPosition({-20, 1, -20});
+    auto* obstacle = rock->AddComponent<NavMeshObstacle>();
+    obstacle->size = {2, 2, 2};
+    obstacle->carve = true;
+    ASSERT_TRUE(NavMesh::Build());
+    ASSERT_TRUE(NavMesh::IsTiled());  // carving may change the mesh: it is baked in tiles
+    const dtNavMesh* mesh = NavMesh::detourMesh();
+    const dtTileRef farTile = mesh->getTileRefAt(4, 4, 0);
+    ASSERT_NE(farTile, 0u);
+    NavMeshHit hit;
+    EXPECT_FALSE(NavMesh::SamplePosition({-20, 0, -20}, hit, 0.5f));
+
+    // An agent walking through where the rock goes next.
+    NavMeshAgent* walker = GameObject::Create("Walker")->AddComponent<NavMeshAgent>();
+    walker->transform().setPosition({-20, 0, -4});
+    Step();
+    walker->SetDestination({-20, 0, -26});
+    const int before = NavMesh::TilesRebaked();
+    rock->transform().setPosition({-20, 1, -13});
+    Step();
+    EXPECT_EQ(NavMesh::detourMesh(), mesh);  // the same mesh, not a new bake
+    EXPECT_GE(NavMesh::TilesRebaked() - before, 1);
+    EXPECT_LE(NavMesh::TilesRebaked() - before, 4);  // of 25
+    EXPECT_EQ(mesh->getTileRefAt(4, 4, 0), farTile);
+    EXPECT_TRUE(NavMesh::SamplePosition({-20, 0, -20}, hit, 0.2f));   // the old hole is ground again
+    EXPECT_FALSE(NavMesh::SamplePosition({-20, 0, -13}, hit, 0.5f));  // the new one cut
+    float closest = 100;
+    for (int i = 0; i < 600; ++i) {
+        Step();
+        closest = std::min(closest, std::hypot(walker->transform().position().x + 20, walker->transform().position().z + 13));
+    }
+    EXPECT_GT(closest, 1.2f);  // went round the rock's new place
+    EXPECT_LT(walker->remainingDistance(), 0.3f);
 }
 
 }  // namespace
