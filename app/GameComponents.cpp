@@ -3,6 +3,7 @@
 
 #include "app/BattleEndStandIn.h"
 #include "app/BehaviourTreeDemo.h"
+#include "app/UiDemo.h"
 #include "app/GameGlobal.h"
 #include "app/HpBarDemo.h"
 #include "app/LoadingSceneController.h"
@@ -88,4 +89,5 @@ void RegisterGameComponents() {
     engine::ComponentRegistry::Register<HpBarDemo>();
     engine::ComponentRegistry::Register<BehaviourTreeDemo>();
     engine::ComponentRegistry::Register<BattleEndStandIn>();
+    engine::ComponentRegistry::Register<UiDemo>();
 }

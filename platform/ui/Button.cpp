@@ -3,6 +3,7 @@
 
 #include "platform/GameObject.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/SpriteAtlas.h"
 
 namespace engine {
 
@@ -31,14 +32,27 @@ void Button::OnPointerUp(const PointerEventData&) {
 
 void Button::OnDisable() {
     mPressed = false;
+    RefreshTint();
     if (Graphic* g = Target()) g->stateTint = Color(1, 1, 1, 1);
 }
 
 void Button::RefreshTint() {
     Graphic* g = Target();
     if (!g) return;
+    auto* img = dynamic_cast<Image*>(g);
+    if (img && !pressedSprite.empty() && !mPressedSprite) mPressedSprite = LoadSprite(pressedSprite);
+    const bool swap = img && mPressedSprite && mPressed && IsInteractable();
+    if (swap != mSwapped) {
+        if (swap) {
+            mNormalSprite = img->sprite();
+            img->setSprite(mPressedSprite);
+        } else {
+            img->setSprite(mNormalSprite);
+        }
+        mSwapped = swap;
+    }
     if (!IsInteractable()) g->stateTint = disabledColor;
-    else if (mPressed) g->stateTint = pressedColor;
+    else if (mPressed && !mPressedSprite) g->stateTint = pressedColor;
     else g->stateTint = Color(1, 1, 1, 1);
 }
 

@@ -6,6 +6,9 @@
 #include "platform/ui/Graphic.h"
 #include "platform/ui/UiEvent.h"
 
+#include <memory>
+#include <string>
+
 namespace engine {
 
 /// Clicked when a touch that went down on it is lifted over it. The target graphic (the Graphic
@@ -19,6 +22,8 @@ public:
     Ref<Graphic> targetGraphic;
     Color pressedColor{0.78f, 0.78f, 0.78f, 1.0f};
     Color disabledColor{0.78f, 0.78f, 0.78f, 0.5f};
+    /// When set ("Atlas:name"), the target image shows this sprite while pressed instead of the tint.
+    std::string pressedSprite;
     UiEvent onClick;
 
     static void Fields(FieldList<Button>& f) {
@@ -26,7 +31,8 @@ public:
             .Add("mainButton", &Button::mainButton, "the screen's main button, pressed by the Space key")
             .Add("targetGraphic", &Button::targetGraphic, "graphic tinted by the button's state (default: the one on this object)")
             .Add("pressedColor", &Button::pressedColor, "tint while pressed")
-            .Add("disabledColor", &Button::disabledColor, "tint while not interactable");
+            .Add("disabledColor", &Button::disabledColor, "tint while not interactable")
+            .Add("pressedSprite", &Button::pressedSprite, "sprite of the target image while pressed (\"Atlas:name\"), instead of the tint");
     }
 
     /// Interactable, and no canvas group above forbids it.
@@ -46,6 +52,8 @@ private:
     void RefreshTint();
     Graphic* Target() const;
     bool mPressed = false;
+    std::shared_ptr<Sprite> mNormalSprite, mPressedSprite;
+    bool mSwapped = false;
 };
 
 }  // namespace engine

@@ -76,7 +76,7 @@ public:
         GraphicFields(f);
         f.Add("sprite", &Image::mSpriteRef, "\"AtlasPath:spriteName\" or the resource path of an image")
             .Add("grey", &Image::mGrey, "drawn in grey (locked cards)")
-            .Add("type", &Image::type, "0 simple, 1 sliced (nine-slice by the sprite's border)")
+            .Add("imageType", &Image::type, "0 simple, 1 sliced (nine-slice by the sprite's border)")
             .Add("preserveAspect", &Image::preserveAspect, "keep the sprite's proportions")
             .Add("fillMethod", &Image::fillMethod, "0 whole, 1 horizontal, 2 vertical, 3 radial")
             .Add("fillAmount", &Image::fillAmount, "part shown when filled, 0..1")
