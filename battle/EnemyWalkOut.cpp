@@ -13,11 +13,3 @@ std::vector<std::pair<int, int>> EnemyWalkOut::DismissGroups(int enemyCount, int
     for (int s = 0; s < enemyCount; s += step) out.emplace_back(s, std::min(enemyCount - 1, s + bornPoints - 1));
     return out;
 }
-
-std::vector<std::pair<int, int>> EnemyWalkOut::WalkOutGroups(int enemyCount, int bornPoints) {
-    std::vector<std::pair<int, int>> out;
-    if (enemyCount <= 0) return out;
-    if (bornPoints <= 0) return {{0, enemyCount - 1}};
-    for (int s = 0; s < enemyCount; s += bornPoints) out.emplace_back(s, std::min(enemyCount - 1, s + bornPoints - 1));
-    return out;
-}

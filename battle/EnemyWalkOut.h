@@ -1,4 +1,5 @@
-// How the enemy army leaves the castle: born points, dismiss-line groups and walk-out groups.
+// How the enemy army leaves the castle: born points and dismiss-line groups (the walk-out itself is
+// the battle's routine, which waits kGroupDelay after every L enemies).
 #pragma once
 
 #include <utility>
@@ -16,7 +17,4 @@ public:
     /// Dismiss groups as [first, last] enemy indexes: starting at 0 and advancing by L − 1 (by 1 when
     /// there is a single born point); none without born points.
     static std::vector<std::pair<int, int>> DismissGroups(int enemyCount, int bornPoints);
-    /// Walk-out groups as [first, last]: groups of L in spawn order; one group of all enemies without
-    /// born points.
-    static std::vector<std::pair<int, int>> WalkOutGroups(int enemyCount, int bornPoints);
 };

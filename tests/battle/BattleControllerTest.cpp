@@ -20,7 +20,10 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/RectTransform.h"
 #include "data/GlobalConstant.h"
+#include "units/AttackAreaParam.h"
+#include "units/BuffManager.h"
 #include "units/SoldierController.h"
+#include "units/StrikeJumpManager.h"
 
 #include <fstream>
 #include <iterator>
@@ -542,4 +545,110 @@ TEST_F(BattleControllerTest, NoKnightLosesHitPointsBeforeFight) {
     int32_t lost = 0;
     for (size_t i = 0; i < hp.size() && i < b->GetKnightArmy().size(); ++i) lost += hp[i] - b->GetKnightArmy()[i]->CurHp;
     EXPECT_TRUE(lost > 0 || b->GetKnightArmy().size() < hp.size()) << "the fight reaches the knights";
+}
+
+// Area blows resolved by the battle: the side they aim at, damage less the target's defence,
+// buffs only on one's own side, a knock-back flight when the blow carries one; for each shape.
+TEST_F(BattleControllerTest, AreaBlowsHitTheSideTheyAimAtLessDefenceAndThrowBack) {
+    SetPlayer(0, {{2, 1}, {12, 1}});
+    BattleController* b = LoadBattle();
+    ASSERT_EQ(b->GetKnightArmy().size(), 2u);
+    ASSERT_FALSE(b->GetEnemyArmy().empty());
+    SoldierController* knight = b->GetKnightArmy()[0];
+    SoldierController* other = b->GetKnightArmy()[1];
+    SoldierController* enemy = b->GetEnemyArmy()[0];
+    ASSERT_GT(glm::distance(knight->position(), other->position()), 3.0f);
+    ASSERT_GT(knight->CurDef, 0);
+    const Vector3 at = knight->position();
+    enum Shape { Circle, Sector, Rectangle };
+    struct Case {
+        Shape shape;
+        bool byEnemy;
+        int32_t targetType;
+        int64_t strike;
+        bool knightHurt;
+    };
+    const Case cases[] = {
+        {Circle, true, 0, 0, true},      // an enemy's blow hits the knights
+        {Sector, true, 0, 0, true},
+        {Rectangle, true, 0, 0, true},
+        {Circle, false, 0, 0, false},    // a knight's blow at the same spot hits enemies only
+        {Rectangle, false, 0, 0, false},
+        {Circle, true, 1, 0, false},     // aimed at its own side: buffs, no damage
+        {Circle, false, 1, 0, false},    // a knight's support blow: no damage to its own side either
+        {Sector, true, 0, 1, true},      // with a knock-back record: thrown
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "shape " << c.shape << " byEnemy " << c.byEnemy << " type " << c.targetType << " strike " << c.strike);
+        const int32_t before = knight->CurHp, otherBefore = other->CurHp, enemyBefore = enemy->CurHp;
+        const AttackAreaParam p(100, c.strike, 0.0f, std::nullopt, 10, c.targetType, c.byEnemy);
+        switch (c.shape) {
+            case Circle: EventBus::Broadcast(MsgType::ATTACK_TARGET_IN_CIRCLE, at, 1.0f, p); break;
+            case Sector: EventBus::Broadcast(MsgType::ATTACK_TARGET_IN_SECTOR, at + Vector3(0, 0, -0.5f), engine::Vector2(1.5f, 90.0f), p); break;
+            case Rectangle: EventBus::Broadcast(MsgType::ATTACK_TARGET_IN_RECTANGLE, at + Vector3(0.5f, 0, 0), engine::Vector2(1.0f, 1.0f), p); break;
+        }
+        EXPECT_EQ(before - knight->CurHp, c.knightHurt ? 100 - knight->CurDef : 0);
+        EXPECT_EQ(other->CurHp, otherBefore) << "out of the area";
+        EXPECT_EQ(enemy->CurHp, enemyBefore) << "far away";
+        EXPECT_EQ(knight->strikeMgr()->IsStrikJump(), c.strike > 0);
+    }
+    // Buffs of a blow aimed at one's own side land on that side only.
+    for (int i = 0; i < 120 && knight->strikeMgr()->IsStrikJump(); ++i) Step();
+    const Vector3 now = knight->position();
+    const std::vector<int64_t> attackBuff{1};
+    ASSERT_FALSE(knight->buffMgr()->HasBuffID(0));
+    EventBus::Broadcast(MsgType::ATTACK_TARGET_IN_CIRCLE, now, 1.0f, AttackAreaParam(100, 0, 0.0f, attackBuff, 10, 1, true));
+    EXPECT_FALSE(knight->buffMgr()->HasBuffID(0)) << "the enemies' support blow is for the enemies";
+    EventBus::Broadcast(MsgType::ATTACK_TARGET_IN_CIRCLE, now, 1.0f, AttackAreaParam(100, 0, 0.0f, attackBuff, 10, 1, false));
+    EXPECT_TRUE(knight->buffMgr()->HasBuffID(0)) << "the knights' support blow is for the knights";
+}
+
+// Enemies leave the castle in groups of the born points, 0.3 s of game time apart.
+TEST_F(BattleControllerTest, EnemiesWalkOutInGroupsOfTheBornPointsAPauseApart) {
+    SetPlayer(19, {{2, 6}});
+    BattleController* b = LoadBattle();
+    const auto* stage = Tables().GetBattleStageByID(20);
+    ASSERT_GT(stage->TeamFightTime, 0);
+    const size_t L = stage->EnemyBornPos.size();
+    ASSERT_GE(L, 2u);
+    const auto enemies = b->GetEnemyArmy();
+    ASSERT_GT(enemies.size(), 2 * L);
+    std::vector<int> leftAt(enemies.size(), -1);
+    EventBus::Broadcast(MsgType::BEGIN_BATTLE);
+    for (int f = 0; f < 60 * 10; ++f) {
+        Step();
+        for (size_t i = 0; i < enemies.size(); ++i)
+            if (leftAt[i] < 0 && enemies[i]->State != SoldierController::EnemyState::Born) leftAt[i] = f;
+    }
+    for (size_t i = 0; i < enemies.size(); ++i) {
+        ASSERT_GE(leftAt[i], 0) << i;
+        const size_t group = i / L;
+        EXPECT_EQ(leftAt[i], leftAt[group * L]) << "enemy " << i << " leaves with its group";
+        if (group > 0) {
+            EXPECT_NEAR(leftAt[group * L] - leftAt[(group - 1) * L], 18, 1) << "group " << group << ": 0.3 s after the one before";
+        }
+    }
+}
+
+// Each enemy killed adds its kill money to the battle's gold, announced as the running total.
+TEST_F(BattleControllerTest, KilledEnemiesAnnounceTheRunningKillGold) {
+    struct Totals {
+        std::vector<int64_t> seen;
+        void On(int64_t total) { seen.push_back(total); }
+    } totals;
+    Player().AddArmy();
+    BattleController* b = LoadBattle();
+    EventBus::AddListener(MsgType::REFRESH_TEMP_BATTLE_GOLD, &totals, &Totals::On);
+    std::vector<int64_t> expected;
+    int64_t sum = 0;
+    for (SoldierController* e : b->GetEnemyArmy()) expected.push_back(sum += e->sData.killMoney);
+    StartFight(b);
+    for (int i = 0; i < 60 * 60 && events.win < 0 && events.lose < 0; ++i) Step();
+    ASSERT_GT(events.win, 0);
+    ASSERT_EQ(totals.seen.size(), expected.size());
+    // Both enemies of stage 1 may fall in either order; the totals end at the sum of all.
+    EXPECT_EQ(totals.seen.back(), sum);
+    EXPECT_EQ(events.gold, sum);
+    for (size_t i = 1; i < totals.seen.size(); ++i) EXPECT_GT(totals.seen[i], totals.seen[i - 1]);
+    EventBus::RemoveListener(MsgType::REFRESH_TEMP_BATTLE_GOLD, &totals, &Totals::On);
 }

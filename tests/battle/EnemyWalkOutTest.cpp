@@ -1,4 +1,4 @@
-// Born points, dismiss groups and walk-out groups of the enemy army.
+// Born points and dismiss groups of the enemy army (the walk-out pause is tested on the battle).
 #include "battle/EnemyWalkOut.h"
 
 #include <gtest/gtest.h>
@@ -12,15 +12,12 @@ TEST(EnemyWalkOutTest, ThreeBornPointsAndEightEnemies) {
     for (int k = 0; k < 8; ++k) born.push_back(EnemyWalkOut::BornPointIndex(k, 3));
     EXPECT_EQ(born, (std::vector<int>{0, 1, 2, 0, 1, 2, 0, 1}));
     EXPECT_EQ(EnemyWalkOut::DismissGroups(8, 3), (Groups{{0, 2}, {2, 4}, {4, 6}, {6, 7}}));
-    EXPECT_EQ(EnemyWalkOut::WalkOutGroups(8, 3), (Groups{{0, 2}, {3, 5}, {6, 7}}));
 }
 
 TEST(EnemyWalkOutTest, FewOrNoBornPoints) {
     EXPECT_EQ(EnemyWalkOut::BornPointIndex(4, 0), -1);
     EXPECT_TRUE(EnemyWalkOut::DismissGroups(5, 0).empty());
-    EXPECT_EQ(EnemyWalkOut::WalkOutGroups(5, 0), (Groups{{0, 4}}));  // all at once
     EXPECT_EQ(EnemyWalkOut::DismissGroups(3, 1), (Groups{{0, 0}, {1, 1}, {2, 2}}));
-    EXPECT_TRUE(EnemyWalkOut::WalkOutGroups(0, 3).empty());
     EXPECT_TRUE(EnemyWalkOut::DismissGroups(0, 3).empty());
 }
 
