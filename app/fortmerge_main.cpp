@@ -11,6 +11,7 @@
 #include "platform/audio/Audio.h"
 #include "platform/render/Renderer.h"
 #include "platform/SceneManager.h"
+#include "platform/ui/LayoutWatcher.h"
 #include "platform/Settings.h"
 #include "platform/Time.h"
 #include "platform/World.h"
@@ -26,6 +27,7 @@ namespace {
 
 struct Options {
     bool headless = false;
+    bool watch = false;
     int speed = 1;
     int64_t frames = -1;
     uint64_t seed = 0;
@@ -79,6 +81,7 @@ int main(int argc, char** argv) {
     app.add_option("--data-dir", o.dataDir, "Keep the save, preferences, settings and logs under this folder");
     app.add_option("--screenshot", o.screenshot, "Render offscreen and write the last frame (see --frames) to this PNG file");
     auto* sceneOpt = app.add_option("--scene", o.scene, "Start in this scene instead of \"Splash\" (demo and debug scenes)");
+    app.add_flag("--watch", o.watch, "Load the scene again when its file or a screen layout under content/ changes (and on F5)");
     auto* stageOpt = app.add_option("--stage", o.stage, "Practice: play the battle of this stage (1-80; above 80 a random stage) and save nothing; "
                                                         "headless it autoplays and exits 0 on a win, 1 on a loss, 3 when the battle could not be set up")
                          ->check(CLI::Range(1, std::numeric_limits<int32_t>::max()))
@@ -162,6 +165,7 @@ int main(int argc, char** argv) {
     if (o.headless && !screenshot && (!framesGiven || PracticeBattle::IsEnabled())) o.autoBattle = true;
     AutoBattle::SetEnabled(o.autoBattle);
     if (o.autoBattle && o.scene != "Splash") StageFlow::PrepareDirectStart();
+    if (o.watch) engine::LayoutWatcher::Enable(true);
     if (!engine::SceneManager::LoadScene(o.scene)) {
         engine::Log::Error("the start scene '{}' is missing from {}/Scenes", o.scene, engine::Paths::ContentDir());
         return 1;

@@ -25,7 +25,7 @@ struct Touch {
 
 /// Keys the game reads. Escape is "back"; Space presses the screen's main button; M mutes; F3 shows
 /// the frame statistics; F11 (or Alt+Enter) toggles full screen; F12 writes a screenshot.
-enum class KeyCode { Escape, Space, M, F3, F11, F12 };
+enum class KeyCode { Escape, Space, M, F3, F5, F11, F12 };
 
 /// A frame's touches change only at the start of the frame (FramePhase::Input): a finger put down
 /// shows as Began for exactly one frame, then Moved or Stationary, and Ended (or Canceled) for one

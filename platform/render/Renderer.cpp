@@ -69,6 +69,7 @@ void FeedKey(const SDL_Keysym& key) {
         case SDL_SCANCODE_SPACE: Input::FeedKeyDown(KeyCode::Space); break;
         case SDL_SCANCODE_M: Input::FeedKeyDown(KeyCode::M); break;
         case SDL_SCANCODE_F3: Input::FeedKeyDown(KeyCode::F3); break;
+        case SDL_SCANCODE_F5: Input::FeedKeyDown(KeyCode::F5); break;
         case SDL_SCANCODE_F11: Input::FeedKeyDown(KeyCode::F11); break;
         case SDL_SCANCODE_F12: Input::FeedKeyDown(KeyCode::F12); break;
         case SDL_SCANCODE_RETURN:
