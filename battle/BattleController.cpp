@@ -401,7 +401,7 @@ void BattleController::SpawnOneMonster(const GameObject* tpl, const CallMonsterD
     if (auto* m = go->GetComponent<MonsterController>()) {
         m->InitData(SoldierData::MonsterArmyData(rec, father.isEnemy), this, false, Vector3(0));
         m->MonsterInfo(father.soldierID, fatherInstanceID, rec.LiveTime, rec.CallType);
-        (father.isEnemy ? mEnemySoldiers : mKnightSoldiers).push_back(m);
+        m->JoinBattle();
         mMonsterSoldiers.push_back(m);
     }
     if (!rec.CallEffect.empty()) tolvane::Utils::PlayEffectWithName("Prefabs/Effects/" + rec.CallEffect, pos, engine::Quat::Identity(), rec.EffectDuring);
@@ -425,6 +425,7 @@ void BattleController::CallMonster(int64_t monsterID, int32_t fatherInstanceID, 
     if (!tpl) return;
     const Vector3 at = CalculateMonsterPos(*rec, fatherData, masterPos);
     for (int32_t i = 0; i < rec->CallCount; ++i) SpawnOneMonster(tpl, *rec, fatherData, fatherInstanceID, at);
+    engine::Log::Info("{} x{} summoned by unit {} at ({:.1f}, {:.1f})", rec->MonsterName, rec->CallCount, fatherData.soldierID, at.x, at.z);
 }
 
 void BattleController::BattlePowerStatus() {

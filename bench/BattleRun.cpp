@@ -15,13 +15,17 @@
 #include "platform/GameObject.h"
 #include "platform/Log.h"
 #include "platform/Paths.h"
+#include "platform/Resources.h"
 #include "platform/SceneManager.h"
 #include "platform/Time.h"
+#include "units/SoldierController.h"
 #include "platform/anim/AnimationPlayback.h"
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
+#include <functional>
 #include <ctime>
 #include <cstdlib>
 #include <filesystem>
@@ -40,10 +44,14 @@ struct Result {
     int64_t frames = 0;
     double gameSeconds = 0;
     size_t units = 0;
+    size_t mostMonsters = 0;
     bool finished = false;
 };
 
-Result RunBattle(int32_t won, const std::vector<Squad>& squads) {
+/// Called once the battle scene is set up, before the battle button is pressed.
+using ExtraSetUp = std::function<void(BattleController*)>;
+
+Result RunBattle(int32_t won, const std::vector<Squad>& squads, const ExtraSetUp& extra = {}) {
     engine::Engine::ResetForTests();
     engine::EventBus::Reset();
     engine::SceneManager::CreateScene("Bench");
@@ -62,12 +70,16 @@ Result RunBattle(int32_t won, const std::vector<Squad>& squads) {
     BattleController* battle = go ? go->GetComponent<BattleController>() : nullptr;
     if (!battle) return r;
     for (int i = 0; i < 5 && !battle->isReady(); ++i) engine::Engine::Step();
+    if (extra) extra(battle);
     r.units = battle->GetEnemyArmy().size() + battle->GetKnightArmy().size();
     auto* autoPlayer = battle->GetComponent<AutoBattle>();
     const double t0 = engine::Time::time();
     const int64_t f0 = engine::Time::frameCount();
     constexpr int kMaxFrames = 60 * 60 * 5;  // five minutes of game time
-    for (int i = 0; i < kMaxFrames && autoPlayer && !autoPlayer->finished(); ++i) engine::Engine::Step();
+    for (int i = 0; i < kMaxFrames && autoPlayer && !autoPlayer->finished(); ++i) {
+        engine::Engine::Step();
+        r.mostMonsters = std::max(r.mostMonsters, battle->monsters().size());
+    }
     r.finished = autoPlayer && autoPlayer->finished();
     r.frames = engine::Time::frameCount() - f0;
     r.gameSeconds = engine::Time::time() - t0;
@@ -99,7 +111,7 @@ public:
     std::string dir;
 };
 
-void Run(benchmark::State& state, int32_t won, const std::vector<Squad>& squads) {
+void Run(benchmark::State& state, int32_t won, const std::vector<Squad>& squads, const ExtraSetUp& extra = {}) {
     const double anchor = fmbench::AnchorFrameMicros();
     BattleBench env;
     if (!DataManager::Instance().IsLoaded()) {
@@ -112,7 +124,7 @@ void Run(benchmark::State& state, int32_t won, const std::vector<Squad>& squads)
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
         const std::clock_t c0 = std::clock();
-        last = RunBattle(won, squads);
+        last = RunBattle(won, squads, extra);
         cpu += static_cast<double>(std::clock() - c0) / CLOCKS_PER_SEC;
         wall += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         if (!last.finished) {
@@ -127,6 +139,8 @@ void Run(benchmark::State& state, int32_t won, const std::vector<Squad>& squads)
     state.counters["sim_per_real"] = perBattle > 0 ? last.gameSeconds / perBattle : 0;
     state.counters["us_per_frame"] = last.frames > 0 ? perBattle * 1e6 / static_cast<double>(last.frames) : 0;
     state.counters["x_anchor"] = anchor > 0 ? state.counters["us_per_frame"] / anchor : 0;
+    state.counters["share_of_16_7ms"] = state.counters["us_per_frame"] / (1e6 / 60.0);
+    if (last.mostMonsters > 0) state.counters["monsters_at_most"] = static_cast<double>(last.mostMonsters);
     const double cpuPerBattle = cpu / static_cast<double>(state.iterations());
     state.counters["sim_per_cpu"] = cpuPerBattle > 0 ? last.gameSeconds / cpuPerBattle : 0;
     state.counters["x_save"] = save > 0 ? perBattle * 1e6 / save : 0;
@@ -175,5 +189,33 @@ void BM_SceneLoadToFirstBattleFrame(benchmark::State& state) {
     state.counters["x_empty_frame"] = empty > 0 ? us[us.size() / 2] / empty : 0;
 }
 BENCHMARK(BM_SceneLoadToFirstBattleFrame)->Unit(benchmark::kMillisecond)->Iterations(40);
+
+// 2 x 225 of mixed kinds: stage 80's army (summoners, trap layers, cavalry, archers, catapults)
+// topped up to 225 standing enemies of every kind, against 25 full squads (infantry, archers,
+// spearmen, guardians) whose skills lay traps and throw; the enemies' team skills summon wolves
+// and a golem and rain arrows.
+void BM_BattleMixed2x225(benchmark::State& state) {
+    const int64_t nine[] = {8, 16, 24, 48};
+    std::vector<Squad> squads;
+    for (int cell = 0; cell < 25; ++cell) squads.push_back({cell, nine[cell % 4]});
+    const ExtraSetUp topUp = [](BattleController* b) {
+        const int64_t kinds[] = {1014, 1024, 1034, 1044, 1054, 1064, 1074, 1081, 1083};
+        int k = 0;
+        while (b->GetEnemyArmy().size() < 225) {
+            const auto* rec = DataManager::Instance().csvData.GetEnemyArmyByID(kinds[k % 9]);
+            engine::GameObject* tpl = rec ? engine::Resources::LoadTemplate("Prefabs/Character/" + rec->ModelPrefab) : nullptr;
+            if (!tpl) return;
+            const engine::Vector3 at(-8.0f - 1.6f * static_cast<float>(k / 16), 0.2f, -12.0f + 1.6f * static_cast<float>(k % 16));
+            engine::GameObject* go = engine::GameObject::Instantiate(tpl, at, engine::Quat::Euler(0, 90, 0));
+            auto* u = go->GetComponent<SoldierController>();
+            u->InitData(SoldierData::EnemyArmyData(*rec), b, false, at);
+            u->DisableSoldier();
+            u->JoinBattle();
+            ++k;
+        }
+    };
+    Run(state, 79, squads, topUp);
+}
+BENCHMARK(BM_BattleMixed2x225)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "units/ArcherSoldierController.h"
 
+#include "platform/Log.h"
 #include "platform/Time.h"
 #include "units/Arrow.h"
 #include "units/SkillManager.h"
@@ -28,6 +29,7 @@ void ArcherSoldierController::OnUpdate() {
     engine::Transform& from = arrowSpawner ? arrowSpawner->transform() : transform();
     engine::GameObject* go = engine::GameObject::Instantiate(tpl, from.position(), from.rotation(), nullptr);
     if (auto* arrow = go->GetComponent<Arrow>()) arrow->FlyToTarget(target, sData.arrowFlyHeight, mImpactTemplate.Get());
+    engine::Log::Debug("archer at ({:.1f}, {:.1f}) shoots at ({:.1f}, {:.1f})", position().x, position().z, target->position().x, target->position().z);
 }
 
 engine::Vector3 ArcherSoldierController::GetBulletSpawnPos() { return arrowSpawner ? arrowSpawner->transform().position() : position(); }

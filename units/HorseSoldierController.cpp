@@ -2,6 +2,7 @@
 
 #include "foundation/Utils.h"
 #include "platform/Random.h"
+#include "platform/Log.h"
 #include "platform/Time.h"
 #include "platform/nav/NavMeshAgent.h"
 #include "units/IBattleField.h"
@@ -93,7 +94,10 @@ void HorseSoldierController::OnUpdate() {
                 if (!hasLaunchSkill) {
                     mRush = mSkillMgr->LaunchSkill(sData.skillID);
                     hasLaunchSkill = true;
-                    if (mRush) mAgent->obstacleAvoidanceType = engine::ObstacleAvoidanceType::NoObstacleAvoidance;
+                    if (mRush) {
+                        mAgent->obstacleAvoidanceType = engine::ObstacleAvoidanceType::NoObstacleAvoidance;
+                        engine::Log::Debug("cavalry at ({:.1f}, {:.1f}) charges at ({:.1f}, {:.1f}) (skill {})", self.x, self.z, tp.x, tp.z, sData.skillID);
+                    }
                 }
                 Head(tp);
             }

@@ -1,5 +1,6 @@
 #include "units/MonsterController.h"
 
+#include "platform/Log.h"
 #include "platform/Time.h"
 #include "platform/anim/Animator.h"
 #include "units/IBattleField.h"
@@ -41,6 +42,7 @@ bool MonsterController::KillByFather(std::int64_t fID, std::int32_t fInstanceID)
     if (it == mFatherInstanceIDList.end()) return false;
     mFatherInstanceIDList.erase(it);
     if (!mFatherInstanceIDList.empty()) return false;
+    engine::Log::Info("monster {} at ({:.1f}, {:.1f}) vanishes with its last summoner", sData.nameAlise, position().x, position().z);
     CurHp = 0;
     SoldierDead();
     return true;
@@ -96,7 +98,7 @@ void MonsterController::PlaySkillAction(const std::string& actionName) {
 void MonsterController::SoldierDead() {
     if (IsDead) return;  // a monster dies once, whoever kills it first
     IsDead = true;
-    if (mBattleMgr) mBattleMgr->RemoveSoldier(this, sData.killMoney);
+    LeaveBattle(sData.killMoney);
     PlayState("disappear");
     engine::GameObject::Destroy(gameObject(), 0.5f);
 }

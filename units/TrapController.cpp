@@ -27,6 +27,7 @@ TrapController* TrapController::AddTrap(std::int64_t trapID, const Vector3& pos,
     auto* trap = go->GetComponent<TrapController>();
     if (!trap) trap = go->AddComponent<TrapController>();
     trap->Init(*rec, atk, isEnemy);
+    engine::Log::Debug("trap {} ({}) placed at ({:.1f}, {:.1f}), {} per hit", trapID, rec->TrapPrefab, pos.x, pos.z, trap->damage());
     return trap;
 }
 
@@ -67,6 +68,7 @@ void TrapController::Update() {
     if (mAttackTimeDelta > mTrapData->DamageTime && (type == DisplayType::ByTime || (counted && mCurDamageCount > 0))) {
         mAttackTimeDelta = 0;
         AttackTarget();
+        engine::Log::Debug("trap {} hits for {}, {} hits left", mTrapData->ID, mDamage, mCurDamageCount - 1);
         if (engine::GameObject* fx = mHitEffect.Get()) tolvane::Utils::PlayEffectUsePool(fx, transform().position(), 0.0f);
         --mCurDamageCount;
     }
