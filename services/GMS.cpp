@@ -93,8 +93,7 @@ void GMS::Init() {
     LoadQueue();
     // The advertising id, once: kept only when the user allows ad tracking.
     if (!Prefs::HasKey(ADID_KEY)) {
-        engine::Ref<GMS> self(this);
-        Device::RequestAdvertisingIdentifierAsync([self](const std::string& adid, bool tracking, const std::string&) {
+        Device::RequestAdvertisingIdentifierAsync([](const std::string& adid, bool tracking, const std::string&) {
             if (!tracking || adid.empty()) return;
             Prefs::SetString(ADID_KEY, adid);
             Prefs::Save();

@@ -1,6 +1,7 @@
 // Panel clip files.
 #include "platform/anim/PanelClip.h"
 
+#include "platform/BoundedJson.h"
 #include "platform/Log.h"
 
 #include <nlohmann/json.hpp>
@@ -104,8 +105,8 @@ std::shared_ptr<const PanelClip> PanelClipLibrary::Find(const std::string& name)
 }
 
 std::shared_ptr<PanelClipLibrary> PanelClipLibrary::Parse(const std::string& text, std::string& error) {
-    const nlohmann::json j = nlohmann::json::parse(text, nullptr, false);
-    if (j.is_discarded() || !j.is_object() || !j.contains("clips") || !j["clips"].is_array()) {
+    const nlohmann::json j = BoundedJson::ParseText(text).value_or(nlohmann::json());
+    if (!j.is_object() || !j.contains("clips") || !j["clips"].is_array()) {
         error = "expected {\"clips\": [...]}";
         return nullptr;
     }

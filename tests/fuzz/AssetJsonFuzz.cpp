@@ -1,8 +1,10 @@
-// libFuzzer target: text as a material, an animation clip library, an animator controller and a
-// sprite atlas file (the same document through each reader; the atlas cuts a fixed 64 x 64 image).
+// libFuzzer target: text as a material, an animation clip library, a panel clip library, an animator
+// controller and a sprite atlas file (the same document through each reader; the atlas cuts a fixed
+// 64 x 64 image).
 #include "platform/BoundedJson.h"
 #include "platform/anim/AnimationClip.h"
 #include "platform/anim/AnimatorController.h"
+#include "platform/anim/PanelClip.h"
 #include "platform/render/Material.h"
 #include "platform/render/Texture.h"
 #include "platform/ui/SpriteAtlas.h"
@@ -15,6 +17,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string text = fmfuzz::Text(data, size);
     std::string error;
     (void)engine::AnimationClipLibrary::Parse(text, error);
+    (void)engine::PanelClipLibrary::Parse(text, error);
     const auto j = engine::BoundedJson::ParseText(text);
     if (!j) return 0;
     (void)engine::Material::FromJson(*j, "Materials/Fuzz");
