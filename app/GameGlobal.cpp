@@ -1,6 +1,8 @@
 // Process start: contrast group, device settings, save, analytics and reporting.
 #include "app/GameGlobal.h"
 
+#include "app/SaveWarning.h"
+
 #include "data/SaveManager.h"
 #include "platform/GameObject.h"
 #include "platform/Log.h"
@@ -36,6 +38,7 @@ void GameGlobal::Start() {
     SaveManager::Instance().Init();
     InitAnalytics();
     engine::GameObject::DontDestroyOnLoad(gameObject());
+    gameObject()->AddComponent<SaveWarning>();
 }
 
 void GameGlobal::OnDestroy() {

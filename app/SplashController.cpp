@@ -13,6 +13,7 @@
 #include "platform/FileBytes.h"
 #include "platform/Log.h"
 #include "platform/Paths.h"
+#include "platform/RunStatus.h"
 #include "platform/SceneManager.h"
 
 #include <cmath>
@@ -142,6 +143,7 @@ void SplashController::ShowProgress(float percent) {
 void SplashController::Fail(const std::string& text) {
     mFailure = text;
     engine::Log::Error("splash: {}", text);
+    engine::RunStatus::Fail(text);
     if (auto* m = message.Get()) m->text = text;
     else if (auto* label = progress.Get()) label->text += "\n" + text;
 }

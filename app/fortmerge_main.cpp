@@ -3,11 +3,14 @@
 #include "app/PracticeBattle.h"
 #include "app/StageFlow.h"
 #include "battle/AutoBattle.h"
+#include "data/SaveManager.h"
+#include "platform/DataDirLock.h"
 #include "platform/Engine.h"
 #include "platform/anim/AnimationPlayback.h"
 #include "platform/Log.h"
 #include "platform/Paths.h"
 #include "platform/Random.h"
+#include "platform/RunStatus.h"
 #include "platform/audio/Audio.h"
 #include "platform/render/Renderer.h"
 #include "platform/SceneManager.h"
@@ -18,6 +21,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include <charconv>
 #include <cstdlib>
 #include <iostream>
 #include <limits>
@@ -30,7 +34,9 @@ struct Options {
     bool watch = false;
     int speed = 1;
     int64_t frames = -1;
+    std::string framesText;
     uint64_t seed = 0;
+    std::string seedText;
     bool seedGiven = false;
     std::string dataDir;
     std::string logLevel = "info";
@@ -56,6 +62,54 @@ bool SetUpPractice(const Options& o) {
     return true;
 }
 
+// A whole decimal number that fits the type, nothing before or after it.
+template <class Int>
+bool ParseWhole(const std::string& text, Int& out) {
+    const char* end = text.data() + text.size();
+    const auto [p, ec] = std::from_chars(text.data(), end, out);
+    return !text.empty() && ec == std::errc() && p == end;
+}
+
+// --frames and --seed: a number out of range is refused, never wrapped or taken for "no limit".
+bool ReadNumbers(Options& o, bool framesGiven) {
+    if (framesGiven && (!ParseWhole(o.framesText, o.frames) || o.frames < 0)) {
+        std::cerr << "--frames: \"" << o.framesText << "\" is not a frame count from 0 to " << std::numeric_limits<int64_t>::max() << "\n";
+        return false;
+    }
+    if (o.seedGiven && (o.seedText.empty() || o.seedText[0] == '-' || !ParseWhole(o.seedText, o.seed))) {
+        std::cerr << "--seed: \"" << o.seedText << "\" is not a seed from 0 to " << std::numeric_limits<uint64_t>::max() << "\n";
+        return false;
+    }
+    return true;
+}
+
+// One copy of the game per data folder. False when another copy holds it.
+bool LockDataDir() {
+    std::string error;
+    switch (engine::DataDirLock::Acquire(engine::Paths::DataDir(), error)) {
+        case engine::DataDirLock::Result::Held: return true;
+        case engine::DataDirLock::Result::HeldByAnother:
+            engine::Log::Error("{}; this copy stops", error);
+            return false;
+        case engine::DataDirLock::Result::Unavailable:
+            engine::Log::Warning("{}; running without the lock", error);
+            return true;
+    }
+    return true;
+}
+
+// The exit code once the loop has ended: a run that could not do what it was asked is not a success,
+// and progress that could not be saved (even by a last try) is reported with its own code.
+int FinalExitCode(int rc) {
+    if (rc == 0 && engine::RunStatus::Failed()) rc = PracticeBattle::IsEnabled() ? 3 : 1;
+    SaveManager& save = SaveManager::Instance();
+    if (save.HasUnsavedProgress() && !save.FileSync()) {
+        engine::Log::Error("{}: the progress of this run is lost (exit code 4)", save.UnsavedText());
+        rc = 4;
+    }
+    return rc;
+}
+
 bool HasDisplay() {
     const char* x = std::getenv("DISPLAY");
     const char* w = std::getenv("WAYLAND_DISPLAY");
@@ -76,8 +130,8 @@ int main(int argc, char** argv) {
     app.set_version_flag("--version", std::string("fortmerge ") + FM_VERSION);
     Options o;
     app.add_flag("--headless", o.headless, "Run without a window: null renderer, silent audio, fixed 1/60 s steps");
-    app.add_option("--frames", o.frames, "Stop after this many frames (headless default: 3600, or the end of the autoplayed battle)")->check(CLI::NonNegativeNumber);
-    auto* seedOpt = app.add_option("--seed", o.seed, "Seed of the game's random source, to replay a game");
+    auto* framesOpt = app.add_option("--frames", o.framesText, "Stop after this many frames (headless default: 3600, or the end of the autoplayed battle)");
+    auto* seedOpt = app.add_option("--seed", o.seedText, "Seed of the game's random source (0 to 2^64-1), to replay a game");
     app.add_option("--data-dir", o.dataDir, "Keep the save, preferences, settings and logs under this folder");
     app.add_option("--screenshot", o.screenshot, "Render offscreen and write the last frame (see --frames) to this PNG file");
     auto* sceneOpt = app.add_option("--scene", o.scene, "Start in this scene instead of \"Splash\" (demo and debug scenes)");
@@ -104,9 +158,11 @@ int main(int argc, char** argv) {
         return 2;  // usage error
     }
     o.seedGiven = seedOpt->count() > 0;
+    if (!ReadNumbers(o, framesOpt->count() > 0)) return 2;
 
     engine::Paths::Init(o.dataDir);
     engine::Log::Init(engine::Paths::StateDir(), ParseLevel(o.logLevel));
+    if (!LockDataDir()) return 1;
     if (std::string missing; !engine::Paths::LocateGameFiles(missing)) {
         engine::Log::Error("{}", missing);
         return 1;
@@ -114,10 +170,10 @@ int main(int argc, char** argv) {
     engine::Log::Debug("game files: {} and {}", engine::Paths::ContentDir(), engine::Paths::GeneratedDir());
     // Settings: documented defaults, then the settings file, then the command line.
     engine::Settings::Reload();
-    if (!o.server.empty()) engine::Settings::Set("server_url", o.server);
+    if (!o.server.empty() && !engine::Settings::Set("server_url", o.server)) return 2;
     for (const auto& kv : o.sets)
         if (!engine::Settings::ApplyOverride(kv)) {
-            engine::Log::Error("unknown setting in --set {}; known settings:\n{}", kv, engine::Settings::Describe());
+            engine::Log::Error("--set {} refused; known settings:\n{}", kv.substr(0, 100), engine::Settings::Describe());
             return 2;
         }
     if (!SetUpPractice(o)) return 2;
@@ -185,5 +241,5 @@ int main(int argc, char** argv) {
     engine::World::Clear();  // every object gets its OnDisable/OnDestroy (the session end is recorded there)
     engine::Audio::Shutdown();
     engine::Renderer::Shutdown();
-    return rc;
+    return FinalExitCode(rc);
 }

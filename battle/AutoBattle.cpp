@@ -5,6 +5,7 @@
 #include "data/PlayerConfig.h"
 #include "foundation/MsgType.h"
 #include "platform/Engine.h"
+#include "platform/RunStatus.h"
 #include "platform/EventBus.h"
 #include "platform/GameObject.h"
 #include "platform/Log.h"
@@ -43,9 +44,8 @@ void AutoBattle::Update() {
     if (button) button->Click();
     else EventBus::Broadcast(MsgType::BEGIN_BATTLE);
     if (battle->GetKnightArmy().empty()) {
-        Log::Info("auto battle: no soldier for battle");
         mFinished = true;
-        if (engine::Engine::IsHeadless()) engine::Engine::Quit();
+        engine::RunStatus::Fail("auto battle: no soldier for battle");
     }
 }
 

@@ -22,6 +22,7 @@
 #include "foundation/Utils.h"
 #include "platform/EventBus.h"
 #include "platform/Log.h"
+#include "platform/RunStatus.h"
 #include "platform/Random.h"
 #include "platform/SceneManager.h"
 #include "platform/Time.h"
@@ -129,6 +130,16 @@ void BattleController::Start() {
     LoadKnightFormation();
     LoadEnemyFormation();
     SpawnAllEnemies();
+    if (!mEnemyFormationName.empty() && mEnemySoldiers.empty()) {
+        // The stage names its enemies but none could be read: the battle would end at once as a win
+        // that was never fought.
+        mUnplayable = true;
+        BattleSupport::ShowTip("the enemies of this stage could not be read");
+        engine::RunStatus::Fail(fmt::format("stage {}: no enemy could be read from its formation file '{}'; the battle cannot be fought", level,
+                                            mEnemyFormationName));
+        StartRoutine(BackToTownUnplayed());
+        return;
+    }
     ChechMergeSolider();
     EventBus::Broadcast(MsgType::SHOW_BATTLE_BTN);
     EventBus::Broadcast(MsgType::SHOW_UNLOCK_GRID_PANEL);
@@ -213,8 +224,14 @@ void BattleController::LoadEnemyFormation() {
         const int n = static_cast<int>(rs->FormationFileName.size());
         name = rs->FormationFileName[static_cast<size_t>(engine::Random::Range(0, n))];
     }
+    mEnemyFormationName = name;
     if (name.empty()) return;
     mEnemyGrid.Load(name);
+}
+
+engine::Routine BattleController::BackToTownUnplayed() {
+    co_await engine::WaitForRealSeconds(kUnplayableSeconds);
+    engine::SceneManager::LoadScene(GlobalConstant::Scene_main_city);
 }
 
 Vector3 BattleController::GetEnemyBornPos(int k) const {
@@ -468,6 +485,7 @@ void BattleController::ReleaseCellBackgrounds() {
 int32_t BattleController::StageLevel() const { return Player().NextLevel(); }
 
 void BattleController::BeginBattle() {
+    if (mUnplayable) return;
     if (mKnightSoldiers.empty()) {
         BattleSupport::ShowTip("no soldier for battle");
         EventBus::Broadcast(MsgType::RECYCLE_HIDE);

@@ -166,6 +166,9 @@ private:
     void ChechMergeSolider();
     void ReleaseCellBackgrounds();
     engine::Routine WalkingOutOneByOne();
+    /// A stage whose enemies cannot be read: the error stays up this long, then the town loads.
+    static constexpr float kUnplayableSeconds = 3.0f;
+    engine::Routine BackToTownUnplayed();
     void CheckLineUp();
     bool CheckFallingDown(int64_t strikeID) const;
     void HitTarget(SoldierController* target, const engine::Vector3& centre, float radius, const AttackAreaParam& p);
@@ -193,6 +196,8 @@ private:
     KnightGrid mGrid;
     bool mBattleStarted = false;
     bool mReady = false;
+    bool mUnplayable = false;  // no enemy could be read: the battle cannot be fought, nor won
+    std::string mEnemyFormationName;
     engine::EventSubscriptions mEvents;
     bool mCloseMergeTouch = false;
     std::vector<SoldierController*> mKnightSoldiers;

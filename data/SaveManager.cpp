@@ -6,6 +6,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cerrno>
+
 SaveManager::SaveManager() { tolvane::SoundManager::Instance().SetSwitches(this); }
 
 SaveManager::~SaveManager() {
@@ -68,9 +70,36 @@ bool SaveManager::SaveGloableCfg() {
     return FileSync();
 }
 
-bool SaveManager::FileSync() { return file && (mReadOnly || file->FileSync()); }
+bool SaveManager::FileSync() {
+    if (!file) return false;
+    if (mReadOnly) return true;
+    // Every write holds both whole records, so the next save point retries whatever this one lost.
+    const bool ok = file->FileSync();
+    if (ok && mUnsaved) engine::Log::Info("SaveManager: progress saved again");
+    mUnsaved = !ok;
+    mLastError = ok ? 0 : file->LastError();
+    return ok;
+}
 
-void SaveManager::Close() { file.reset(); }
+std::string SaveManager::UnsavedText() const {
+    if (!mUnsaved) return {};
+    switch (mLastError) {
+        case ENOSPC:
+        case EDQUOT: return "progress not saved: disk full";
+        case EROFS:
+        case EACCES:
+        case EPERM: return "progress not saved: the save folder is read-only";
+        case ENOTDIR:
+        case ENOENT: return "progress not saved: the save folder cannot be made";
+        default: return "progress not saved: the save file cannot be written";
+    }
+}
+
+void SaveManager::Close() {
+    file.reset();
+    mUnsaved = false;
+    mLastError = 0;
+}
 
 int SaveManager::CompareArmyKind(const PlayerCampCell& a, const PlayerCampCell& b) {
     if (a.HasUnit() && b.HasUnit()) return a.armyKind < b.armyKind ? -1 : (a.armyKind > b.armyKind ? 1 : 0);

@@ -8,6 +8,7 @@
 #include "platform/SaveFile.h"
 
 #include <memory>
+#include <string>
 
 /// The records are changed in place by their callers, who then call SavePlayerCfg() or SaveGloableCfg();
 /// nothing is written otherwise. The global record's switches are the sound manager's: the save installs
@@ -34,8 +35,13 @@ public:
     /// Stores the record under its key and writes the file; false when it did not reach storage.
     bool SavePlayerCfg();
     bool SaveGloableCfg();
-    /// Writes the save file to storage.
+    /// Writes the save file to storage. When it fails the records stay in memory, the progress counts as
+    /// unsaved, and every later save point writes them again.
     bool FileSync();
+    /// True after a write failed and no later one succeeded: what the player did since is only in memory.
+    bool HasUnsavedProgress() const { return mUnsaved; }
+    /// The line the player is shown while progress is unsaved ("progress not saved: disk full"); empty otherwise.
+    std::string UnsavedText() const;
     /// While on, the records change in memory only: the save calls write nothing and answer true,
     /// and Init reads the file only the first time (a practice battle, which must leave the
     /// player's progress as it was).
@@ -55,4 +61,6 @@ public:
 
 private:
     bool mReadOnly = false;
+    bool mUnsaved = false;
+    int mLastError = 0;
 };

@@ -1,6 +1,7 @@
 // The frame, written once: input, routines and timers, Update, navigation, LateUpdate, destruction,
 // scene change, render; and the loop that runs it on a fixed step.
 #include "platform/Engine.h"
+#include "platform/RunStatus.h"
 
 #include "platform/Log.h"
 #include "platform/Resources.h"
@@ -152,6 +153,7 @@ void Engine::ResetForTests() {
     gAccumulator = 0;
     sDrawn = 0;
     sQuit = false;
+    RunStatus::ResetForTests();
     sSuspended = false;
     sSpeed = 1;
 }

@@ -219,24 +219,49 @@ struct SaveFile::Impl {
     bool mainExists = false;
     // An unreadable file could not be moved aside: writing would destroy it, so writes are refused.
     bool blocked = false;
+    int blockedErrno = 0;  // why the unreadable file could not be moved aside
+    // errno of the last FileSync, 0 when it reached storage.
+    int lastError = 0;
 
+    std::string bak;  // the backup copy: "<path>.bak", or "<path>.bak-2" while something else has that name
     void Open();
+    void ChooseBackup(bool mainReadable);
     bool KeepBackup();
 };
 
+// A folder (or any other non-file) named like the backup can neither be read nor replaced: the
+// backups go under the second name instead. A damaged backup beside a good file is moved aside, so
+// the next write's backup does not silently replace it.
+void SaveFile::Impl::ChooseBackup(bool mainReadable) {
+    const std::string first = path + ".bak";
+    struct stat st {};
+    if (::lstat(first.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+        bak = path + ".bak-2";
+        Log::Error("Save backup {} is not a file; backups are kept as {} instead", first, bak);
+        return;
+    }
+    bak = first;
+    if (!mainReadable) return;  // Open reads (and if need be moves aside) the backup itself
+    ReadResult backup = ReadStore(bak);
+    if (backup.status != ReadStatus::Damaged) return;
+    if (auto aside = MoveAside(bak)) Log::Error("Save backup {} cannot be read ({}); moved aside to {}", bak, backup.why, *aside);
+    else Log::Error("Save backup {} cannot be read ({}) and cannot be moved aside", bak, backup.why);
+}
+
 void SaveFile::Impl::Open() {
     ReadResult main = ReadStore(path);
+    ChooseBackup(main.status == ReadStatus::Ok);
     if (main.status == ReadStatus::Ok) {
         records = std::move(main.records);
         mainBytes = std::move(main.bytes);
         mainExists = true;
         return;
     }
-    const std::string bak = path + ".bak";
     if (main.status == ReadStatus::Damaged) {
         if (auto aside = MoveAside(path)) {
             Log::Error("Save file {} cannot be read ({}); moved aside to {}", path, main.why, *aside);
         } else {
+            blockedErrno = errno;
             Log::Error("Save file {} cannot be read ({}) and cannot be moved aside; not writing over it", path, main.why);
             blocked = true;
         }
@@ -254,9 +279,8 @@ void SaveFile::Impl::Open() {
     }
 }
 
-// Keeps the file now at `path` as "<path>.bak", replacing the older backup in one rename.
+// Keeps the file now at `path` as the backup, replacing the older backup in one rename.
 bool SaveFile::Impl::KeepBackup() {
-    const std::string bak = path + ".bak";
     const std::string bakTmp = bak + ".tmp";
     if (int e = Fault(Step::Backup)) {
         errno = e;
@@ -306,21 +330,27 @@ std::vector<std::string> SaveFile::Keys() const {
 
 bool SaveFile::FileSync() {
     Impl& m = *mImpl;
+    m.lastError = Sync();
+    return m.lastError == 0;
+}
+
+int SaveFile::Sync() {
+    Impl& m = *mImpl;
     if (m.blocked) {
         Log::Error("Save file {} not written: the unreadable file there could not be moved aside", m.path);
-        return false;
+        return m.blockedErrno ? m.blockedErrno : EIO;
     }
     std::vector<std::uint8_t> bytes = Encode(m.records);
     if (bytes.size() > kMaxFileBytes) {
         // It could never be read back; the file on disk stays as it was.
         Log::Error("Save file {} not written: {} bytes is above the limit of {} MB", m.path, bytes.size(), kMaxFileBytes >> 20);
-        errno = EFBIG;
-        return false;
+        return EFBIG;
     }
     const std::string tmp = m.path + ".tmp";
     if (!WriteSynced(tmp, bytes, true)) {
-        Log::Error("Save file {} not written ({}); the previous file is kept", m.path, ErrnoText(errno));
-        return false;
+        const int e = errno;
+        Log::Error("Save file {} not written ({}); the previous file is kept", m.path, ErrnoText(e));
+        return e ? e : EIO;
     }
     if (m.mainExists && !m.KeepBackup())
         Log::Warning("Save file {}: backup not kept ({})", m.path, ErrnoText(errno));
@@ -329,7 +359,7 @@ bool SaveFile::FileSync() {
         if (!e) e = errno;
         ::unlink(tmp.c_str());
         Log::Error("Save file {} not written ({}); the previous file is kept", m.path, ErrnoText(e));
-        return false;
+        return e ? e : EIO;
     }
     m.mainExists = true;
     m.mainBytes = std::move(bytes);
@@ -337,14 +367,16 @@ bool SaveFile::FileSync() {
     if (e || !SyncDir(m.dir)) {
         if (!e) e = errno;
         Log::Error("Save file {} written but its folder was not flushed ({})", m.path, ErrnoText(e));
-        return false;
+        return e ? e : EIO;
     }
-    return true;
+    return 0;
 }
+
+int SaveFile::LastError() const { return mImpl->lastError; }
 
 const std::string& SaveFile::Path() const { return mImpl->path; }
 
-std::string SaveFile::BackupPath() const { return mImpl->path + ".bak"; }
+std::string SaveFile::BackupPath() const { return mImpl->bak; }
 
 std::vector<std::uint8_t> SaveFile::Encode(const json& records) { return Wrap(json::to_cbor(records)); }
 

@@ -58,10 +58,12 @@ public:
     /// Writes every record to storage atomically. False (with an error line) when the write failed; the
     /// file on disk is then unchanged.
     bool FileSync();
+    /// The errno of the last FileSync (ENOSPC for a full disk), 0 when it reached storage.
+    int LastError() const;
 
     /// Absolute path of the file.
     const std::string& Path() const;
-    /// Path of the backup copy ("<path>.bak").
+    /// Path of the backup copy ("<path>.bak", or "<path>.bak-2" when something that is no file has the first name).
     std::string BackupPath() const;
 
     /// Encodes records as the file's bytes (header + payload).
@@ -82,6 +84,7 @@ public:
     static void SetFaultHookForTests(FaultHook hook);
 
 private:
+    int Sync();
     struct Impl;
     std::unique_ptr<Impl> mImpl;
 };

@@ -1,6 +1,7 @@
 // Practice battles: the army text, the fill order, and the game run with --stage for its battle
 // lines, its exit codes and a save left as it was.
 #include "app/PracticeBattle.h"
+#include "tests/support/GameProcess.h"
 
 #include <gtest/gtest.h>
 
@@ -57,22 +58,9 @@ TEST(PracticeBattle, ArmyFillsTheFrontRowFirstFromItsMiddle) {
     for (int i = 0; i < 25; ++i) EXPECT_EQ(sorted[static_cast<size_t>(i)], i);
 }
 
-struct GameRun {
-    int code = -1;
-    std::string output;
-};
+using fmtest::GameRun;
 
-GameRun Game(const std::string& dataDir, const std::string& args) {
-    const std::string cmd = std::string(FM_BINARY_DIR) + "/fortmerge --headless --seed 11 --data-dir " + dataDir + " " + args + " 2>&1";
-    GameRun r;
-    FILE* p = ::popen(cmd.c_str(), "r");
-    if (!p) return r;
-    std::array<char, 4096> buf{};
-    while (size_t n = std::fread(buf.data(), 1, buf.size(), p)) r.output.append(buf.data(), n);
-    const int status = ::pclose(p);
-    r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return r;
-}
+GameRun Game(const std::string& dataDir, const std::string& args) { return fmtest::RunGame("--seed 11 --data-dir " + dataDir + " " + args); }
 
 std::string Bytes(const std::filesystem::path& p) {
     std::ifstream in(p, std::ios::binary);

@@ -276,9 +276,18 @@ TEST_F(SaveManagerTest, FullDiskKeepsThePreviousSaveAndTheGameGoesOn) {
     EXPECT_FALSE(Mgr().SavePlayerCfg());
     EXPECT_TRUE(log.Contains("not written"));
     EXPECT_EQ(Player().gold, 400);
+    EXPECT_TRUE(Mgr().HasUnsavedProgress());
+    EXPECT_EQ(Mgr().UnsavedText(), "progress not saved: disk full");
+
+    // The next save point writes what the failed one lost, and the warning ends.
     SaveFile::SetFaultHookForTests({});
+    Global().isMusicOn = false;
+    ASSERT_TRUE(Mgr().SaveGloableCfg());
+    EXPECT_FALSE(Mgr().HasUnsavedProgress());
+    EXPECT_EQ(Mgr().UnsavedText(), "");
     Restart();
-    EXPECT_EQ(Player().gold, 300);
+    EXPECT_EQ(Player().gold, 400);
+    EXPECT_FALSE(Global().isMusicOn);
 }
 
 TEST_F(SaveManagerTest, SaveBeforeInitIsRefused) {

@@ -138,6 +138,38 @@ TEST_F(SaveFileTest, BothCopiesDamagedStartsEmptyAndKeepsBothAside) {
     EXPECT_EQ(FilesStartingWith("s.bin.bak.damaged-").size(), 1u);
 }
 
+TEST_F(SaveFileTest, DamagedBackupIsKeptAsideAndAFolderInItsPlaceMovesTheBackups) {
+    // A damaged backup beside a good file: said once, kept aside, and the next write backs up again.
+    WriteTwoGenerations();
+    WriteBytes(PathOf("s.bin.bak"), {9, 9, 9});
+    {
+        SaveFile f("s.bin");
+        EXPECT_EQ(LoadedN(f), 2);
+        EXPECT_TRUE(log.Contains("Save backup"));
+        ASSERT_EQ(FilesStartingWith("s.bin.bak.damaged-").size(), 1u);
+        EXPECT_EQ(ReadBytes(FilesStartingWith("s.bin.bak.damaged-")[0]), (std::vector<std::uint8_t>{9, 9, 9}));
+        f.Save("rec", json{{"n", 3}});
+        ASSERT_TRUE(f.FileSync());
+    }
+    EXPECT_EQ((*SaveFile::Decode(ReadBytes(PathOf("s.bin.bak"))))["rec"]["n"], 2);
+
+    // A folder where the backup goes: left alone, the backups go under the other name and are found there.
+    std::filesystem::remove(PathOf("s.bin.bak"));
+    std::filesystem::create_directory(PathOf("s.bin.bak"));
+    log.Clear();
+    {
+        SaveFile f("s.bin");
+        EXPECT_TRUE(log.Contains("is not a file"));
+        EXPECT_EQ(f.BackupPath(), PathOf("s.bin.bak-2"));
+        f.Save("rec", json{{"n", 4}});
+        ASSERT_TRUE(f.FileSync());
+    }
+    EXPECT_TRUE(std::filesystem::is_directory(PathOf("s.bin.bak")));
+    EXPECT_EQ((*SaveFile::Decode(ReadBytes(PathOf("s.bin.bak-2"))))["rec"]["n"], 3);
+    std::filesystem::remove(PathOf("s.bin"));
+    EXPECT_EQ(LoadedN(SaveFile("s.bin")), 3);
+}
+
 TEST_F(SaveFileTest, MissingFileFallsBackToTheBackup) {
     WriteTwoGenerations();
     std::filesystem::remove(PathOf("s.bin"));

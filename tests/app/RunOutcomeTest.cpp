@@ -1,0 +1,123 @@
+// Whole runs of the game that cannot do what they were asked: each says why and exits non-zero.
+#include "data/SaveManager.h"
+#include "platform/Paths.h"
+#include "platform/SaveFile.h"
+#include "tests/support/GameProcess.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+using fmtest::GameRun;
+
+GameRun Game(const std::string& args, const std::string& env = {}) { return fmtest::RunGame(args, env); }
+
+class RunOutcomeTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        root = fs::temp_directory_path() / ("fm-outcome-" + std::to_string(::getpid()));
+        fs::remove_all(root);
+        fs::create_directories(root);
+        data = (root / "data").string();
+    }
+    void TearDown() override {
+        SaveManager::Instance().Close();
+        fs::remove_all(root);
+    }
+    // A copy of the game's files made of links to the real ones, except `replaced` (a path inside
+    // content/ or data/), which gets `text` as its own file.
+    std::string ShareWith(const std::string& replaced, const std::string& text) {
+        const fs::path share = root / "share";
+        const fs::path target = share / replaced;
+        auto linkTree = [&](const fs::path& from, const fs::path& to) {
+            // Real folders along the way to the replaced file, links for everything beside it.
+            std::function<void(const fs::path&, const fs::path&)> walk = [&](const fs::path& src, const fs::path& dst) {
+                fs::create_directories(dst);
+                for (const auto& e : fs::directory_iterator(src)) {
+                    const fs::path d = dst / e.path().filename();
+                    const std::string rel = fs::relative(d, share).string();
+                    if (d == target) continue;
+                    if (e.is_directory() && replaced.rfind(rel + "/", 0) == 0) walk(e.path(), d);
+                    else fs::create_symlink(e.path(), d);
+                }
+            };
+            walk(from, to);
+        };
+        linkTree(FM_CONTENT_DIR, share / "content");
+        linkTree(std::string(FM_BINARY_DIR) + "/data", share / "data");
+        std::ofstream(target, std::ios::binary) << text;
+        return "FORTMERGE_SHARE_DIR=" + share.string();
+    }
+    fs::path root;
+    std::string data;
+};
+
+TEST_F(RunOutcomeTest, NumbersOutOfRangeAreRefusedAsUsageErrors) {
+    for (const char* bad : {"--frames 99999999999999999999", "--frames -1", "--frames 1e3", "--seed -1", "--seed 18446744073709551616"}) {
+        const GameRun r = Game(std::string("--data-dir ") + data + " " + bad);
+        EXPECT_EQ(r.code, 2) << bad << "\n" << r.output;
+    }
+    EXPECT_EQ(Game("--data-dir " + data + " --frames 3 --seed 18446744073709551615").code, 0);
+}
+
+TEST_F(RunOutcomeTest, RunsThatCannotPlayOrSaveExitNonZeroAndKeepTheSave) {
+    // A damaged table file.
+    GameRun r = Game("--data-dir " + data, ShareWith("data/TableData.bin", "not a table file"));
+    EXPECT_EQ(r.code, 1) << r.output;
+    EXPECT_NE(r.output.find("TableData.bin is damaged"), std::string::npos) << r.output;
+
+    // A damaged formation file: the stage cannot be fought, is not won, and nothing is saved as won.
+    fs::remove_all(root / "share");
+    r = Game("--data-dir " + data, ShareWith("content/Resources/Formation/Stage_001.txt", "x\n"));
+    EXPECT_EQ(r.code, 1) << r.output;
+    EXPECT_NE(r.output.find("the battle cannot be fought"), std::string::npos) << r.output;
+    EXPECT_EQ(r.output.find("battle won"), std::string::npos) << r.output;
+    engine::Paths::Init(data);
+    SaveManager::Instance().Close();
+    SaveManager::Instance().Init();
+    EXPECT_EQ(SaveManager::Instance().playerConfig.curLevelID, 0);
+
+    // A formation without soldiers: the autoplay cannot fight.
+    PlayerConfig& p = SaveManager::Instance().playerConfig;
+    p.curLevelID = 2;
+    p.InitArmyCells();
+    p.UnlockAllArmyCell();
+    ASSERT_TRUE(SaveManager::Instance().SavePlayerCfg());
+    SaveManager::Instance().Close();
+    r = Game("--data-dir " + data);
+    EXPECT_EQ(r.code, 1) << r.output;
+    EXPECT_NE(r.output.find("no soldier for battle"), std::string::npos) << r.output;
+
+    // A file where the data folder should be: nothing can be saved, so the run is no success.
+    const std::string file = (root / "a-file").string();
+    std::ofstream(file) << "x";
+    r = Game("--data-dir " + file);
+    EXPECT_EQ(r.code, 4) << r.output;
+    EXPECT_NE(r.output.find("progress not saved: the save folder cannot be made"), std::string::npos) << r.output;
+}
+
+TEST_F(RunOutcomeTest, SecondCopyOnOneDataFolderStops) {
+    fs::create_directories(data);
+    const int fd = ::open((data + "/.lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::flock(fd, LOCK_EX | LOCK_NB), 0);
+    const GameRun r = Game("--data-dir " + data + " --frames 5");
+    EXPECT_EQ(r.code, 1) << r.output;
+    EXPECT_NE(r.output.find("another copy of Fort Merge is running"), std::string::npos) << r.output;
+    EXPECT_FALSE(fs::exists(data + "/dravoData.bin"));
+    ::close(fd);
+    EXPECT_EQ(Game("--data-dir " + data + " --frames 5").code, 0);
+}
+
+}  // namespace
