@@ -94,4 +94,25 @@ TEST_F(UiDemoTest, ScreenshotShowsTheWidgetsInTheirArt) {
     EXPECT_GE(demo->coinSequence()->CompletedLoops(), 3);
 }
 
+TEST_F(UiDemoTest, ALandscapeWindowKeepsTheWholeLayout) {
+    if (!Renderer::EnsureOffscreenContext(1280, 720)) GTEST_SKIP() << "no 1280 x 720 context";
+    Screen::SetSize(1280, 720);
+    ASSERT_TRUE(SceneManager::LoadScene("UiDemo"));
+    Step(60);
+    const std::string path = (std::filesystem::path(FM_BINARY_DIR) / "ui_demo_landscape.png").string();
+    ASSERT_TRUE(Renderer::Screenshot(path));
+    auto img = Texture::FromFile(path);
+    ASSERT_TRUE(img);
+    ASSERT_EQ(img->width(), 1280);
+    // The 720 x 1280 layout fits the height: the title and the battle button both show, in the middle.
+    const Vector2 battle = At("Battle Button", 0.08f, 0.55f);
+    EXPECT_GT(battle.y, 0);
+    EXPECT_GT(battle.x, 400);
+    const Color c = Mean(*img, battle);
+    EXPECT_GT(c.g, c.r + 0.2f) << "green battle button";
+    const Vector2 top = At("Title", 0.5f, 1.0f);
+    EXPECT_LT(top.y, 720);
+    Screen::SetSize(540, 960);
+}
+
 }  // namespace
