@@ -18,7 +18,6 @@ class LoadingSceneController final : public engine::Behaviour {
     ENGINE_COMPONENT(LoadingSceneController)
 public:
     LoadingSceneController() = default;
-    LoadingSceneController(const LoadingSceneController& o) : engine::Behaviour(o), mSlider(o.mSlider) {}
 
     /// The scene the loading scene is to load.
     static inline std::string sceneName;

@@ -60,9 +60,6 @@ std::string DescribeTableFailure() {
 
 }  // namespace
 
-SplashController::SplashController(const SplashController& o)
-    : engine::Behaviour(o), progress(o.progress), progressSlider(o.progressSlider), fakeProgressSlider(o.fakeProgressSlider), message(o.message) {}
-
 void SplashController::SetTableLoader(std::function<engine::Routine()> loader) { TableLoader() = std::move(loader); }
 
 void SplashController::Awake() {

@@ -22,7 +22,6 @@ class SplashController final : public engine::Behaviour {
     ENGINE_COMPONENT(SplashController)
 public:
     SplashController() = default;
-    SplashController(const SplashController& o);
 
     /// The percentage label, "{0}%"; it keeps its designed text until there is progress.
     engine::Ref<engine::Text> progress;

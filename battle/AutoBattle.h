@@ -2,6 +2,7 @@
 #pragma once
 
 #include "platform/Component.h"
+#include "platform/ComponentRegistry.h"
 #include "platform/EventSubscriptions.h"
 
 #include <cstdint>
@@ -15,8 +16,8 @@ public:
     static void SetEnabled(bool on) { sEnabled = on; }
     static bool IsEnabled() { return sEnabled; }
 
-    AutoBattle() = default;
-    AutoBattle(const AutoBattle& o) : Behaviour(o) {}
+    /// No designer fields: a copy starts afresh.
+    static void Fields(engine::FieldList<AutoBattle>&) {}
 
     bool pressed() const { return mPressed; }
     bool finished() const { return mFinished; }

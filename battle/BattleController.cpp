@@ -77,9 +77,6 @@ void SetMaterial(GameObject* go, const std::string& path) {
 }  // namespace
 
 BattleController::BattleController() = default;
-BattleController::BattleController(const BattleController& o)
-    : Behaviour(o), mat_normal(o.mat_normal), mat_Unlcok(o.mat_Unlcok), knightSpawn(o.knightSpawn), knightCellBgTran(o.knightCellBgTran),
-      enemyArmySpawn(o.enemyArmySpawn) {}
 BattleController::~BattleController() = default;
 
 // ---- creation and first frame ----

@@ -56,7 +56,6 @@ public:
     }
 
     BattleController();
-    BattleController(const BattleController& o);
     ~BattleController() override;
 
     // Unit lists and queries.

@@ -19,7 +19,6 @@ class DelayDisable final : public engine::Behaviour {
 public:
     DelayDisable() = default;
     /// A copy takes the settings; its emitters are collected afresh and no run is pending.
-    DelayDisable(const DelayDisable& o) : engine::Behaviour(o), delay(o.delay), usePool(o.usePool) {}
 
     /// Seconds the effect lives (raised to the longest emitter's duration when it starts).
     float delay = 0.0f;

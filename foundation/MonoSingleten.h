@@ -13,7 +13,6 @@ template <class T>
 class MonoSingleten : public engine::Behaviour {
 public:
     MonoSingleten() = default;
-    MonoSingleten(const MonoSingleten& o) : engine::Behaviour(o) {}
 
     /// The stored instance; when none is stored or it was destroyed, a new object named after T is
     /// made with a T attached, kept across scene changes.

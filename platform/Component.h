@@ -6,6 +6,7 @@
 
 #include <memory>
 #include <string_view>
+#include <type_traits>
 #include <unordered_map>
 
 namespace engine {
@@ -33,9 +34,15 @@ private:
 };
 
 /// Declares the clone and type-name operations of a component class. Put it first in the class body.
+/// A registered type with a field table is copied by its table (each field's copy function) onto a
+/// new instance; any other type by its copy constructor.
 #define ENGINE_COMPONENT(Type)                                                                              \
 public:                                                                                                     \
-    std::unique_ptr<::engine::Component> CloneComponent() const override { return std::make_unique<Type>(*this); } \
+    std::unique_ptr<::engine::Component> CloneComponent() const override {                                  \
+        if (auto copy = CloneByFieldTable()) return copy;                                                  \
+        if constexpr (std::is_copy_constructible_v<Type>) return std::make_unique<Type>(*this);             \
+        else return CloneRefused();                                                                         \
+    }                                                                                                       \
     static constexpr std::string_view StaticTypeName() { return #Type; }                                   \
     std::string_view TypeName() const override { return #Type; }                                           \
                                                                                                             \
@@ -66,6 +73,12 @@ public:
     /// Re-points references after the object tree was copied. The default follows the declared
     /// reference fields of the type's field table.
     virtual void RemapRefs(const RefRemap& map);
+
+    /// A new instance of this registered type with the entries of its field table copied, enabled as
+    /// this one; nullptr when the type is not registered with a field table.
+    std::unique_ptr<Component> CloneByFieldTable() const;
+    /// For a type that can be copied neither way: an error line, and nullptr (the copy goes without it).
+    std::unique_ptr<Component> CloneRefused() const;
 
     virtual bool IsBehaviour() const { return false; }
 

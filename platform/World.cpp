@@ -21,6 +21,22 @@ void Component::setEnabled(bool e) {
     World::OnEnabledChanged(this);
 }
 
+std::unique_ptr<Component> Component::CloneByFieldTable() const {
+    const ComponentType* t = ComponentRegistry::Find(TypeName());
+    if (!t || !t->hasFieldTable || !t->create) return nullptr;
+    std::unique_ptr<Component> copy = t->create();
+    copy->mName = mName;
+    copy->mEnabled = mEnabled;
+    for (const FieldInfo& f : t->fields)
+        if (f.copy) f.copy(*copy, *this);
+    return copy;
+}
+
+std::unique_ptr<Component> Component::CloneRefused() const {
+    Log::Error("{} on {} cannot be copied: it is not registered with a field table", TypeName(), mGameObject ? mGameObject->name() : std::string("?"));
+    return nullptr;
+}
+
 void Component::RemapRefs(const RefRemap& map) {
     if (const ComponentType* t = ComponentRegistry::Find(TypeName()))
         for (const auto& f : t->fields)
@@ -241,6 +257,7 @@ GameObject* World::CloneTree(const GameObject* src, Transform* parent, RefRemap&
     }
     for (const auto& c : src->mComponents) {
         std::unique_ptr<Component> copy = c->CloneComponent();
+        if (!copy) continue;
         copy->mGameObject = go;
         copy->mAwoken = false;
         copy->mEnabledCalled = false;

@@ -29,9 +29,6 @@ using engine::Vector3;
 
 SoldierController::SoldierController() = default;
 
-SoldierController::SoldierController(const SoldierController& o)
-    : Behaviour(o), AnimationEventReceiver(o), effectAttachNode(o.effectAttachNode), IsUpdate(o.IsUpdate), sData(o.sData) {}
-
 SoldierController::~SoldierController() = default;
 
 Vector3 SoldierController::position() const { return transform().position(); }

@@ -70,11 +70,11 @@ public:
     static void BaseFields(engine::FieldList<T>& f) {
         f.Add("effectAttachNode", &SoldierController::effectAttachNode, "node where skill and buff effects attach");
         f.Add("IsUpdate", &SoldierController::IsUpdate, "targeting and fighting on from the start");
+        f.Keep(&SoldierController::sData);
     }
 
     SoldierController();
     /// A copy takes the designer fields and the stats; companions, target and loads start afresh.
-    SoldierController(const SoldierController& o);
     ~SoldierController() override;
 
     // State, readable and writable by the battle, the skills and the buffs.

@@ -75,9 +75,6 @@ bool FieldCodec<AnimationClipEntry>::Read(const nlohmann::json& j, AnimationClip
     return true;
 }
 
-AnimationPlayback::AnimationPlayback(const AnimationPlayback& o)
-    : Behaviour(o), library(o.library), prefix(o.prefix), clips(o.clips), root(o.root), speed(o.speed) {}
-
 void AnimationPlayback::EnsureClips() const {
     if (mClipsReady) return;
     mClipsReady = true;

@@ -28,8 +28,6 @@ struct FieldCodec<AnimationClipEntry> {
 class AnimationPlayback : public Behaviour {
 public:
     AnimationPlayback() = default;
-    /// Copies the settings; the play head and the part bindings start afresh.
-    AnimationPlayback(const AnimationPlayback& o);
 
     std::string library;
     std::string prefix;

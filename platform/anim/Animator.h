@@ -14,8 +14,6 @@ class Animator : public AnimationPlayback {
     ENGINE_COMPONENT(Animator)
 public:
     Animator() = default;
-    /// Copies the settings; parameters and state start from the controller's defaults.
-    Animator(const Animator& o) : AnimationPlayback(o), controller(o.controller) {}
 
     AnimatorControllerRef controller;
 

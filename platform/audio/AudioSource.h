@@ -24,8 +24,6 @@ class AudioSource final : public Component {
     ENGINE_COMPONENT(AudioSource)
 public:
     AudioSource() = default;
-    /// A copy takes the clip and settings, never the playback.
-    AudioSource(const AudioSource& o) : Component(o), clip(o.clip), loop(o.loop), playOnAwake(o.playOnAwake), mVolume(o.mVolume) {}
     ~AudioSource() override;
 
     std::shared_ptr<AudioClip> clip;

@@ -12,11 +12,6 @@
 
 namespace engine {
 
-NavMeshAgent::NavMeshAgent(const NavMeshAgent& o)
-    : Component(o), speed(o.speed), angularSpeed(o.angularSpeed), acceleration(o.acceleration), stoppingDistance(o.stoppingDistance),
-      radius(o.radius), height(o.height), baseOffset(o.baseOffset), obstacleAvoidanceType(o.obstacleAvoidanceType),
-      updateRotation(o.updateRotation), isStopped(o.isStopped) {}
-
 NavMeshAgent::~NavMeshAgent() { NavMesh::Unregister(this); }
 
 void NavMeshAgent::OnEnable() { NavMesh::Register(this); }

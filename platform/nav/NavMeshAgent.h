@@ -25,8 +25,6 @@ class NavMeshAgent : public Component {
     ENGINE_COMPONENT(NavMeshAgent)
 public:
     NavMeshAgent() = default;
-    /// A copy has the settings, not the crowd slot or the path.
-    NavMeshAgent(const NavMeshAgent& o);
     ~NavMeshAgent() override;
 
     float speed = 3.5f;             ///< top speed, m/s

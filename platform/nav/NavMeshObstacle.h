@@ -9,7 +9,6 @@ class NavMeshObstacle : public Component {
     ENGINE_COMPONENT(NavMeshObstacle)
 public:
     NavMeshObstacle() = default;
-    NavMeshObstacle(const NavMeshObstacle& o) : Component(o), center(o.center), size(o.size), carve(o.carve) {}
     ~NavMeshObstacle() override;
 
     /// Box of the obstacle in local space.

@@ -26,7 +26,6 @@ struct RaycastHit {
 class Collider : public Component {
 public:
     Collider() = default;
-    Collider(const Collider& o) : Component(o) {}
     ~Collider() override;
 
     /// Nearest hit of a world ray (unit direction) no farther than maxDistance.

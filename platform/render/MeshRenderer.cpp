@@ -27,11 +27,8 @@ Mesh* MeshFilter::mesh() {
     return sharedMesh.get();
 }
 
-MeshRenderer::MeshRenderer(const MeshRenderer& o)
-    : Component(o), meshName(o.meshName), color(o.color), materialPath(o.materialPath), visible(o.visible), mMesh(o.mMesh),
-      mMaterial(o.mMaterial), mMaterialResolved(o.mMaterialResolved), mOwnsMaterial(o.mOwnsMaterial) {
-    // A copy gets its own copy of an own material: parameters set on one unit stay on that unit.
-    if (mOwnsMaterial && mMaterial) mMaterial = std::make_shared<Material>(*mMaterial);
+void MeshRenderer::CopyMaterial(MeshRenderer& copy, const MeshRenderer& original) {
+    copy.mMaterial = original.mOwnsMaterial && original.mMaterial ? std::make_shared<Material>(*original.mMaterial) : original.mMaterial;
 }
 
 MeshRenderer::~MeshRenderer() {

@@ -29,7 +29,6 @@ class MeshRenderer : public Component {
     ENGINE_COMPONENT(MeshRenderer)
 public:
     MeshRenderer() = default;
-    MeshRenderer(const MeshRenderer& o);
     ~MeshRenderer() override;
 
     /// Primitive name: "box", "cylinder", "sphere", "cone", "quad", "plane"; empty: the MeshFilter's mesh.
@@ -45,7 +44,11 @@ public:
         f.Add("mesh", &MeshRenderer::meshName, "primitive: box, cylinder, sphere, cone, quad or plane")
             .Add("color", &MeshRenderer::color, "tint, hex RRGGBB or [r, g, b(, a)]")
             .Add("material", &MeshRenderer::materialPath, "resource path of a material file")
-            .Add("visible", &MeshRenderer::visible, "drawn or hidden");
+            .Add("visible", &MeshRenderer::visible, "drawn or hidden")
+            .Keep(&MeshRenderer::mMesh)
+            .Keep(&MeshRenderer::mMaterial, &MeshRenderer::CopyMaterial)
+            .Keep(&MeshRenderer::mMaterialResolved)
+            .Keep(&MeshRenderer::mOwnsMaterial);
     }
 
     /// The mesh drawn: set by code, else the primitive named by meshName, else the MeshFilter's.
@@ -67,6 +70,9 @@ protected:
     void OnDisable() override;
 
 private:
+    /// A copy gets its own copy of an own material: parameters set on one unit stay on that unit.
+    static void CopyMaterial(MeshRenderer& copy, const MeshRenderer& original);
+
     mutable std::shared_ptr<Mesh> mMesh;
     mutable std::shared_ptr<Material> mMaterial;
     mutable bool mMaterialResolved = false;

@@ -8,6 +8,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -34,6 +35,20 @@ protected:
     void LateUpdate() override { gCalls.push_back(label + ".LateUpdate"); }
     void OnDisable() override { gCalls.push_back(label + ".OnDisable"); }
     void OnDestroy() override { gCalls.push_back(label + ".OnDestroy"); }
+};
+
+/// A unit-like component: a designer field, a kept value with its own copy rule, and play state.
+class Sword : public Behaviour {
+    ENGINE_COMPONENT(Sword)
+public:
+    int damage = 1;
+    std::shared_ptr<std::string> engraving;  // set by code; each copy gets its own
+    int swings = 0;                          // play state: never copied
+    static void Fields(FieldList<Sword>& f) {
+        f.Add("damage", &Sword::damage, "hit points per blow").Keep(&Sword::engraving, [](Sword& copy, const Sword& original) {
+            if (original.engraving) copy.engraving = std::make_shared<std::string>(*original.engraving);
+        });
+    }
 };
 
 class ObjectModelTest : public fmtest::EngineTest {
@@ -167,4 +182,22 @@ TEST_F(ObjectModelTest, TransformKeepsWorldPlacementWhenReparented) {
     EXPECT_NEAR(local.x, -5, 1e-4);
     b->transform().LookAt({10, 0, 0});
     EXPECT_NEAR(b->transform().forward().z, -1, 1e-5);
+}
+
+TEST_F(ObjectModelTest, TheFieldTableDecidesWhatACopyTakes) {
+    ComponentRegistry::Register<Sword>();
+    GameObject* live = GameObject::Create("Knight");
+    auto* sword = live->AddComponent<Sword>();
+    sword->damage = 7;
+    sword->engraving = std::make_shared<std::string>("Ash");
+    sword->swings = 12;
+    sword->setEnabled(false);
+    auto* copy = GameObject::Instantiate(live)->GetComponent<Sword>();
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(copy->damage, 7);
+    EXPECT_EQ(copy->swings, 0) << "state outside the table starts afresh";
+    EXPECT_FALSE(copy->enabled());
+    ASSERT_TRUE(copy->engraving);
+    EXPECT_EQ(*copy->engraving, "Ash");
+    EXPECT_NE(copy->engraving, sword->engraving) << "the kept value's own copy function ran";
 }
