@@ -57,8 +57,8 @@ void AdStandInPanel::EnsureFullScreen() {
     img->color = Color{0.85f, 0.85f, 0.88f, 1};
     Label(close->gameObject(), "Label", {0, 0}, {1, 1}, {0, 0}, {0, 0}, "Close", 34)->color = Color{0.1f, 0.1f, 0.12f, 1};
     auto* button = close->gameObject()->AddComponent<Button>();
-    button->onClick.AddListener([this] {
-        if (onClose) onClose();
+    button->onClick.AddListener([this, alive = std::weak_ptr<int>(mAlive)] {
+        if (!alive.expired() && onClose) onClose();
     });
     mClose = close->gameObject();
     mCloseButton = button;

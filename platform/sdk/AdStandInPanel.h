@@ -4,6 +4,7 @@
 #include "platform/Object.h"
 
 #include <functional>
+#include <memory>
 #include <string>
 
 namespace engine {
@@ -39,6 +40,8 @@ private:
     Ref<GameObject> mClose;
     Ref<Button> mCloseButton;
     Ref<GameObject> mBanner;
+    // The close button's handler holds this weakly: a panel replaced before its objects are gone is not called.
+    std::shared_ptr<int> mAlive = std::make_shared<int>(0);
 };
 
 }  // namespace engine::sdk
