@@ -9,6 +9,11 @@
 #include "app/LoadingSceneController.h"
 #include "app/SplashController.h"
 #include "app/TownStandIn.h"
+#include "menus/LevelInfoItem.h"
+#include "menus/MainMenuController.h"
+#include "menus/MainMenuHomeContrl.h"
+#include "menus/MainMenuTabsContrl.h"
+#include "menus/TabsBtnItem.h"
 
 #include "battle/AddObjToSceneController.h"
 #include "battle/AllyController.h"
@@ -86,6 +91,11 @@ void RegisterGameComponents() {
     engine::ComponentRegistry::Register<SplashController>();
     engine::ComponentRegistry::Register<LoadingSceneController>();
     engine::ComponentRegistry::Register<TownStandIn>();
+    engine::ComponentRegistry::Register<MainMenuTabsContrl>();
+    engine::ComponentRegistry::Register<TabsBtnItem>();
+    engine::ComponentRegistry::Register<MainMenuController>();
+    engine::ComponentRegistry::Register<MainMenuHomeContrl>();
+    engine::ComponentRegistry::Register<LevelInfoItem>();
     engine::ComponentRegistry::Register<HpBarDemo>();
     engine::ComponentRegistry::Register<BehaviourTreeDemo>();
     engine::ComponentRegistry::Register<BattleEndStandIn>();

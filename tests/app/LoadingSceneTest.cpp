@@ -51,7 +51,7 @@ TEST_F(LoadingSceneTest, ShippedScenesRunTheStartUpLoop) {
     EXPECT_TRUE(log.Contains("loading 100%"));
     const std::string next = DataManager::Instance().csvData.GetBattleStageByID(2)->SceneName;
     ASSERT_TRUE(StepUntil([&] { return log.Contains("stage 2: loading battle scene '" + next + "'"); }, 300));
-    EXPECT_TRUE(log.Contains("Next battle: stage 2"));
+    EXPECT_TRUE(log.Contains("town: stages won 1, next stage 2"));
     ASSERT_TRUE(StepUntil([&] { return engine::SceneManager::GetActiveScene().name == next; }, 10));
 }
 

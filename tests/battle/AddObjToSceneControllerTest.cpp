@@ -1,6 +1,6 @@
 // Stage objects: the position and scale texts as the stage sheet writes them, and a stage's
 // decorations loaded in the background and placed in its battle scene.
-#include "app/FlowTest.h"
+#include "battle/BattleSceneTest.h"
 #include "battle/AddObjToSceneController.h"
 #include "battle/AutoBattle.h"
 #include "data/BattleStageDefine.h"
@@ -35,21 +35,8 @@ TEST(AddObjToSceneParseTest, PiecesAreReadUntilTheFirstOneThatIsNoNumber) {
     }
 }
 
-class AddObjToSceneControllerTest : public fmtest::FlowTest {
+class AddObjToSceneControllerTest : public fmtest::BattleSceneTest {
 protected:
-    void SetUp() override {
-        FlowTest::SetUp();
-        engine::EventBus::Reset();
-        AutoBattle::SetEnabled(false);
-        DataManager::Instance().InitData();
-        ASSERT_TRUE(DataManager::Instance().IsLoaded());
-        SaveManager::Instance().Init();
-    }
-    void TearDown() override {
-        FlowTest::TearDown();
-        engine::EventBus::Reset();
-        DataManager::Instance().ResetForTests();
-    }
     /// Plays the battle scene of stage `next` until its background loads have placed their objects.
     GameObject* LoadStage(int32_t next) {
         SaveManager::Instance().playerConfig.curLevelID = next - 1;

@@ -485,7 +485,7 @@ TEST_F(BattleControllerTest, DoubleClickOnFightDoesNotPressTheBattleButton) {
         if (go) go->GetComponent<engine::RectTransform>()->GetWorldCorners(c);
         return engine::Vector2((c[0].x + c[2].x) / 2, (c[0].y + c[2].y) / 2);
     };
-    const engine::Vector2 fight = centre("FightButton");
+    const engine::Vector2 fight = centre("BtnFight");
     engine::ScriptedInput::Tap(fight);
     Step(3);
     ASSERT_EQ(engine::SceneManager::GetActiveScene().name, "Battle_Grass");

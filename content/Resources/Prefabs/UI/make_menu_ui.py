@@ -1,0 +1,254 @@
+#!/usr/bin/env python3
+"""Writes the town menu's layouts (720 x 1280 reference units) as prefab files beside this script,
+and the menu canvas of the town scene.
+
+Run it by hand after changing the layout: python3 content/Resources/Prefabs/UI/make_menu_ui.py
+MainMenuHome.json is the home panel (stage map, fight, settings, warehouse gold), LevelItem.json one
+stage of the map, MainMenuCard.json the troops panel; it also writes content/Scenes/MainCity.json: the town under
+the menu canvas.
+"""
+import json
+import os
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+FONT = "Quicksand-Bold"
+NUM = "DejaVuSans-Bold"
+UI = "UI/UiAtlas:"
+
+CREAM = "FFF3D6"
+WOOD = "6B4226"
+GOLD = "FFC83D"
+
+
+def rt(amin=(0.5, 0.5), amax=None, pos=(0, 0), size=(100, 100), pivot=(0.5, 0.5)):
+    return {"type": "RectTransform", "anchorMin": list(amin), "anchorMax": list(amax or amin),
+            "anchoredPosition": list(pos), "sizeDelta": list(size), "pivot": list(pivot)}
+
+
+def fill():
+    return rt((0, 0), (1, 1), (0, 0), (0, 0))
+
+
+def image(sprite=None, color="FFFFFF", ray=True, sliced=False):
+    d = {"type": "Image", "color": color, "raycastTarget": ray}
+    if sprite:
+        d["sprite"] = UI + sprite
+    if sliced:
+        d["type_"] = 1
+    return d
+
+
+def fix(d):
+    # "type" is both the component key and the image's draw type; the helper uses type_ for the latter.
+    if d.get("type") == "Image" and "type_" in d:
+        d = dict(d)
+        d["imageType"] = d.pop("type_")
+    return d
+
+
+def text(t, size, color="FFFFFF", align=4, font=FONT):
+    return {"type": "Text", "text": t, "fontSize": size, "alignment": align, "color": color, "font": font, "raycastTarget": False}
+
+
+def outline(color="3E2614", d=3):
+    return {"type": "Outline", "effectColor": color, "effectDistance": [d, -d]}
+
+
+def node(name, comps, children=None, active=None):
+    n = {"name": name, "components": [fix(c) for c in comps]}
+    if children:
+        n["children"] = children
+    if active is not None:
+        n["active"] = active
+    return n
+
+
+def button(name, rect, face, label, size=44, icon=None, extra=None):
+    kids = []
+    if icon:
+        kids.append(node("Icon", [rt((0, 0.5), (0, 0.5), (62, 4), (64, 64)), image(icon, ray=False)]))
+    kids.append(node("Label", [rt((0, 0), (1, 1), (24 if icon else 0, 4), (-40, 0)), text(label, size), outline("1B3D12" if face == "btn_green" else "5A2E00")]))
+    comps = [rect, image(face), {"type": "Button", "pressedSprite": UI + face + "_pressed"}]
+    if extra:
+        comps += extra
+    return node(name, comps, kids)
+
+
+def level_item():
+    def marker(name, sprite, colors, size):
+        return node(name, [rt(size=size)], [node(n, [fill(), image(sprite, c, ray=False)]) for n, c in colors])
+    plain = marker("Lvbg", "circle", [("Blue", "3D7BD9"), ("Red", "E4473B"), ("Gray", "9A9A9A")], (96, 96))
+    castle = marker("Castle", "card", [("Blue", "3D7BD9"), ("Red", "E4473B"), ("Gray", "9A9A9A")], (104, 112))
+    castle["children"].append(node("Tower", [rt((0.5, 1), (0.5, 1), (0, 4), (56, 40), (0.5, 0)), image("icon_tent", "FFFFFF", ray=False)]))
+    tips = node("Tips", [rt(pos=(0, 96), size=(84, 84))], [
+        node("Bubble", [fill(), image("panel", CREAM, ray=False)]),
+        node("TipIcon", [rt(size=(64, 64)), image("coin", ray=False)]),
+    ], active=False)
+    return {"name": "LevelItem",
+            "components": [rt(size=(120, 120)),
+                           {"type": "LevelInfoItem", "lvbg": "Lvbg", "lvbgBlue": "Lvbg/Blue", "lvbgRed": "Lvbg/Red",
+                            "lvbgGray": "Lvbg/Gray", "castle": "Castle", "castleBlue": "Castle/Blue",
+                            "castleRed": "Castle/Red", "castleGray": "Castle/Gray", "displayLv": "Number",
+                            "tips": "Tips", "tipIcon": "Tips/TipIcon"}],
+            "children": [plain, castle,
+                         node("Number", [rt(size=(120, 80)), text("1", 44, "FFFFFF", font=NUM), outline("000000", 2)]),
+                         tips]}
+
+
+def home_panel():
+    stage_map = node("StageMap", [rt((0.5, 0), (0.5, 0), (0, 400), (680, 260)), image("panel", CREAM, sliced=True)], [
+        node("Title", [rt((0.5, 1), (0.5, 1), (0, 6), (420, 70), (0.5, 0.5)), image("ribbon", ray=False)], [
+            node("Text", [fill(), text("Stage Map", 36), outline("5A2E00", 2)])]),
+        node("Road", [rt((0.5, 0.5), (0.5, 0.5), (0, -20), (560, 14)), image(None, "C9A46A", ray=False)]),
+        node("Levels", [rt((0, 0), (1, 1), (0, -20), (-40, -60)),
+                        {"type": "HorizontalLayoutGroup", "spacing": 8, "childAlignment": 4, "forceExpand": True}]),
+    ])
+    gold_slider = node("WarehouseGold", [rt(pos=(0, 260), size=(240, 64)), image("pill", "000000A0", ray=False)], [
+        node("Coin", [rt((0, 0.5), (0, 0.5), (34, 0), (52, 52)), image("coin", ray=False)]),
+        node("Gold", [rt((0, 0), (1, 1), (26, 0), (-70, 0)), text("0", 34, GOLD, font=NUM), outline("000000", 2)]),
+    ])
+    root = node("UIRoot", [fill()], [
+        node("Warehouse", [rt(pos=(0, 120), size=(300, 260)), {"type": "TouchArea"}, {"type": "Button"}]),
+        gold_slider,
+        stage_map,
+        button("BtnFight", rt((0.5, 0), (0.5, 0), (0, 200), (420, 120)), "btn_green", "Fight", 56, icon="icon_swords",
+               extra=[]),
+        node("BtnSetting", [rt((1, 1), (1, 1), (-60, -150), (84, 84)), image("icon_gear"), {"type": "Button", "pressedColor": "C8C8C8"}]),
+        node("BoxEndPos", [rt((0, 1), (0, 1), (80, -150), (10, 10))]),
+    ])
+    return {"name": "MainMenuHome",
+            "components": [fill(),
+                           {"type": "MainMenuHomeContrl", "btnFight": "UIRoot/BtnFight", "btnSetting": "UIRoot/BtnSetting",
+                            "mBtn": "UIRoot/Warehouse", "lvInfoParent": "UIRoot/StageMap/Levels",
+                            "mSliderTrans": "UIRoot/WarehouseGold", "boxEndPos": "UIRoot/BoxEndPos",
+                            "goldText": "UIRoot/WarehouseGold/Gold", "goldIcon": "UIRoot/WarehouseGold/Coin"}],
+            "children": [root]}
+
+
+def card_panel():
+    root = node("UIRoot", [fill()], [
+        node("Board", [rt((0.5, 0.5), (0.5, 0.5), (0, 40), (660, 900)), image("panel", CREAM, sliced=True)], [
+            node("Title", [rt((0.5, 1), (0.5, 1), (0, 6), (420, 80)), image("ribbon", ray=False)], [
+                node("Text", [fill(), text("Troops", 40), outline("5A2E00", 2)])]),
+            node("Hint", [rt((0, 0), (1, 1), (0, -40), (-80, -160)),
+                          text("Your soldiers wait in the camp and on the formation.\nMerge two equal ones into a stronger one!", 30, WOOD)]),
+        ]),
+    ])
+    return {"name": "MainMenuCard", "components": [fill()], "children": [root]}
+
+
+def tab(name, kind, icon, label, x):
+    return node(name, [rt((x, 0), (x, 1), (0, 0), (236, 0)), image("btn_orange" if kind == 1 else "btn_blue"),
+                       {"type": "Button", "pressedColor": "D0D0D0"},
+                       {"type": "TabsBtnItem", "btnType": kind, "goSelect": "MenuCanvas/TabBar/" + name + "/Select",
+                        "tabsContrl": "MenuCanvas"}], [
+        node("Select", [rt((0, 0), (1, 1), (0, 0), (12, 12)), image("glow", "FFE89A", ray=False)], active=False),
+        node("Icon", [rt((0.5, 0.5), (0.5, 0.5), (0, 18), (64, 64)), image(icon, ray=False)]),
+        node("Label", [rt((0, 0), (1, 0), (0, 26), (0, 40)), text(label, 28), outline("1E2633", 2)]),
+    ])
+
+
+def menu_canvas():
+    tabs = node("TabBar", [rt((0, 0), (1, 0), (0, 0), (0, 130), (0.5, 0)), image("panel_dark", "FFFFFF", sliced=True)], [
+        tab("Troops", 0, "icon_tent", "Troops", 1 / 6),
+        tab("Home", 1, "icon_swords", "Home", 3 / 6),
+        tab("Task", 2, "check", "Tasks", 5 / 6),
+    ])
+    gold = node("GoldBar", [rt((0.5, 1), (0.5, 1), (0, -60), (280, 72)), image("pill", "000000B0", ray=False)], [
+        node("Coin", [rt((0, 0.5), (0, 0.5), (38, 0), (60, 60)), image("coin", ray=False)]),
+        node("Gold", [rt((0, 0), (1, 1), (30, 0), (-80, 0)), text("0", 38, GOLD, font=NUM), outline("000000", 2)]),
+    ])
+    return {"name": "MenuCanvas", "layer": "UI",
+            "components": [{"type": "Canvas"}, {"type": "RectTransform"},
+                           {"type": "MainMenuTabsContrl",
+                            "tasBtnItems": ["MenuCanvas/TabBar/Troops", "MenuCanvas/TabBar/Home", "MenuCanvas/TabBar/Task"],
+                            "content": "MenuCanvas/TabBar", "goldText": "MenuCanvas/GoldBar/Gold",
+                            "panelParent": "MenuCanvas/Panels"},
+                           {"type": "MainMenuController"}],
+            "children": [node("Panels", [fill()]), gold, tabs]}
+
+
+def mesh(name, kind, color, pos, scale, rot=None, children=None):
+    n = {"name": name, "position": pos, "scale": scale, "components": [{"type": "MeshRenderer", "mesh": kind, "color": color}]}
+    if rot:
+        n["rotation"] = rot
+    if children:
+        n["children"] = children
+    return n
+
+
+def house(name, pos, wall, roof, size=1.0):
+    return {"name": name, "position": pos, "scale": size, "children": [
+        mesh("Walls", "box", wall, [0, 0.75, 0], [2.0, 1.5, 1.6]),
+        mesh("Roof", "cone", roof, [0, 2.05, 0], [1.9, 1.1, 1.6]),
+        mesh("Door", "box", "5A3A1C", [0, 0.45, -0.81], [0.45, 0.9, 0.05]),
+        mesh("Window", "box", "9AD3F5", [0.6, 0.95, -0.81], [0.35, 0.35, 0.05]),
+    ]}
+
+
+def tree(name, pos, s=1.0):
+    return {"name": name, "position": pos, "scale": s, "children": [
+        mesh("Trunk", "cylinder", "6B4A25", [0, 0.6, 0], [0.25, 1.2, 0.25]),
+        mesh("Crown", "sphere", "3F8F3A", [0, 1.6, 0], [1.3, 1.3, 1.3]),
+        mesh("Top", "sphere", "4CA545", [0, 2.2, 0], [0.8, 0.8, 0.8]),
+    ]}
+
+
+def town():
+    objs = [
+        {"name": "Main Camera", "tag": "MainCamera", "position": [0, 13, -14], "rotation": [42, 0, 0],
+         "components": [{"type": "Camera", "fieldOfView": 50, "backgroundColor": "8DBBE0"}]},
+        {"name": "Ground", "layer": "Ground", "scale": [4, 1, 4],
+         "components": [{"type": "MeshRenderer", "mesh": "plane", "color": "7DBA5C"}]},
+        mesh("PathMain", "box", "D9C08C", [0, 0.01, -2], [2.2, 0.02, 16]),
+        mesh("PathCross", "box", "D9C08C", [0, 0.01, 1.5], [16, 0.02, 1.8]),
+        mesh("Plaza", "cylinder", "CFB57E", [0, 0.012, 1.5], [5, 0.02, 5]),
+        {"name": "Warehouse", "position": [0, 0, 5], "children": [
+            mesh("Hall", "box", "B07A48", [0, 1.3, 0], [5.0, 2.6, 3.2]),
+            mesh("Roof", "cone", "A33B32", [0, 3.35, 0], [4.2, 1.6, 2.6]),
+            mesh("Gate", "box", "5A3A1C", [0, 0.9, -1.61], [1.6, 1.8, 0.05]),
+            mesh("CoinSign", "cylinder", "F5C542", [0, 2.2, -1.65], [0.9, 0.05, 0.9], [90, 0, 0]),
+            mesh("SackA", "sphere", "D9C79E", [-2.0, 0.35, -2.0], [0.8, 0.7, 0.8]),
+            mesh("SackB", "sphere", "CDB98C", [-1.3, 0.3, -2.2], [0.6, 0.6, 0.6]),
+            mesh("Crate", "box", "A07A48", [2.0, 0.35, -2.0], [0.7, 0.7, 0.7]),
+        ]},
+        {"name": "Mine", "position": [-7, 0, 6], "children": [
+            mesh("Hill", "sphere", "8C8F96", [0, 0, 0], [5, 3.6, 4]),
+            mesh("Entrance", "box", "2B2B2B", [0, 0.8, -1.9], [1.4, 1.6, 0.3]),
+            mesh("BeamL", "box", "6B4A25", [-0.8, 0.85, -2.0], [0.18, 1.7, 0.2]),
+            mesh("BeamR", "box", "6B4A25", [0.8, 0.85, -2.0], [0.18, 1.7, 0.2]),
+            mesh("BeamTop", "box", "6B4A25", [0, 1.75, -2.0], [1.9, 0.2, 0.2]),
+            mesh("Gold", "sphere", "F5C542", [1.6, 0.3, -2.2], [0.5, 0.4, 0.5]),
+        ]},
+        house("HouseA", [6, 0, 5], "F0E2C0", "3D7BD9"),
+        house("HouseB", [7, 0, -1.5], "EED9B0", "E4473B", 0.9),
+        house("HouseC", [-6.5, 0, -1.5], "F3E6CC", "4CB944", 0.9),
+        house("HouseD", [5.5, 0, -6], "E9D6AE", "A33B32", 0.8),
+        house("HouseE", [-5.5, 0, -6.5], "F0E2C0", "3D7BD9", 0.8),
+        mesh("Well", "cylinder", "9A9FA8", [2.2, 0.35, 1.5], [0.9, 0.7, 0.9]),
+        tree("TreeA", [-10, 0, 1], 1.2), tree("TreeB", [10, 0, 2], 1.1), tree("TreeC", [-9, 0, -4]),
+        tree("TreeD", [9.5, 0, -4.5], 1.2), tree("TreeE", [-3, 0, 9.5], 1.3), tree("TreeF", [4, 0, 9.5], 1.1),
+        tree("TreeG", [-11, 0, 8]), tree("TreeH", [11, 0, 8], 1.3),
+    ]
+    return objs
+
+
+def write_scene():
+    scene = {"objects": town() + [menu_canvas()]}
+    path = os.path.join(HERE, "..", "..", "..", "Scenes", "MainCity.json")
+    with open(os.path.normpath(path), "w") as f:
+        json.dump(scene, f, indent=1)
+        f.write("\n")
+
+
+def write(name, data):
+    with open(os.path.join(HERE, name + ".json"), "w") as f:
+        json.dump(data, f, indent=1)
+        f.write("\n")
+
+
+if __name__ == "__main__":
+    write("LevelItem", level_item())
+    write("MainMenuHome", home_panel())
+    write("MainMenuCard", card_panel())
+    write_scene()

@@ -1,0 +1,115 @@
+// The tab bar: one panel at a time, made anew on each switch and slid in beside the old one.
+#include "menus/MainMenuTabsContrl.h"
+
+#include "data/GlobalConstant.h"
+#include "data/SaveManager.h"
+#include "foundation/MsgType.h"
+#include "foundation/SoundManager.h"
+#include "foundation/Utils.h"
+#include "menus/AlertTipsController.h"
+#include "menus/TabsBtnItem.h"
+#include "platform/Log.h"
+#include "platform/tween/Tweens.h"
+
+using tolvane::MsgType;
+using tolvane::SoundManager;
+using tolvane::Utils;
+
+void MainMenuTabsContrl::Awake() {
+    if (!tasBtnItems.empty()) {
+        const float barWidth = content ? content.Get()->rect().width : 720.0f;
+        float height = 0;
+        if (TabsBtnItem* first = tasBtnItems.front().Get())
+            if (auto* r = first->GetComponent<engine::RectTransform>()) height = r->rect().height;
+        mBtnOriginalSize = {barWidth / static_cast<float>(tasBtnItems.size()), height};
+    }
+    if (auto* own = GetComponent<engine::RectTransform>()) moveWidth = own->rect().width;
+    mBtnCount = static_cast<int>(tasBtnItems.size());
+    mEvents.Listen(MsgType::REFRESH_MAINMENU_GOLD, this, &MainMenuTabsContrl::RefreshGolds);
+}
+
+void MainMenuTabsContrl::Start() {
+    RefreshGolds();
+    if (tasBtnItems.size() > 1)
+        if (TabsBtnItem* home = tasBtnItems[1].Get()) home->OnClickHome(true);
+}
+
+void MainMenuTabsContrl::OnDestroy() { mEvents.Clear(); }
+
+void MainMenuTabsContrl::setCurClickBtn(ButtonType type) {
+    preClickBtn = _curClickBtn;
+    _curClickBtn = type;
+    OnClickButton(type);
+}
+
+void MainMenuTabsContrl::RefreshGolds() {
+    if (auto* t = goldText.Get()) t->text = std::to_string(SaveManager::Instance().playerConfig.gold);
+}
+
+bool MainMenuTabsContrl::OpenPanel(const char* path, ButtonType type) {
+    engine::Transform* parent = panelParent ? &panelParent.Get()->transform() : &transform();
+    engine::GameObject* panel = Utils::CreateGameObjectWithName(path, parent);
+    if (!panel) {
+        engine::Log::Error("menu: the panel {} is missing", path);
+        return false;
+    }
+    panel->SetActive(false);
+    mPreUIPanel = mCurUIPanel;
+    mCurUIPanel = panel;
+    setCurClickBtn(type);
+    return true;
+}
+
+void MainMenuTabsContrl::OnClickHome(bool isInit) {
+    if (mIsMoveing || (_curClickBtn == ButtonType::Home && mCurUIPanel)) return;
+    if (!OpenPanel(kHomePanel, ButtonType::Home)) return;
+    if (!isInit) SoundManager::Instance().PlaySoundByName(GlobalConstant::ui_click);
+}
+
+void MainMenuTabsContrl::OnClickTroops() {
+    if (mIsMoveing || (_curClickBtn == ButtonType::Troops && mCurUIPanel)) return;
+    if (!OpenPanel(kCardPanel, ButtonType::Troops)) return;
+    SoundManager::Instance().PlaySoundByName(GlobalConstant::ui_click);
+}
+
+void MainMenuTabsContrl::OnClickTask() {
+    SoundManager::Instance().PlaySoundByName(GlobalConstant::ui_click);
+    AlertTipsController::ShowTips("Coming Soon!", {0, 0});
+}
+
+void MainMenuTabsContrl::OnClickButton(ButtonType type) {
+    for (auto& item : tasBtnItems)
+        if (TabsBtnItem* t = item.Get()) t->SetButtonSize(t->btnType == type, mBtnOriginalSize);
+    OnSwitchPanel();
+}
+
+void MainMenuTabsContrl::OnSwitchPanel() {
+    engine::GameObject* cur = mCurUIPanel.Get();
+    engine::GameObject* pre = mPreUIPanel.Get();
+    if (!cur || !pre) {
+        if (cur) cur->SetActive(true);
+        return;
+    }
+    if (auto* a = mAni.Get()) a->Play("CanvasTabsAni");
+    engine::Transform* curRoot = cur->transform().Find("UIRoot");
+    engine::Transform* preRoot = pre->transform().Find("UIRoot");
+    if (!curRoot || !preRoot) {
+        engine::Log::Error("menu: a panel has no UIRoot child");
+        cur->SetActive(true);
+        engine::GameObject::Destroy(pre);
+        mPreUIPanel = {};
+        return;
+    }
+    mIsMoveing = true;
+    const engine::Vector3 p = preRoot->localPosition(), c = curRoot->localPosition();
+    // The new tab lies left of the old one: it comes in from the left and pushes the old one right.
+    const float side = _curClickBtn < preClickBtn ? -1.0f : 1.0f;
+    curRoot->setLocalPosition({c.x + side * moveWidth, c.y, c.z});
+    cur->SetActive(true);
+    engine::tw::LocalMove(preRoot, {p.x - side * moveWidth, p.y, p.z}, moveTime);
+    engine::tw::LocalMove(curRoot, {0, 0, 0}, moveTime)->OnComplete([this] {
+        if (engine::GameObject* old = mPreUIPanel.Get()) engine::GameObject::Destroy(old);
+        mPreUIPanel = {};
+        mIsMoveing = false;
+    });
+}

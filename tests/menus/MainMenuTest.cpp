@@ -1,0 +1,129 @@
+// The town menu: the stage map's markers against the player's progress, the map rewards paid once,
+// the tab bar's slides, and the fight button's way into the next battle.
+#include "battle/BattleSceneTest.h"
+#include "battle/AutoBattle.h"
+#include "data/DataManager.h"
+#include "data/GlobalConstant.h"
+#include "data/SaveManager.h"
+#include "menus/LevelInfoItem.h"
+#include "menus/MainMenuController.h"
+#include "menus/MainMenuTabsContrl.h"
+#include "menus/TabsBtnItem.h"
+#include "platform/EventBus.h"
+#include "platform/GameObject.h"
+#include "platform/SceneManager.h"
+
+#include <algorithm>
+
+using engine::GameObject;
+
+namespace {
+
+class MainMenuTest : public fmtest::BattleSceneTest {
+protected:
+    static PlayerConfig& Player() { return SaveManager::Instance().playerConfig; }
+    /// Opens the town for a player who has won `won` stages (saved), and runs its first frames.
+    void OpenTown(int won, int64_t gold = 0) {
+        Player().curLevelID = won;
+        Player().gold = gold;
+        SaveManager::Instance().SavePlayerCfg();
+        ASSERT_TRUE(engine::SceneManager::LoadScene(GlobalConstant::Scene_main_city));
+        Step(3);
+        if (auto* go = GameObject::Find("MenuCanvas"))
+            if (auto* m = go->GetComponent<MainMenuController>()) m->autoPlayDelay = -1;
+    }
+    /// The five map items in order: (stage, castle marker, colour shown: 'b' won, 'r' next, 'g' coming).
+    std::vector<std::tuple<int, bool, char>> Map() {
+        std::vector<std::tuple<int, bool, char>> out;
+        for (int i = 1; i <= 5; ++i) {
+            GameObject* go = GameObject::Find("Level" + std::to_string(i));
+            if (!go) continue;
+            auto* item = go->GetComponent<LevelInfoItem>();
+            const bool castle = item->isCastle();
+            auto shown = [&](const char* colour) {
+                auto* t = go->transform().Find(std::string(castle ? "Castle/" : "Lvbg/") + colour);
+                return t && t->gameObject()->activeInHierarchy();
+            };
+            out.emplace_back(item->level(), castle, shown("Blue") ? 'b' : shown("Red") ? 'r' : shown("Gray") ? 'g' : '?');
+        }
+        return out;
+    }
+};
+
+TEST_F(MainMenuTest, StageMapShowsTheGroupOfTheNextStageWithItsMarkers) {
+    struct Case {
+        int won;
+        std::vector<std::tuple<int, bool, char>> expected;
+    };
+    const Case cases[] = {
+        {0, {{1, false, 'r'}, {2, false, 'g'}, {3, false, 'g'}, {4, false, 'g'}, {5, true, 'g'}}},   // fresh game
+        {3, {{1, false, 'b'}, {2, false, 'b'}, {3, false, 'b'}, {4, false, 'r'}, {5, true, 'g'}}},
+        {5, {{6, false, 'r'}, {7, false, 'g'}, {8, false, 'g'}, {9, false, 'g'}, {10, true, 'g'}}},  // stage 5 not on the map
+        {79, {{76, false, 'b'}, {77, false, 'b'}, {78, false, 'b'}, {79, false, 'b'}, {80, false, 'r'}}},  // 80 keeps the plain marker
+    };
+    for (const auto& c : cases) {
+        OpenTown(c.won);
+        EXPECT_EQ(Map(), c.expected) << "stages won " << c.won;
+    }
+}
+
+TEST_F(MainMenuTest, GoldAndBoxStageRewardsArePaidOnceAcrossVisits) {
+    // Stage 7 is a gold stage paying 550; stage 9 a box stage.
+    OpenTown(7, 100);
+    EXPECT_EQ(Player().gold, 650);
+    EXPECT_EQ(Player().maxUnlockLvOutBattle, 7);
+    OpenTown(7, Player().gold);  // the menu again (a restart reads the same save)
+    SaveManager::Instance().Close();
+    SaveManager::Instance().Init();
+    EXPECT_EQ(Player().gold, 650) << "the gold of a stage is paid once";
+
+    const int boxes = Player().boxCount;
+    OpenTown(9, Player().gold);
+    OpenTown(9, Player().gold);
+    SaveManager::Instance().Close();
+    SaveManager::Instance().Init();
+    EXPECT_EQ(Player().boxCount, boxes + 1) << "one box for the box stage, however often the town opens";
+    EXPECT_EQ(Player().maxUnlockLvOutBattle, 9);
+}
+
+TEST_F(MainMenuTest, TabsSlideOnceAndIgnorePressesDuringTheSlide) {
+    OpenTown(2);
+    auto* tabs = GameObject::Find("MenuCanvas")->GetComponent<MainMenuTabsContrl>();
+    ASSERT_EQ(tabs->curClickBtn(), ButtonType::Home);
+    GameObject* home = tabs->curUIPanel();
+    ASSERT_NE(home, nullptr);
+    const engine::Ref<GameObject> homeRef(home);
+    tabs->OnClickHome();
+    EXPECT_EQ(tabs->curUIPanel(), home) << "Home while Home is shown does nothing";
+    tabs->OnClickTroops();
+    EXPECT_TRUE(tabs->isMoveing());
+    GameObject* troops = tabs->curUIPanel();
+    tabs->OnClickHome();
+    EXPECT_EQ(tabs->curUIPanel(), troops) << "a press during the slide does nothing";
+    Step(12);  // 0.1 s and a little
+    EXPECT_FALSE(tabs->isMoveing());
+    EXPECT_EQ(tabs->curClickBtn(), ButtonType::Troops);
+    EXPECT_FALSE(homeRef) << "the panel left behind goes when the slide ends";
+    EXPECT_EQ(troops->transform().Find("UIRoot")->localPosition(), engine::Vector3(0, 0, 0));
+    tabs->OnClickTask();
+    EXPECT_EQ(tabs->curClickBtn(), ButtonType::Troops) << "Task only says it is coming";
+}
+
+TEST_F(MainMenuTest, FightEntersTheNextStageOrARandomSceneAboveTheLast) {
+    OpenTown(1);  // next: stage 2, which opens cell 6
+    ASSERT_TRUE(Player().IsLock(6));
+    EXPECT_TRUE(MainMenuController::EnterNextStage());
+    Step();
+    EXPECT_EQ(engine::SceneManager::GetActiveScene().name, DataManager::Instance().csvData.GetBattleStageByID(2)->SceneName);
+    SaveManager::Instance().Close();
+    SaveManager::Instance().Init();
+    EXPECT_FALSE(Player().IsLock(6)) << "the stage's new cell is unlocked and saved before the battle";
+
+    OpenTown(80);
+    EXPECT_TRUE(MainMenuController::EnterNextStage());
+    Step();
+    const auto& random = DataManager::Instance().csvData.RandomStage.front()->SceneName;
+    EXPECT_NE(std::find(random.begin(), random.end(), engine::SceneManager::GetActiveScene().name), random.end());
+}
+
+}  // namespace
