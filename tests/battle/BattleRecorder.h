@@ -11,7 +11,7 @@
 #include <fmt/format.h>
 
 #include <functional>
-#include <regex>
+#include <string_view>
 #include <string>
 #include <vector>
 
@@ -30,6 +30,17 @@ public:
     std::vector<std::string> steps;
 
 private:
+    // SDK records carry the wall clock ("unix":<seconds>), which is no part of the battle.
+    static std::string WithoutWallClock(std::string text) {
+        static constexpr std::string_view kKey = "\"unix\":";
+        for (size_t at = text.find(kKey); at != std::string::npos; at = text.find(kKey, at + 1)) {
+            const size_t digits = at + kKey.size();
+            size_t end = digits;
+            while (end < text.size() && text[end] >= '0' && text[end] <= '9') ++end;
+            if (end > digits) text.replace(digits, end - digits, "_");
+        }
+        return text;
+    }
     void Record() {
         std::string line = fmt::format("{}:", engine::Time::frameCount());
         if (engine::GameObject* go = engine::GameObject::Find("Battle"))
@@ -39,11 +50,8 @@ private:
                         const auto p = s->position();
                         line += fmt::format(" {}@{:.4f},{:.4f}", s->CurHp, p.x, p.z);
                     }
-        // SDK records carry the wall clock ("unix"), which is no part of the battle.
-        static const std::regex wallClock(R"("unix":\d+)");
         for (; mLogged < mCapture.Lines().size(); ++mLogged)
-            if (const std::string& t = mCapture.Lines()[mLogged].text; !mKeep || mKeep(t))
-                line += " | " + std::regex_replace(t, wallClock, "\"unix\":_");
+            if (const std::string& t = mCapture.Lines()[mLogged].text; !mKeep || mKeep(t)) line += " | " + WithoutWallClock(t);
         steps.push_back(std::move(line));
     }
     std::function<bool(const std::string&)> mKeep;
