@@ -652,3 +652,66 @@ TEST_F(BattleControllerTest, KilledEnemiesAnnounceTheRunningKillGold) {
     for (size_t i = 1; i < totals.seen.size(); ++i) EXPECT_GT(totals.seen[i], totals.seen[i - 1]);
     EventBus::RemoveListener(MsgType::REFRESH_TEMP_BATTLE_GOLD, &totals, &Totals::On);
 }
+
+// Squad patterns by size, local (x, z) in model order.
+TEST(AllyControllerPattern, SquadsOfOneToNineStandInTheirPatterns) {
+    using P = std::vector<engine::Vector2>;
+    const P six{{-1, -1}, {1, -1}, {0, 1}, {0, -1}, {-1, 1}, {1, 1}};
+    P seven = six, eight = six;
+    seven.push_back({0, 0});
+    eight.push_back({-1, 0});
+    eight.push_back({1, 0});
+    P nine = eight;
+    nine.push_back({0, 0});
+    const P expected[] = {{{0, 0}}, {{-1, 0}, {1, 0}}, {{-1, 1}, {0, -1}, {1, 1}}, {{-1, -1}, {1, -1}, {-1, 1}, {1, 1}},
+                          {{-1, -1}, {1, -1}, {-1, 1}, {1, 1}, {0, 0}}, six, seven, eight, nine};
+    for (int n = 1; n <= 9; ++n) EXPECT_EQ(AllyController::FormationPattern(n), expected[n - 1]) << n;
+    EXPECT_TRUE(AllyController::FormationPattern(0).empty());
+    EXPECT_TRUE(AllyController::FormationPattern(10).empty());
+}
+
+// Moving to an empty cell, swapping two squads, a camp unit dropped on a squad, selling: what the
+// grid shows and what the save holds after each.
+TEST_F(BattleControllerTest, MoveSwapCampExchangeAndSellKeepTheSaveInStep) {
+    struct Replaced {
+        std::vector<int64_t> ids;
+        void On(int64_t id) { ids.push_back(id); }
+    } replaced;
+    SetPlayer(2, {{0, 1}, {6, 9}, {7, 3}});
+    BattleController* b = LoadBattle();
+    EventBus::AddListener(MsgType::CAMP_REPLACE_SOLDIER, &replaced, &Replaced::On);
+    auto saved = [&](int cell) { return Reloaded().armyCells[static_cast<size_t>(cell)]; };
+
+    EXPECT_TRUE(b->AllyCell(12)->ExchangeAlly(b->AllyCell(0), false));  // move
+    EXPECT_TRUE(b->AllyCell(0)->IsEmpty());
+    EXPECT_EQ(b->AllyCell(12)->soldierID, 1);
+    EXPECT_EQ(saved(0).armyID, 0);
+    EXPECT_EQ(saved(12).armyID, 1);
+    EXPECT_EQ(saved(12).armyNum, 1);
+
+    EXPECT_TRUE(b->AllyCell(6)->ExchangeAlly(b->AllyCell(12), false));  // swap
+    EXPECT_EQ(b->AllyCell(6)->soldierID, 1);
+    EXPECT_EQ(b->AllyCell(12)->soldierID, 9);
+    EXPECT_EQ(saved(6).armyID, 1);
+    EXPECT_EQ(saved(12).armyID, 9);
+
+    // A camp unit carried over the field in a temporary cell, dropped on the squad of cell 6.
+    GameObject* go = GameObject::Create("temp");
+    auto* temp = go->AddComponent<AllyController>();
+    temp->InitData(-1, 0, Vector3(0), b);
+    ASSERT_TRUE(temp->SetAllyInfo(*Tables().GetKnightArmyByID(17)));
+    EXPECT_TRUE(b->AllyCell(6)->ExchangeAlly(temp, true));
+    EXPECT_EQ(replaced.ids, (std::vector<int64_t>{1})) << "the former squad goes to the camp";
+    EXPECT_EQ(b->AllyCell(6)->soldierID, 17);
+    EXPECT_EQ(saved(6).armyID, 17);
+
+    // Selling a squad of three pays its recycle money once.
+    const int64_t gold = Player().gold;
+    const int32_t refund = Tables().GetKnightArmyByID(3)->RecycleMoney;
+    ASSERT_EQ(b->AllyCell(7)->armyNum(), 3);
+    b->AllyCell(7)->RecycleAlly();
+    EXPECT_TRUE(b->AllyCell(7)->IsEmpty());
+    EXPECT_EQ(saved(7).armyID, 0);
+    EXPECT_EQ(Reloaded().gold, gold + refund);
+    EventBus::RemoveListener(MsgType::CAMP_REPLACE_SOLDIER, &replaced, &Replaced::On);
+}

@@ -109,3 +109,36 @@ TEST_F(SchedulerPoolTest, SceneChangeGivesAFreshPool) {
     EXPECT_NE(&ObjectPool::Instance(), nullptr);
     EXPECT_TRUE(GameObject::Find("Object Pool"));
 }
+
+// The same on a real scene load: the pool of the old scene and its parked objects go with the
+// scene; the new scene gets its own pool, which hands out fresh instances.
+TEST_F(SchedulerPoolTest, LoadingASceneFileGivesAFreshPool) {
+    ASSERT_TRUE(SceneManager::LoadScene("HpBarDemo"));
+    Step();
+    GameObject* tpl = World::NewObject("Spark", 0, true);
+    GameObject* a = ObjectPool::GetObject(tpl);
+    ObjectPool::Destroy(a);
+    Ref<ObjectPool> first(&ObjectPool::Instance());
+    Ref<GameObject> parked(a);
+    ASSERT_TRUE(SceneManager::LoadScene("LoadingScene"));
+    Step();
+    EXPECT_FALSE(first);
+    EXPECT_FALSE(parked);
+    GameObject* b = ObjectPool::GetObject(tpl);
+    ASSERT_NE(b, nullptr);
+    EXPECT_NE(b, a);
+    EXPECT_TRUE(GameObject::Find("Object Pool"));
+    EXPECT_TRUE(ObjectPool::Instance().gameObject()->activeInHierarchy());
+
+    // A pool switched off is given up at the next scene unload, even when its object survives the
+    // change: the next scene still gets a pool of its own.
+    ObjectPool* kept = &ObjectPool::Instance();
+    GameObject::DontDestroyOnLoad(kept->gameObject());
+    kept->gameObject()->SetActive(false);
+    ASSERT_TRUE(SceneManager::LoadScene("HpBarDemo"));
+    Step();
+    Ref<ObjectPool> keptRef(kept);
+    ASSERT_TRUE(keptRef) << "its object was kept";
+    EXPECT_NE(&ObjectPool::Instance(), kept);
+}
+

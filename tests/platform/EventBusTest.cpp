@@ -109,6 +109,20 @@ TEST_F(EventBusTest, SceneLoadDropsAllButPermanentNames) {
     EXPECT_EQ(EventBus::ListenerCount(MsgType::BUY_SOLDIER), 0u);
 }
 
+// The clean-up runs on a real scene load, not only when called: the bus's scene watcher is in place.
+TEST_F(EventBusTest, LoadingASceneFileCleansUpTheBus) {
+    EndScreen end;
+    CameraRig cam;
+    EventBus::MarkAsPermanent(MsgType::BATTLE_WIN);
+    EventBus::AddListener(MsgType::BATTLE_WIN, &end, &EndScreen::WinGame);
+    EventBus::AddListener(MsgType::BUY_SOLDIER, &cam, &CameraRig::Buy);
+    ASSERT_TRUE(SceneManager::LoadScene("HpBarDemo"));
+    Step();
+    ASSERT_EQ(SceneManager::GetActiveScene().name, "HpBarDemo");
+    EXPECT_EQ(EventBus::ListenerCount(MsgType::BATTLE_WIN), 1u);
+    EXPECT_EQ(EventBus::ListenerCount(MsgType::BUY_SOLDIER), 0u);
+}
+
 TEST_F(EventBusTest, SubscriptionsEndExactlyTheirOwnHandlersOnce) {
     struct Screen {
         engine::EventSubscriptions events;
