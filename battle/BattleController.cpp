@@ -415,6 +415,9 @@ void BattleController::SpawnOneMonster(const GameObject* tpl, const CallMonsterD
     if (auto* m = go->GetComponent<MonsterController>()) {
         m->InitData(SoldierData::MonsterArmyData(rec, father.isEnemy), this, false, Vector3(0));
         m->MonsterInfo(father.soldierID, fatherInstanceID, rec.LiveTime, rec.CallType);
+        // Summoned by a team skill before the fight: it waits in line with the army, and Fight
+        // switches it on with everyone else. Later ones fight from their first frame.
+        if (!mBattleStarted) m->DisableSoldier();
         m->JoinBattle();
         mMonsterSoldiers.push_back(m);
     }

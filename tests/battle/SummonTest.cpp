@@ -49,15 +49,21 @@ TEST_F(SummonTest, WolvesAppearByTheirSummonerAndAllGoWhenItDies) {
         EXPECT_LE(std::abs(d.z), rec->CallRadius + 1e-3f);
         EXPECT_TRUE(w->IsEnemy()) << "on the summoner's side";
         EXPECT_EQ(w->FatherID(), father->sData.soldierID);
-        EXPECT_TRUE(w->IsUpdate) << "it thinks from its first frame";
+        EXPECT_FALSE(w->IsUpdate) << "summoned before the fight, it waits for it";
     }
     EXPECT_EQ(battle->GetEnemyArmy().size(), enemies + 3);
+    EventBus::Broadcast(MsgType::CAMERA_ARRIVED);  // the fight begins
+    for (MonsterController* w : wolves) EXPECT_TRUE(w->IsUpdate);
+    Summon(father, 2);
+    ASSERT_EQ(Monsters().size(), 4u);
+    EXPECT_TRUE(Monsters().back()->IsUpdate) << "summoned in the fight, it thinks from its first frame";
+    const std::vector<MonsterController*> all = Monsters();
     Step();
-    std::vector<engine::Ref<MonsterController>> refs(wolves.begin(), wolves.end());
+    std::vector<engine::Ref<MonsterController>> refs(all.begin(), all.end());
     Kill(father);
     EXPECT_TRUE(Monsters().empty());
     for (auto& r : refs) EXPECT_TRUE(r && r->IsDead);
-    EXPECT_EQ(battle->GetEnemyArmy().size(), enemies - 1);
+    EXPECT_EQ(battle->GetEnemyArmy().size(), enemies - 1) << "the summoner and its four monsters are gone";
     StepSeconds(0.6f);
     for (auto& r : refs) EXPECT_FALSE(r) << "gone half a second after their going clip";
 }
@@ -111,6 +117,7 @@ TEST_F(SummonTest, AMonsterDiesWhenItsLifeTimeRunsOut) {
     brief.LiveTime = 2;
     brief.CallCount = 1;
     DataManager::Instance().csvData._CallMonsterByID[8] = std::make_shared<CallMonsterDefine>(brief);
+    EventBus::Broadcast(MsgType::CAMERA_ARRIVED);  // in the fight, its clock runs from the summons
     Summon(battle->GetEnemyArmy()[0], 8);
     ASSERT_EQ(Monsters().size(), 1u);
     engine::Ref<MonsterController> m(Monsters()[0]);
