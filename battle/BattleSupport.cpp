@@ -8,6 +8,8 @@
 #include "platform/sdk/AppAnalyticsSdk.h"
 #include "platform/sdk/GameAnalyticsSdk.h"
 #include "platform/Paths.h"
+#include "platform/ui/Graphic.h"
+#include "platform/ui/SpriteAtlas.h"
 #include "data/GlobalConstant.h"
 
 namespace {
@@ -71,4 +73,10 @@ void BattleSupport::SetTipHandler(std::function<void(const std::string&)> handle
 bool BattleSupport::LoadArmyIcon(const std::string& spriteName, engine::Image* image) {
     static const bool atlas = engine::Paths::FindResource(GlobalConstant::ARMY_ICON_ATLA, {".json"}).has_value();
     return atlas && image && tolvane::Utils::LoadSpriteFromAltas(GlobalConstant::ARMY_ICON_ATLA, spriteName, image);
+}
+
+void BattleSupport::SliceFramedImages(engine::GameObject* root) {
+    if (!root) return;
+    for (engine::Image* img : root->GetComponentsInChildren<engine::Image>(true))
+        if (auto sp = img->sprite(); sp && sp->hasBorder()) img->type = engine::Image::Type::Sliced;
 }

@@ -60,5 +60,8 @@ public:
     static void ShowTip(const std::string& text);
     /// A sprite of the unit icon atlas on an image; false, quietly, while the game has no such atlas.
     static bool LoadArmyIcon(const std::string& spriteName, engine::Image* image);
+    /// Every image below `root` whose sprite has a nine-slice border draws sliced (layout files
+    /// cannot name an image's type: their "type" key is the component's).
+    static void SliceFramedImages(engine::GameObject* root);
     static void SetTipHandler(std::function<void(const std::string&)> handler);
 };

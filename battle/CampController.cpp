@@ -8,7 +8,7 @@
 #include "foundation/MsgType.h"
 #include "platform/EventBus.h"
 #include "platform/Resources.h"
-#include "platform/Time.h"
+#include "platform/tween/Tweens.h"
 
 #include <algorithm>
 
@@ -63,34 +63,11 @@ void CampController::ShowSortFaces() {
 void CampController::Slide(float dy, bool hideAtEnd) {
     engine::RectTransform* rt = mRectTrans.Get();
     if (!rt) return;
-    const float y = rt->anchoredPosition().y;
-    // A slide that starts while another runs continues from where the panel is towards the new end.
-    mSlideFrom = y;
-    mSlideTo = (mSliding ? mSlideTo : y) + dy;
-    mSlideTime = 0;
-    mSliding = true;
-    mHideAtEnd = hideAtEnd;
-}
-
-void CampController::Update() {
-    if (!mSliding) return;
-    engine::RectTransform* rt = mRectTrans.Get();
-    if (!rt) {
-        mSliding = false;
-        return;
-    }
-    mSlideTime += engine::Time::deltaTime();
-    const float k = moveTime > 0 ? std::min(1.0f, mSlideTime / moveTime) : 1.0f;
-    auto p = rt->anchoredPosition();
-    p.y = mSlideFrom + (mSlideTo - mSlideFrom) * k;
-    rt->setAnchoredPosition(p);
-    if (k < 1.0f) return;
-    mSliding = false;
-    if (mHideAtEnd) {
-        gameObject()->SetActive(false);
-    } else {
-        EventBus::Broadcast(MsgType::CAMP_PANEL_HEIGHT, LineScreenY());
-    }
+    if (mSlide && mSlide->IsPlaying()) mSlide->Kill(true);  // a slide still running ends where it was going
+    mSlide = engine::tw::AnchorPosBy(rt, {0, dy}, moveTime)->SetEase(engine::Ease::OutQuad)->OnComplete([this, hideAtEnd] {
+        if (hideAtEnd) gameObject()->SetActive(false);
+        else engine::EventBus::Broadcast(MsgType::CAMP_PANEL_HEIGHT, LineScreenY());
+    });
 }
 
 float CampController::LineScreenY() const {
@@ -174,6 +151,7 @@ void CampController::ShowCampSoldier() {
         go->SetActive(true);
         auto* cell = go->GetComponent<CampSoldierCellController>();
         if (!cell) continue;
+        BattleSupport::SliceFramedImages(go);
         cell->SetData(this, rec, i);
         mCellList.emplace_back(cell);
     }

@@ -8,6 +8,7 @@
 #include "platform/Math.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
+#include "platform/tween/Tween.h"
 #include "platform/ui/RectTransform.h"
 
 #include <cstdint>
@@ -89,7 +90,6 @@ public:
 protected:
     void Awake() override;
     void Start() override;
-    void Update() override;
     void OnDestroy() override;
 
 private:
@@ -103,8 +103,5 @@ private:
     std::vector<engine::Ref<CampSoldierCellController>> mCellList;
     engine::EventSubscriptions mEvents;
     bool mOpen = false;
-    // The slide in progress.
-    bool mSliding = false;
-    bool mHideAtEnd = false;
-    float mSlideFrom = 0, mSlideTo = 0, mSlideTime = 0;
+    engine::TweenPtr mSlide;
 };

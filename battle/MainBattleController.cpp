@@ -81,6 +81,7 @@ int64_t MainBattleController::TakeOutSoldierID(int32_t level) {
 
 void MainBattleController::Awake() {
     if (!SaveManager::Instance().file) SaveManager::Instance().Init();
+    BattleSupport::SliceFramedImages(gameObject());
     mEvents.Listen(MsgType::RECYCLE_INIT, this, &MainBattleController::HideBtn);
     mEvents.Listen(MsgType::RECYCLE_HIDE, this, &MainBattleController::ShowBtn);
     mEvents.Listen(MsgType::REFRESH_GOLD, this, &MainBattleController::RefreshGold);
@@ -273,7 +274,7 @@ void MainBattleController::OnClickCampBtn() {
     mOpenCamp = true;
     ShowOf(battleBtn, false);
     if (engine::RectTransform* b = bottom.Get()) {
-        if (mBarMove) mBarMove->Kill(true);
+        if (mBarMove && mBarMove->IsPlaying()) mBarMove->Kill(true);
         mBarMove = engine::tw::AnchorPosBy(b, {0, GlobalConstant::MaxCampBtnMoveUpY}, 0.3f);
     }
     engine::EventBus::Broadcast(MsgType::CAMP_PANEL_MOVE_UP);
@@ -285,7 +286,7 @@ void MainBattleController::CampMoveDown() {
         mOpenCamp = false;
         return;
     }
-    if (mBarMove) mBarMove->Kill(true);
+    if (mBarMove && mBarMove->IsPlaying()) mBarMove->Kill(true);
     mBarMove = engine::tw::AnchorPosBy(b, {0, -GlobalConstant::MaxCampBtnMoveUpY}, 0.3f)->OnComplete([this] {
         ShowOf(battleBtn, true);
         mOpenCamp = false;

@@ -1,5 +1,7 @@
 #include "menus/AlertTipsController.h"
 
+#include "battle/BattleSupport.h"
+
 #include "platform/GameObject.h"
 #include "platform/Log.h"
 #include "platform/Resources.h"
@@ -13,6 +15,7 @@ void AlertTipsController::ShowTips(const std::string& msg, engine::Vector2 pos) 
         return;
     }
     engine::GameObject* go = engine::GameObject::Instantiate(tpl);
+    BattleSupport::SliceFramedImages(go);
     go->SetActive(true);
     if (auto* c = go->GetComponent<AlertTipsController>()) c->SetTipsMsg(msg, pos);
     engine::Log::Info("tip: {}", msg);

@@ -21,6 +21,7 @@ GREEN_DARK = "2E7D32"
 BLUE = "3D7BD9"
 RED = "E4473B"
 SHADOW = "00000066"
+BANNER = 100  # height of the banner advertisement at the screen's foot, canvas units
 
 
 def rt(amin=(0.5, 0.5), amax=None, pos=(0, 0), size=(100, 100), pivot=(0.5, 0.5)):
@@ -30,6 +31,17 @@ def rt(amin=(0.5, 0.5), amax=None, pos=(0, 0), size=(100, 100), pivot=(0.5, 0.5)
 
 def image(color, ray=True, **kw):
     d = {"type": "Image", "color": color, "raycastTarget": ray}
+    d.update(kw)
+    return d
+
+
+ATLAS = "UI/UiAtlas:"
+
+
+def spr(name, sliced=False, ray=False, color="FFFFFF", border=1.0, **kw):
+    d = {"type": "Image", "sprite": ATLAS + name, "color": color, "raycastTarget": ray}
+    if sliced:  # drawn sliced at run time (a layout cannot name an image's type)
+        d["borderScale"] = border
     d.update(kw)
     return d
 
@@ -68,29 +80,35 @@ def panel_box(name, rect, color, children, border=WOOD_DARK, ray=True, shadow=Tr
     """A framed box: a drop shadow, a dark border and the face, children on the face."""
     parts = []
     if shadow:
-        parts.append(node("Shadow", [rt((0, 0), (1, 1), (6, -8), (0, 0)), image(SHADOW, False)]))
-    parts.append(node("Border", [full(), image(border, ray)]))
-    parts.append(node("Face", [rt((0, 0), (1, 1), (0, 0), (-10, -10)), image(color, False)], children))
+        parts.append(node("Shadow", [rt((0, 0), (1, 1), (4, -10), (24, 24)), spr("panel_shadow", True, border=0.8)]))
+    parts.append(node("Border", [full(), spr("panel", True, ray, border=0.4)]))
+    parts.append(node("Face", [rt((0, 0), (1, 1), (0, 0), (-20, -20)), image("00000000", False)], children))
     return node(name, [rect], parts)
 
 
-def button(name, rect, color, caption, size=40, children=None, caption_color="FFFFFF"):
-    kids = [node("Shadow", [rt((0, 0), (1, 1), (0, -8), (0, 0)), image(SHADOW, False)]),
-            node("Border", [full(), image(WOOD_DARK, False)]),
-            node("Face", [rt((0, 0), (1, 1), (0, 2), (-10, -12)), image(color, False)])]
+BUTTON_SPRITES = {GREEN: "btn_green", BLUE: "btn_blue", RED: "btn_red", "F0A030": "btn_orange", "8A5A34": "btn_grey"}
+CAPTION_STROKES = {GREEN: "1E5A12", BLUE: "12306A", RED: "6A1212", "F0A030": "7A4A00", "8A5A34": "3A3A3A"}
+
+
+def button(name, rect, color, caption, size=40, children=None, caption_color="FFFFFF", icon=None):
+    if icon:
+        kids = [node("Face", [full(), spr(icon)])]
+    else:
+        kids = [node("Face", [full(), spr(BUTTON_SPRITES.get(color, "btn_grey"), True, border=0.6)])]
     if caption:
-        kids.append(label("Caption", caption, size, rt((0, 0), (1, 1), (0, 4), (-12, -12)), caption_color))
+        kids.append(label("Caption", caption, size, rt((0, 0), (1, 1), (0, 6), (-12, -12)), caption_color, 4,
+                          CAPTION_STROKES.get(color, "000000")))
     kids += children or []
     return node(name, [rect, image("00000000", True), {"type": "Button", "targetGraphic": "./Face"}], kids)
 
 
 def stars(name, rect, size, count=5, spacing=0):
     return node(name, [rect, {"type": "HorizontalLayoutGroup", "spacing": spacing, "childAlignment": 4}],
-                [node(f"Star{i + 1}", [rt(size=(size, size)), text("\u2605", size, GOLD), outline("5A3A00", 2)]) for i in range(count)])
+                [node(f"Star{i + 1}", [rt(size=(size, size)), spr("star")]) for i in range(count)])
 
 
 def badge(name, t, rect, size=30):
-    return node(name, [rect], [node("Disc", [full(), image("7A3DD9", False)]),
+    return node(name, [rect], [node("Disc", [full(), spr("panel_dark", True, border=0.4, color="7A3DD9")]),
                                 label("Text", t, size, full(), GOLD, 4, "2A1060", 2)], active=False)
 
 
@@ -103,9 +121,9 @@ def camp_cell(name="CampSoldierCell", copy=False):
     if copy:
         comps.append({"type": "CanvasGroup", "blocksRaycasts": False, "alpha": 0.9})
     return node(name, comps, [
-        node("Border", [full(), image(WOOD_DARK, False)]),
-        node("Icon", [rt((0, 0), (1, 1), (0, 0), (-8, -8)), image(BLUE, True)], tag="CampCell"),
-        node("HeadKind", [rt((0, 1), (0, 1), (4, -4), (36, 36), (0, 1)), image("FFFFFF", False)]),
+        node("Border", [full(), spr("card", True, border=0.45)]),
+        node("Icon", [rt((0, 0), (1, 1), (0, 6), (-18, -24)), image(BLUE, True, preserveAspect=True)], tag="CampCell"),
+        node("HeadKind", [rt((0, 1), (0, 1), (2, -2), (38, 38), (0, 1)), image("FFFFFF", False)]),
         stars("Stars", rt((0, 0), (1, 0), (0, 14), (0, 26)), 22),
         badge("Star6", "6\u2605", rt((0.5, 0), (0.5, 0), (0, 16), (64, 28)), 20),
         badge("Star7", "7\u2605", rt((0.5, 0), (0.5, 0), (0, 16), (64, 28)), 20),
@@ -115,25 +133,29 @@ def camp_cell(name="CampSoldierCell", copy=False):
 
 def camp_panel():
     header = [
-        label("Title", "Camp", 40, rt((0, 1), (0, 1), (150, -42), (240, 60)), CREAM, 4, WOOD_DARK),
+        label("Title", "Camp", 42, rt((0, 1), (0, 1), (130, -44), (200, 60)), "FFFFFF", 4, WOOD_DARK),
         button("SortBtn", rt((1, 1), (1, 1), (-400, -42), (170, 64)), BLUE, None, children=[
             label("SortByStar", "By stars", 26, rt((0, 0), (1, 1), (0, 4), (0, 0))),
             label("SortByKind", "By kind", 26, rt((0, 0), (1, 1), (0, 4), (0, 0)))]),
         button("CombineBtn", rt((1, 1), (1, 1), (-220, -42), (170, 64)), GREEN, "Merge all", 26),
-        button("CloseBtn", rt((1, 1), (1, 1), (-62, -42), (80, 64)), RED, "\u2715", 34),
+        button("CloseBtn", rt((1, 1), (1, 1), (-56, -42), (74, 74)), RED, None, icon="icon_close"),
     ]
+    slots = node("Slots", [rt((0.5, 1), (0.5, 1), (0, -86), (640, 470), (0.5, 1)),
+                           {"type": "GridLayoutGroup", "cellSize": [112, 112], "cellSpacing": [20, 6], "constraintCount": 5, "childAlignment": 1}],
+                 [node(f"Slot{i}", [rt(size=(112, 112)), spr("panel_dark", True, border=0.35, color="FFFFFF40")]) for i in range(20)])
     grid = node("SoldierGrid", [rt((0.5, 1), (0.5, 1), (0, -86), (640, 470), (0.5, 1)),
                                 {"type": "GridLayoutGroup", "cellSize": [112, 112], "cellSpacing": [20, 6], "constraintCount": 5,
                                  "childAlignment": 1}])
-    return node("CampPanel", [rt((0, 0), (1, 0), (0, 0), (0, 560), (0.5, 1)),
+    return node("CampPanel", [rt((0, 0), (1, 0), (0, BANNER), (0, 560), (0.5, 1)),
                               {"type": "CampController", "c": "/", "line": "CampPanel/Line", "sortBtn": "CampPanel/Header/SortBtn",
                                "closeBtn": "CampPanel/Header/CloseBtn", "combineBtn": "CampPanel/Header/CombineBtn",
                                "sortByKind": "CampPanel/Header/SortBtn/SortByKind", "sortByStar": "CampPanel/Header/SortBtn/SortByStar",
                                "soldierGrid": "CampPanel/SoldierGrid", "tempCell": "CampPanel/TempCell"}], [
-        node("Border", [rt((0, 0), (1, 1), (0, 4), (0, 8)), image(WOOD_DARK, True)]),
-        node("Face", [rt((0, 0), (1, 1), (0, 0), (-12, 0)), image("8A5A34", False)]),
+        node("Border", [rt((0, 0), (1, 1), (0, -30), (16, 60)), spr("panel", True, True, border=0.4)]),
+        node("Face", [rt((0, 0), (1, 1), (0, 0), (-12, 0)), image("00000000", False)]),
         node("Header", [rt((0, 1), (1, 1), (0, 0), (0, 84), (0.5, 1))], header),
         node("Line", [rt((0, 1), (1, 1), (0, 0), (0, 2), (0.5, 1)), image("00000000", False)]),
+        slots,
         grid,
         camp_cell("TempCell", copy=True),
     ])
@@ -142,20 +164,17 @@ def camp_panel():
 # ---- the whole overlay ----
 
 def pill(name, rect, children, color=WOOD, active=None):
-    return node(name, [rect], [node("Border", [full(), image(WOOD_DARK, False)]),
-                               node("Face", [rt((0, 0), (1, 1), (0, 0), (-8, -8)), image(color, False)])] + children, active=active)
+    return node(name, [rect], [node("Face", [full(), spr("pill", True, border=0.8)])] + children, active=active)
 
 
 def coin(name, rect):
-    return node(name, [rect], [node("Rim", [full(), image("C8901A", False)]),
-                               node("Face", [rt((0, 0), (1, 1), (0, 0), (-8, -8)), image(GOLD, False)]),
-                               label("Mark", "$", 26, full(), "C8901A", 4, None)])
+    return node(name, [rect, spr("coin")])
 
 
 def top_bar():
     return node("TopBar", [rt((0, 1), (1, 1), (0, 0), (0, 130), (0.5, 1))], [
-        button("BackBtn", rt((0, 1), (0, 1), (66, -66), (96, 86)), "8A5A34", "\u25C0", 38),
-        button("PauseBtn", rt((0, 1), (0, 1), (66, -66), (96, 86)), "8A5A34", "II", 38),
+        button("BackBtn", rt((0, 1), (0, 1), (66, -66), (92, 92)), "8A5A34", None, icon="icon_back"),
+        button("PauseBtn", rt((0, 1), (0, 1), (66, -66), (92, 92)), "8A5A34", None, icon="icon_pause"),
         pill("StageGroup", rt((0.5, 1), (0.5, 1), (-30, -66), (230, 80)), [
             label("StageNum", "Level 1", 40, full(), CREAM, 4, WOOD_DARK)]),
         pill("LevelGroup", rt((0, 1), (0, 1), (250, -66), (200, 64)), [
@@ -171,15 +190,14 @@ def top_bar():
 
 def banner():
     return node("BattleState", [rt((0.5, 1), (0.5, 1), (0, -180), (520, 96))], [
-        node("Shadow", [rt((0, 0), (1, 1), (6, -8), (0, 0)), image(SHADOW, False)]),
-        node("Blue", [rt((0, 0), (0.5, 1), (0, 0), (0, 0)), image(BLUE, False)], [
+        node("Blue", [rt((0, 0), (0.5, 1), (0, 0), (0, 0)), spr("btn_blue", True, border=0.6)], [
             label("Shield", "\u2694", 44, rt((0, 0.5), (0, 0.5), (56, 0), (80, 80)), CREAM, 4, "1A3A70"),
             label("KnightNum", "0", 52, rt((0, 0), (1, 1), (40, 0), (-80, 0)), "FFFFFF", 4, "1A3A70")]),
-        node("Red", [rt((0.5, 0), (1, 1), (0, 0), (0, 0)), image(RED, False)], [
+        node("Red", [rt((0.5, 0), (1, 1), (0, 0), (0, 0)), spr("btn_red", True, border=0.6)], [
             label("Skull", "\u2620", 44, rt((1, 0.5), (1, 0.5), (-56, 0), (80, 80)), CREAM, 4, "701A1A"),
             label("EnemyNum", "0", 52, rt((0, 0), (1, 1), (-40, 0), (-80, 0)), "FFFFFF", 4, "701A1A")]),
-        node("Vs", [rt((0.5, 0.5), (0.5, 0.5), (0, 0), (92, 92)), image(WOOD_DARK, False)], [
-            label("Text", "VS", 40, full(), GOLD, 4, "000000")]),
+        node("Vs", [rt((0.5, 0.5), (0.5, 0.5), (0, 0), (104, 104)), spr("circle", color="3E2614")], [
+            node("Swords", [rt((0.5, 0.5), (0.5, 0.5), (0, 0), (76, 76)), spr("icon_swords")])]),
         coin("BattleCoin", rt((0.5, 0), (0.5, 0), (0, -30), (44, 44))),
     ], active=False)
 
@@ -190,24 +208,27 @@ def bottom_bar():
         coin("Coin", rt((0.5, 0), (0.5, 0), (-52, 44), (48, 48))),
         label("BuyCost", "100", 40, rt((0.5, 0), (0.5, 0), (22, 44), (120, 56)), "F2F2F2", 4, "7A4A00"),
         node("Red", [rt((1, 1), (1, 1), (-18, -18), (44, 44))], [
-            node("Disc", [full(), image("E4473B", False)]),
-            label("Mark", "!", 30, full(), "FFFFFF", 4, None)])])
+            node("Disc", [full(), spr("badge_red")]),
+            label("Mark", "!", 30, full(), "FFFFFF", 4, "6A1212")])])
     camp = button("CampBtn", rt((0, 0), (0, 0), (120, 98), (196, 140)), BLUE, None, children=[
         label("Caption", "Camp", 38, rt((0, 1), (1, 1), (0, -40), (0, 56), (0.5, 1)), "FFFFFF", 4, "1A3A70"),
         label("CampInfo", "0/20", 32, rt((0, 0), (1, 0), (0, 36), (0, 44)), CREAM, 4, "1A3A70")])
     battle = button("BattleBtn", rt((1, 0), (1, 0), (-120, 98), (196, 140)), GREEN, "Battle!", 40)
-    return node("Bottom", [rt((0, 0), (1, 0), (0, 0), (0, 200), (0.5, 0))], [camp, buy, battle])
+    # Above the banner advertisement's strip (100 units at the screen's foot).
+    return node("Bottom", [rt((0, 0), (1, 0), (0, BANNER), (0, 200), (0.5, 0))], [camp, buy, battle])
 
 
 def card_panel():
     starrow = node("StarPoint", [rt((0.5, 0.5), (0.5, 0.5), (0, -40), (300, 50)), {"type": "HorizontalLayoutGroup", "spacing": 2, "childAlignment": 4}],
-                   [node(f"Star{i + 1}", [rt(size=(36, 36)), text("\u2605", 36, GOLD), outline("5A3A00", 2)]) for i in range(8)])
+                   [node(f"Star{i + 1}", [rt(size=(36, 36)), spr("star")]) for i in range(8)])
     body = panel_box("Card", rt((0.5, 0.5), (0.5, 0.5), (0, 60), (440, 560)), CREAM, [
-        label("Title", "New soldier!", 44, rt((0, 1), (1, 1), (0, -50), (0, 70), (0.5, 1)), GOLD, 4, WOOD_DARK),
-        node("IconFrame", [rt((0.5, 1), (0.5, 1), (0, -110), (250, 250), (0.5, 1)), image(WOOD_DARK, False)], [
-            node("ArmyIcon", [rt((0, 0), (1, 1), (0, 0), (-12, -12)), image(BLUE, False, preserveAspect=True)])]),
-        node("Stars", [rt((0.5, 0), (0.5, 0), (0, 150), (300, 50))], [starrow]),
-        label("ArmyName", "Swordsman", 40, rt((0, 0), (1, 0), (0, 96), (0, 60)), WOOD_DARK, 4, None),
+        node("Ribbon", [rt((0.5, 1), (0.5, 1), (0, 40), (500, 120), (0.5, 1)), spr("ribbon", True, border=0.6)], [
+            label("Title", "New soldier!", 42, rt((0, 0), (1, 1), (0, 12), (0, 0)), "FFFFFF", 4, "6A1212")]),
+        node("Glow", [rt((0.5, 1), (0.5, 1), (0, -70), (380, 380), (0.5, 1)), spr("glow")]),
+        node("IconFrame", [rt((0.5, 1), (0.5, 1), (0, -110), (250, 250), (0.5, 1))], [
+            node("ArmyIcon", [rt((0, 0), (1, 1), (0, 0), (-12, -12)), image("FFFFFF", False, preserveAspect=True)])]),
+        node("Stars", [rt((0.5, 0), (0.5, 0), (0, 196), (300, 50))], [starrow]),
+        label("ArmyName", "Swordsman", 40, rt((0, 0), (1, 0), (0, 134), (0, 60)), WOOD_DARK, 4, None),
         button("GetBtn", rt((0.5, 0), (0.5, 0), (0, 0), (240, 96)), GREEN, "Take", 42),
     ])
     return node("ObtainNewArmy", [full(), {"type": "ObtainNewArmyController", "getBtn": "ObtainNewArmy/Card/Face/GetBtn",
@@ -238,7 +259,7 @@ def unlock_grid_panel():
 def star_info():
     inner = node("InfoBg", [rt((0.5, 0.5), (0.5, 0.5), (0, 0), (200, 130))], [
         node("Stars", [rt((0.5, 1), (0.5, 1), (0, -10), (200, 40), (0.5, 1)), {"type": "HorizontalLayoutGroup", "childAlignment": 4}],
-             [node(f"Star{i + 1}", [rt(size=(34, 34)), text("\u2605", 34, GOLD), outline("5A3A00", 2)]) for i in range(5)]),
+             [node(f"Star{i + 1}", [rt(size=(34, 34)), spr("star")]) for i in range(5)]),
         badge("Star6", "6\u2605", rt((0.5, 1), (0.5, 1), (0, -30), (80, 36)), 26),
         badge("Star7", "7\u2605", rt((0.5, 1), (0.5, 1), (0, -30), (80, 36)), 26),
         badge("Star8", "8\u2605", rt((0.5, 1), (0.5, 1), (0, -30), (80, 36)), 26),
@@ -295,7 +316,7 @@ def tips_canvas():
                            {"type": "AlertTipsController", "groupRect": "Group", "tweenalpha": "Group", "tips": "Group/Tips", "bg": "Group/Bg"}],
             "children": [node("Group", [rt((0.5, 0.5), (0.5, 0.5), (0, 0), (600, 96)), {"type": "CanvasGroup", "blocksRaycasts": False},
                                         {"type": "TweenCanvasAlpha", "from": 0, "to": 1, "during": 0.3}], [
-                node("Bg", [full(), image("000000B0", False)]),
+                node("Bg", [full(), spr("panel_dark", True, border=0.6, color="FFFFFFE0")]),
                 label("Tips", "", 36, rt((0, 0), (1, 1), (0, 0), (-30, 0)), "FFFFFF", 4, None)])]}
 
 
@@ -304,7 +325,7 @@ def guide_canvas():
         node("Shadow", [rt((0, 0), (1, 1), (6, -6), (0, 0)), text("\u261D", 84, "00000066")]),
         node("HandImage", [full(), image("00000000", False)], [label("Glyph", "\u261D", 84, full(), "FFFFFF", 4, "3E2614")])])
     circle = node("Circle", [rt((0.5, 0.5), (0.5, 0.5), (0, 0), (170, 170))], [
-        node("Ring", [full(), text("\u25EF", 150, "FFFFFF"), outline(GOLD, 3)])])
+        node("Ring", [full(), spr("circle", color="FFFFFF80")])])
     return {"name": "GuideCanvas", "layer": "UI",
             "components": [{"type": "Canvas", "sortingOrder": 40}, {"type": "RectTransform"},
                            {"type": "GuideController", "bg": "Bg", "hand": "Hand", "circle": "Circle"}],
