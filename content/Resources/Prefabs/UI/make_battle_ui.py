@@ -141,11 +141,11 @@ def camp_panel():
         button("CloseBtn", rt((1, 1), (1, 1), (-56, -42), (74, 74)), RED, None, icon="icon_close"),
     ]
     slots = node("Slots", [rt((0.5, 1), (0.5, 1), (0, -86), (640, 470), (0.5, 1)),
-                           {"type": "GridLayoutGroup", "cellSize": [112, 112], "cellSpacing": [20, 6], "constraintCount": 5, "childAlignment": 1}],
+                           {"type": "GridLayoutGroup", "cellSize": [112, 112], "cellSpacing": [20, 6], "constraintCount": 5, "childAlignment": 0}],
                  [node(f"Slot{i}", [rt(size=(112, 112)), spr("panel_dark", True, border=0.35, color="FFFFFF40")]) for i in range(20)])
     grid = node("SoldierGrid", [rt((0.5, 1), (0.5, 1), (0, -86), (640, 470), (0.5, 1)),
                                 {"type": "GridLayoutGroup", "cellSize": [112, 112], "cellSpacing": [20, 6], "constraintCount": 5,
-                                 "childAlignment": 1}])
+                                 "childAlignment": 0}])
     return node("CampPanel", [rt((0, 0), (1, 0), (0, BANNER), (0, 560), (0.5, 1)),
                               {"type": "CampController", "c": "/", "line": "CampPanel/Line", "sortBtn": "CampPanel/Header/SortBtn",
                                "closeBtn": "CampPanel/Header/CloseBtn", "combineBtn": "CampPanel/Header/CombineBtn",
