@@ -90,6 +90,68 @@ private:
     json* mKey = nullptr;
 };
 
+// Walks the CBOR items without recursion before the decoder sees them. The decoder recurses into the
+// chunks of an indefinite-length text or byte string, which may themselves be indefinite, so such a
+// string could exhaust the stack before any depth check is reached. Our writer never makes one, and
+// the format forbids nesting them: they are refused here, as are items cut short and bad headers.
+bool CborWellFormed(const std::uint8_t* p, std::size_t size, std::string& error) {
+    std::size_t pos = 0;
+    std::vector<std::uint64_t> pending{1};  // items still due per open container; ~0 = until a break
+    constexpr std::uint64_t kUntilBreak = ~std::uint64_t{0};
+    auto fail = [&](const char* why) {
+        error = why;
+        return false;
+    };
+    while (!pending.empty()) {
+        if (pending.back() == 0) {
+            pending.pop_back();
+            continue;
+        }
+        if (pos >= size) return fail("CBOR item cut short");
+        const std::uint8_t head = p[pos++];
+        const int major = head >> 5, info = head & 31;
+        if (head == 0xFF) {
+            if (pending.back() != kUntilBreak) return fail("CBOR break outside an indefinite container");
+            pending.pop_back();
+            continue;
+        }
+        if (pending.back() != kUntilBreak) --pending.back();
+        std::uint64_t arg = static_cast<std::uint64_t>(info);
+        if (info >= 24 && info <= 27) {
+            const std::size_t n = std::size_t{1} << (info - 24);
+            if (size - pos < n) return fail("CBOR item cut short");
+            arg = 0;
+            for (std::size_t i = 0; i < n; ++i) arg = arg << 8 | p[pos++];
+        } else if (info >= 28 && info <= 30) {
+            return fail("reserved CBOR header");
+        }
+        const bool indefinite = info == 31;
+        switch (major) {
+            case 2:
+            case 3:
+                if (indefinite) return fail("indefinite-length CBOR string");
+                if (arg > size - pos) return fail("CBOR string longer than the input");
+                pos += static_cast<std::size_t>(arg);
+                break;
+            case 4:
+            case 5:
+                if (static_cast<int>(pending.size()) > BoundedJson::kMaxDepth) return fail("nested deeper than the limit of levels");
+                if (!indefinite && arg > size - pos) return fail("a container announces more elements than the input has bytes");
+                pending.push_back(indefinite ? kUntilBreak : arg * (major == 5 ? 2 : 1));
+                break;
+            case 6:
+                if (indefinite) return fail("bad CBOR tag");
+                if (pending.back() != kUntilBreak) ++pending.back();  // the tagged item follows
+                break;
+            default:
+                if ((major == 0 || major == 1) && indefinite) return fail("bad CBOR integer");
+                break;
+        }
+    }
+    if (pos != size) return fail("bytes after the CBOR item");
+    return true;
+}
+
 template <class It>
 std::optional<json> Run(It first, It last, nlohmann::json::input_format_t format, bool ignoreComments, std::string* error) {
     LimitedBuilder builder(static_cast<std::size_t>(last - first));
@@ -114,6 +176,11 @@ std::optional<json> BoundedJson::ParseText(std::string_view text, std::string* e
 }
 
 std::optional<json> BoundedJson::FromCbor(std::span<const std::uint8_t> bytes, std::string* error) {
+    std::string why;
+    if (!CborWellFormed(bytes.data(), bytes.size(), why)) {
+        if (error) *error = why;
+        return std::nullopt;
+    }
     return Run(bytes.data(), bytes.data() + bytes.size(), json::input_format_t::cbor, false, error);
 }
 

@@ -95,6 +95,11 @@ TEST_F(SaveFileTest, DamagedFileIsMovedAsideAndTheBackupLoaded) {
              p.push_back(0x00);
              b = SaveFile::Wrap(p);
          }, "nested deeper"},
+        {"100,000 nested indefinite byte strings", [](auto& b) {  // fuzzer find: the decoder recursed into each
+             std::vector<std::uint8_t> p = {0xA1, 0x63, 'r', 'e', 'c'};
+             p.insert(p.end(), 100000, 0x5F);
+             b = SaveFile::Wrap(p);
+         }, "indefinite-length"},
         {"larger than the size limit", [](auto& b) { b.resize(SaveFile::kMaxFileBytes + 1); }, "larger than 16 MB"},
     };
     for (const Case& c : cases) {
