@@ -17,7 +17,6 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -44,10 +43,20 @@ bool ReadBorder(const fs::path& svg, float ppu, Image& img) {
     std::stringstream ss;
     ss << in.rdbuf();
     const std::string text = ss.str();
-    std::smatch m;
-    static const std::regex re("data-border=\"([0-9.]+)[ ,]+([0-9.]+)[ ,]+([0-9.]+)[ ,]+([0-9.]+)\"");
-    if (!std::regex_search(text, m, re)) return false;
-    for (int i = 0; i < 4; ++i) img.border[i] = std::stof(m[static_cast<size_t>(i) + 1].str()) * ppu;
+    // data-border="left bottom right top" (spaces or commas between the four numbers).
+    const std::string key = "data-border=\"";
+    const size_t start = text.find(key);
+    if (start == std::string::npos) return false;
+    const size_t end = text.find('"', start + key.size());
+    if (end == std::string::npos) return false;
+    std::string values = text.substr(start + key.size(), end - start - key.size());
+    for (char& c : values)
+        if (c == ',') c = ' ';
+    std::istringstream fields(values);
+    float border[4];
+    for (float& b : border)
+        if (!(fields >> b) || b < 0) return false;
+    for (int i = 0; i < 4; ++i) img.border[i] = border[i] * ppu;
     img.hasBorder = true;
     return true;
 }
