@@ -29,6 +29,11 @@
 #include "menus/ObtainNewArmyController.h"
 #include "menus/UIUnlockGrid.h"
 #include "menus/UnlockCardContrl.h"
+#include "menus/BoxRewardCard.h"
+#include "menus/BoxRewardPanel.h"
+#include "menus/MainMenuBoxContrl.h"
+#include "menus/ReceiveTimeRewardPanel.h"
+#include "battle/GoldProduceContrl.h"
 #include "battle/CampController.h"
 #include "battle/CampSoldierCellController.h"
 #include "battle/DragDropController.h"
@@ -100,4 +105,9 @@ void RegisterGameComponents() {
     engine::ComponentRegistry::Register<BehaviourTreeDemo>();
     engine::ComponentRegistry::Register<BattleEndStandIn>();
     engine::ComponentRegistry::Register<UiDemo>();
+    engine::ComponentRegistry::Register<MainMenuBoxContrl>();
+    engine::ComponentRegistry::Register<BoxRewardPanel>();
+    engine::ComponentRegistry::Register<BoxRewardCard>();
+    engine::ComponentRegistry::Register<ReceiveTimeRewardPanel>();
+    engine::ComponentRegistry::Register<GoldProduceContrl>();
 }

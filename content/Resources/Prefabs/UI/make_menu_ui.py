@@ -115,6 +115,7 @@ def home_panel():
                extra=[]),
         node("BtnSetting", [rt((1, 1), (1, 1), (-60, -150), (84, 84)), image("icon_gear"), {"type": "Button", "pressedColor": "C8C8C8"}]),
         node("BoxEndPos", [rt((0, 1), (0, 1), (80, -150), (10, 10))]),
+        box_button(),
     ])
     return {"name": "MainMenuHome",
             "components": [fill(),
@@ -123,6 +124,113 @@ def home_panel():
                             "mSliderTrans": "UIRoot/WarehouseGold", "boxEndPos": "UIRoot/BoxEndPos",
                             "goldText": "UIRoot/WarehouseGold/Gold", "goldIcon": "UIRoot/WarehouseGold/Coin"}],
             "children": [root]}
+
+
+def popup_canvas(name, comps, children, order=20):
+    return {"name": name, "layer": "UI",
+            "components": [{"type": "Canvas", "sortingOrder": order, "sortingLayerName": "UI"}, {"type": "RectTransform"}] + comps,
+            "children": [node("Dim", [fill(), image(None, "000000A8")])] + children}
+
+
+def close_button(path_name="BtnClose"):
+    return node(path_name, [rt((1, 1), (1, 1), (-18, -18), (84, 84)), image("btn_red"),
+                            {"type": "Button", "pressedColor": "C8C8C8"}], [
+        node("X", [fill(), text("X", 44, font=NUM), outline("5A0E0E", 2)])])
+
+
+def receive_panel():
+    board = node("Board", [rt(pos=(0, 40), size=(600, 620)), image("panel", CREAM, sliced=True)], [
+        node("Title", [rt((0.5, 1), (0.5, 1), (0, 6), (440, 84)), image("ribbon", ray=False)], [
+            node("Text", [fill(), text("Warehouse", 40), outline("5A2E00", 2)])]),
+        node("Coins", [rt(pos=(0, 110), size=(180, 180)), image("coin", ray=False)]),
+        node("Amount", [rt(pos=(0, -20), size=(500, 80)), text("0", 64, GOLD, font=NUM), outline("5A2E00", 3)]),
+        node("Bar", [rt(pos=(0, -100), size=(480, 44)), image("bar_bg", sliced=True),
+                     {"type": "Slider", "interactable": False, "fillRect": "Bg/Board/Bar/Fill"}], [
+            node("Fill", [fill(), image("bar_fill_gold", ray=False, sliced=True)])]),
+        node("Hint", [rt(pos=(0, -150), size=(520, 44)), text("Your farmers fill the warehouse while you are away", 24, WOOD)]),
+        button("BtnReceive", rt(pos=(0, -230), size=(340, 110)), "btn_green", "Collect", 48, icon="coin"),
+        close_button(),
+    ])
+    return popup_canvas("ReceiveRewardPanel",
+                        [{"type": "ReceiveTimeRewardPanel", "btnReceive": "Bg/Board/BtnReceive", "btnClose": "Bg/Board/BtnClose",
+                          "mText": "Bg/Board/Amount", "mSlider": "Bg/Board/Bar", "goBg": "Bg"}],
+                        [node("Bg", [fill()], [board])])
+
+
+def box_card():
+    stars = node("Stars", [rt((0.5, 0), (0.5, 0), (0, 62), (200, 40)),
+                           {"type": "HorizontalLayoutGroup", "spacing": 2, "childAlignment": 4}],
+                 [node("Star%d" % i, [rt(size=(36, 36)), image("star_empty", ray=False)], [
+                     node("On", [fill(), image("star", ray=False)], active=False)]) for i in range(5)])
+    return {"name": "BoxRewardCard",
+            "components": [rt(size=(200, 280)), image("card"), {"type": "Button", "pressedColor": "E0E0E0"},
+                           {"type": "BoxRewardCard", "mCardIcon": "Icon", "armyName": "Name", "mStars": "Stars", "mBtn": "/"}],
+            "children": [node("Icon", [rt(pos=(0, 40), size=(150, 150)), image(None, "FFFFFF", ray=False)]),
+                         stars,
+                         node("Name", [rt((0.5, 0), (0.5, 0), (0, 22), (190, 40)), text("", 26, WOOD)])]}
+
+
+def box_panel():
+    P = "Bg/Board/"
+    waiting = node("Waiting", [fill()], [
+        node("BoxClose", [rt(pos=(0, 90), size=(260, 220)), image("chest", ray=False)]),
+        node("BoxOpen", [rt(pos=(0, 90), size=(260, 220)), image("chest_open", ray=False)], active=False),
+        node("CountDown", [rt(pos=(0, -70), size=(420, 70)), text("00:00:00", 52, WOOD, font=NUM)]),
+        button("BtnOpenBox", rt(pos=(0, -200), size=(340, 110)), "btn_green", "Open", 48),
+        node("BtnOpenBoxGray", [rt(pos=(0, -200), size=(340, 110)), image("btn_green", "8A8A8A")], [
+            node("Label", [fill(), text("No room", 40), outline("333333", 2)])], active=False),
+        button("BtnAd", rt(pos=(0, -200), size=(380, 110)), "btn_orange", "-3 h", 44, icon="icon_video"),
+        node("NoAd", [rt(pos=(0, -290), size=(520, 50)), text("No video right now, try again later", 26, "C0392B")], active=False),
+    ])
+    opened = node("UIOpen", [fill()], [
+        node("Ribbon", [rt(pos=(0, 250), size=(480, 90)), image("ribbon", ray=False)], [
+            node("Text", [fill(), text("Pick one!", 40), outline("5A2E00", 2)])]),
+        node("Cards", [rt(pos=(0, 20), size=(660, 300)),
+                       {"type": "HorizontalLayoutGroup", "spacing": 16, "childAlignment": 4}]),
+        node("Effects", [fill()]),
+        node("BtnReceive", [rt(pos=(0, -220), size=(340, 110)), image("btn_green", "9A9A9A"),
+                            {"type": "Button", "pressedSprite": UI + "btn_green_pressed"}], [
+            node("Active", [fill(), image("btn_green", ray=False)]),
+            node("Label", [fill(), text("Take", 48), outline("1B3D12", 3)])]),
+    ])
+    board = node("Board", [rt(pos=(0, 40), size=(680, 700)), image("panel", CREAM, sliced=True)], [
+        node("Title", [rt((0.5, 1), (0.5, 1), (0, 6), (440, 84)), image("ribbon", ray=False)], [
+            node("Text", [fill(), text("Reward Box", 40), outline("5A2E00", 2)])]),
+        waiting, opened, node("Content", [fill()]), close_button(),
+    ])
+    return popup_canvas("BoxRewardPanel",
+                        [{"type": "BoxRewardPanel", "boxClose": P + "Waiting/BoxClose", "boxOpen": P + "Waiting/BoxOpen",
+                          "goClosePanel": P + "Waiting", "ribbon": P + "UIOpen/Ribbon", "goUIOpen": P + "UIOpen",
+                          "goContent": P + "Content", "noAdAni": P + "Waiting/NoAd", "btnOpenBox": P + "Waiting/BtnOpenBox",
+                          "btnOpenBoxGray": P + "Waiting/BtnOpenBoxGray", "btnAd": P + "Waiting/BtnAd",
+                          "btnReceive": P + "UIOpen/BtnReceive", "btnClose": P + "BtnClose",
+                          "countDownTime": P + "Waiting/CountDown", "parentTrans": P + "UIOpen/Cards",
+                          "effectParent": P + "UIOpen/Effects"}],
+                        [node("Bg", [fill()], [board])], order=21)
+
+
+def guide_hand():
+    return {"name": "GuideHand", "components": [rt(size=(72, 72)), image("arrow_up", ray=False)]}
+
+
+def box_button():
+    B = "UIRoot/BoxBtn/"
+    def look(name, face):
+        return node(name, [fill()], [
+            node("Chest", [rt(size=(120, 110)), image("chest", face, ray=False)]),
+            node("Badge", [rt((1, 1), (1, 1), (-12, -12), (48, 48)), image("badge_red", ray=False)], [
+                node("Count", [fill(), text("0", 28, font=NUM)])]),
+        ], active=False)
+    return node("BoxBtn", [rt((0, 1), (0, 1), (90, -260), (140, 140)), image(None, "00000000"),
+                           {"type": "Button", "pressedColor": "D0D0D0"},
+                           {"type": "MainMenuBoxContrl", "textCount_yellow": B + "Yellow/Badge/Count", "textCount_Blue": B + "Blue/Badge/Count",
+                            "countDownTime": B + "Blue/Time/Text", "goYellow": B + "Yellow", "goBlue": B + "Blue", "mButton": "UIRoot/BoxBtn",
+                            "clickPos": [30, -30, 0]}], [
+        dict(look("Blue", "B8C6E0"), children=look("Blue", "B8C6E0")["children"] + [
+            node("Time", [rt((0.5, 0), (0.5, 0), (0, -18), (180, 40)), image("pill", "000000A0", ray=False)], [
+                node("Text", [fill(), text("00:00:00", 24, font=NUM)])])]),
+        look("Yellow", "FFFFFF"),
+    ])
 
 
 def card_panel():
@@ -203,7 +311,8 @@ def town():
         mesh("PathMain", "box", "D9C08C", [0, 0.01, -2], [2.2, 0.02, 16]),
         mesh("PathCross", "box", "D9C08C", [0, 0.01, 1.5], [16, 0.02, 1.8]),
         mesh("Plaza", "cylinder", "CFB57E", [0, 0.012, 1.5], [5, 0.02, 5]),
-        {"name": "Warehouse", "position": [0, 0, 5], "children": [
+        {"name": "GoldMine", "components": [{"type": "GoldProduceContrl"}]},
+        {"name": "Warehouse", "position": [0, 0, 5], "tag": "Warehouse", "children": [
             mesh("Hall", "box", "B07A48", [0, 1.3, 0], [5.0, 2.6, 3.2]),
             mesh("Roof", "cone", "A33B32", [0, 3.35, 0], [4.2, 1.6, 2.6]),
             mesh("Gate", "box", "5A3A1C", [0, 0.9, -1.61], [1.6, 1.8, 0.05]),
@@ -251,4 +360,8 @@ if __name__ == "__main__":
     write("LevelItem", level_item())
     write("MainMenuHome", home_panel())
     write("MainMenuCard", card_panel())
+    write("ReceiveRewardPanel", receive_panel())
+    write("BoxRewardPanel", box_panel())
+    write("BoxRewardCard", box_card())
+    write("GuideHand", guide_hand())
     write_scene()

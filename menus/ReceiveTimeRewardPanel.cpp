@@ -1,0 +1,87 @@
+#include "menus/ReceiveTimeRewardPanel.h"
+
+#include "battle/GoldProduceContrl.h"
+#include "data/DataManager.h"
+#include "data/GlobalConstant.h"
+#include "data/SaveManager.h"
+#include "foundation/MsgType.h"
+#include "foundation/SoundManager.h"
+#include "foundation/Utils.h"
+#include "platform/EventBus.h"
+#include "platform/ui/Graphic.h"
+
+#include <algorithm>
+
+using tolvane::MsgType;
+using tolvane::SoundManager;
+using tolvane::Utils;
+
+int64_t ReceiveTimeRewardPanel::StoredGold(int64_t now, int64_t saveTime, int64_t speed, int64_t limit) {
+    if (limit <= 0) return 0;
+    return std::clamp<int64_t>(GoldProduceContrl::GoldBetween(saveTime, now, speed), 0, limit);
+}
+
+std::pair<int64_t, int64_t> ReceiveTimeRewardPanel::Production(const PlayerConfig& player) {
+    const GoldOutputDefine* row = GoldProduceContrl::OutputOf(player);
+    if (!row) return {0, 0};
+    return {row->ProductionSpeed, row->StorageLimits};
+}
+
+int64_t ReceiveTimeRewardPanel::Collect(PlayerConfig& player, int64_t now) {
+    const auto [speed, cap] = Production(player);
+    const int64_t amount = StoredGold(now, player.saveTime, speed, cap);
+    if (amount <= 0) return 0;
+    player.AddGold(amount);
+    player.saveTime = now;
+    SaveManager::Instance().SavePlayerCfg();
+    return amount;
+}
+
+void ReceiveTimeRewardPanel::Awake() { OnInit(); }
+
+void ReceiveTimeRewardPanel::Start() {
+    if (auto* b = btnReceive.Get()) b->onClick.AddListener([this] { OnClickReceive(); });
+    if (auto* b = btnClose.Get()) b->onClick.AddListener([this] { OnClickClose(); });
+}
+
+void ReceiveTimeRewardPanel::OnDestroy() { GoldProduceContrl::canClick = true; }
+
+void ReceiveTimeRewardPanel::OnInit() { SetSliderValue(); }
+
+void ReceiveTimeRewardPanel::SetSliderValue() {
+    const PlayerConfig& player = SaveManager::Instance().playerConfig;
+    const auto [speed, cap] = Production(player);
+    limit = cap;
+    tempGolds = StoredGold(Utils::timestamp(), player.saveTime, speed, cap);
+    if (auto* t = mText.Get()) t->text = std::to_string(tempGolds);
+    if (auto* s = mSlider.Get()) s->setValue(limit > 0 ? static_cast<float>(tempGolds) / static_cast<float>(limit) : 0.0f);
+}
+
+void ReceiveTimeRewardPanel::OnClickReceive() {
+    if (mReceived) return;  // one payout per panel, however often the button is hit
+    mReceived = true;
+    SoundManager::Instance().PlaySoundByName(GlobalConstant::goldBreakout);
+    if (auto* b = btnReceive.Get()) {
+        b->interactable = false;
+        if (b->transform().childCount() > 0)
+            if (auto* img = b->transform().GetChild(0)->gameObject()->GetComponent<engine::Image>())
+                img->color = engine::Color(1, 1, 1, 0.6f);
+    }
+    const int64_t paid = Collect(SaveManager::Instance().playerConfig, Utils::timestamp());
+    if (paid <= 0) {
+        engine::GameObject::Destroy(gameObject());
+        return;
+    }
+    if (auto* b = btnClose.Get()) b->interactable = false;
+    if (auto* bg = goBg.Get()) bg->SetActive(false);
+    // The coins land at once; the flight of the coin icons joins when the fly animation exists.
+    SoundManager::Instance().PlaySoundByName(GlobalConstant::goldFly);
+    engine::EventBus::Broadcast(MsgType::RECEIVE_TIME_REWARD);
+    engine::EventBus::Broadcast(MsgType::REFRESH_MAINMENU_GOLD);
+    engine::GameObject::Destroy(gameObject());
+}
+
+void ReceiveTimeRewardPanel::OnClickClose() {
+    SoundManager::Instance().PlaySoundByName(GlobalConstant::ui_click);
+    engine::GameObject::Destroy(gameObject());
+}

@@ -1,0 +1,196 @@
+// The town's real-time rewards on an injected wall clock: the warehouse's gold against time and a
+// clock moved by hand, the reward box's cool-down and advertisement, and the box card taken once.
+#include "battle/BattleSceneTest.h"
+#include "battle/GoldProduceContrl.h"
+#include "data/DataManager.h"
+#include "data/SaveManager.h"
+#include "foundation/MsgType.h"
+#include "foundation/Utils.h"
+#include "menus/BoxRewardCard.h"
+#include "menus/BoxRewardPanel.h"
+#include "menus/MainMenuBoxContrl.h"
+#include "menus/ReceiveTimeRewardPanel.h"
+#include "platform/EventBus.h"
+#include "platform/GameObject.h"
+#include "platform/Random.h"
+#include "platform/World.h"
+
+#include <algorithm>
+#include <chrono>
+
+using engine::GameObject;
+using tolvane::Utils;
+using namespace std::chrono;
+
+namespace {
+
+constexpr int64_t kStart = 1714564800;  // 2024-05-01 12:00 UTC
+
+class TownEconomyTest : public fmtest::BattleSceneTest {
+protected:
+    void SetUp() override {
+        fmtest::BattleSceneTest::SetUp();
+        Utils::SetDeviceClock([this] { return system_clock::time_point(seconds(now)); });
+    }
+    void TearDown() override {
+        Utils::SetDeviceClock(nullptr);
+        fmtest::BattleSceneTest::TearDown();
+    }
+    static PlayerConfig& Player() { return SaveManager::Instance().playerConfig; }
+    /// The save as a restart reads it.
+    static PlayerConfig Reloaded() {
+        SaveManager::Instance().Close();
+        SaveManager::Instance().Init();
+        return Player();
+    }
+    int64_t now = kStart;
+};
+
+TEST_F(TownEconomyTest, WarehouseGoldGrowsWithRealTimeUpToItsCapacity) {
+    Player().curLevelID = 4;
+    Player().saveTime = kStart;
+    const auto [speed, cap] = ReceiveTimeRewardPanel::Production(Player());
+    ASSERT_GT(speed, 0);
+    EXPECT_EQ(ReceiveTimeRewardPanel::StoredGold(kStart + 90 * 60, kStart, 1000, 100000), 1500);
+    EXPECT_EQ(ReceiveTimeRewardPanel::StoredGold(kStart + 90 * 60, kStart, 1000, 700), 700);
+    EXPECT_EQ(ReceiveTimeRewardPanel::StoredGold(kStart + 5, kStart, 600, 1000), 0);
+    EXPECT_EQ(ReceiveTimeRewardPanel::StoredGold(kStart + 3600, kStart, speed, cap), speed);
+    EXPECT_EQ(ReceiveTimeRewardPanel::StoredGold(kStart + 36000, kStart, speed, cap), std::min(10 * speed, cap));
+    EXPECT_EQ(ReceiveTimeRewardPanel::StoredGold(kStart + 36000, kStart, 100, 5000), 1000);
+    EXPECT_EQ(ReceiveTimeRewardPanel::StoredGold(kStart + 3600000, kStart, speed, cap), cap);
+    EXPECT_EQ(ReceiveTimeRewardPanel::StoredGold(INT64_MAX, kStart, speed, cap), cap) << "a clock far forward";
+    EXPECT_EQ(ReceiveTimeRewardPanel::StoredGold(kStart - 3600, kStart, speed, cap), 0) << "a clock set back";
+
+    // Collecting pays once and restarts the storage; the clock set back then grants nothing more,
+    // and when it comes back only the time really passed since the collection counts.
+    Player().gold = 100;
+    now = kStart + 3600;
+    EXPECT_EQ(ReceiveTimeRewardPanel::Collect(Player(), now), speed);
+    EXPECT_EQ(Reloaded().gold, 100 + speed);
+    EXPECT_EQ(Player().saveTime, now);
+    now = kStart - 5 * 3600;
+    EXPECT_EQ(ReceiveTimeRewardPanel::Collect(Player(), now), 0);
+    EXPECT_EQ(Reloaded().gold, 100 + speed);
+    EXPECT_EQ(Player().saveTime, kStart + 3600) << "nothing paid, the storage start kept";
+    now = kStart + 2 * 3600;
+    EXPECT_EQ(ReceiveTimeRewardPanel::Collect(Player(), now), speed);
+}
+
+TEST_F(TownEconomyTest, ATapOnTheWarehouseOpensOnePanelAndANewMineTakesTapsAgain) {
+    GoldProduceContrl::canClick = false;  // a panel left open when the last scene went
+    GameObject* mine = GameObject::Create("Mine");
+    mine->AddComponent<GoldProduceContrl>();
+    EXPECT_TRUE(GoldProduceContrl::canClick);
+    auto panels = [] {
+        int n = 0;
+        for (const auto& go : engine::World::Objects())
+            n += !go->IsTemplate() && !go->IsDestroyRequested() && go->GetComponent<ReceiveTimeRewardPanel>() != nullptr;
+        return n;
+    };
+    engine::EventBus::Broadcast(tolvane::MsgType::ON_CLICK_WAREROOM);
+    engine::EventBus::Broadcast(tolvane::MsgType::ON_CLICK_WAREROOM);
+    Step();
+    EXPECT_EQ(panels(), 1) << "a second tap while the panel is open does nothing";
+    EXPECT_FALSE(GoldProduceContrl::canClick);
+    GameObject::Destroy(GameObject::Find("ReceiveRewardPanel"));
+    Step();
+    EXPECT_TRUE(GoldProduceContrl::canClick) << "closing the panel takes taps again";
+    EXPECT_EQ(panels(), 0);
+}
+
+TEST_F(TownEconomyTest, BoxCoolDownCountsFromItsStartAndTheAdvertisementTakesThreeHours) {
+    const RewardBoxDefine* first = DataManager::Instance().csvData.GetRewardBoxByID(0);
+    const RewardBoxDefine* last = DataManager::Instance().csvData.GetRewardBoxByID(19);
+    ASSERT_TRUE(first && last);
+    ASSERT_GT(first->CoolTime, 0);
+    PlayerConfig& p = Player();
+    p.boxCount = 1;
+    p.boxOpenCount = 0;
+    p.openBoxTime = kStart;
+    EXPECT_EQ(MainMenuBoxContrl::GetDeltaTime(p, kStart), first->CoolTime);
+    EXPECT_EQ(MainMenuBoxContrl::GetDeltaTime(p, kStart + 10), first->CoolTime - 10);
+    EXPECT_EQ(MainMenuBoxContrl::GetDeltaTime(p, kStart + first->CoolTime + 1), 0);
+    EXPECT_EQ(MainMenuBoxContrl::GetDeltaTime(p, kStart - 86400), first->CoolTime) << "a clock set back";
+    p.boxOpenCount = 19;
+    EXPECT_EQ(MainMenuBoxContrl::GetDeltaTime(p, kStart), last->CoolTime);
+    EXPECT_EQ(MainMenuBoxContrl::FormatTime(2 * 3600 + 3 * 60 + 4.7f), "02:03:04");
+
+    // The whole cool-down left (more than three hours): the advertisement leaves the rest (saved);
+    // less than three hours left: ready at once.
+    ASSERT_GT(last->CoolTime, MainMenuBoxContrl::kAdSeconds);
+    BoxRewardPanel::ShortenCoolDown(p);
+    EXPECT_EQ(MainMenuBoxContrl::GetDeltaTime(Reloaded(), kStart), last->CoolTime - 3 * 3600);
+    BoxRewardPanel::ShortenCoolDown(Player());
+    EXPECT_EQ(MainMenuBoxContrl::GetDeltaTime(Player(), kStart), 0);
+}
+
+TEST_F(TownEconomyTest, BoxDrawFollowsTheRowWeights) {
+    engine::Random::Seed(7);
+    EXPECT_EQ(BoxRewardPanel::RandomArmyCard({0, 100, 0}, {5, 6, 7}), 6);
+    EXPECT_EQ(BoxRewardPanel::RandomArmyCard({0, 0}, {5, 6}), 0) << "weights that never reach the draw";
+    int counts[2] = {0, 0};
+    for (int i = 0; i < 4000; ++i) ++counts[BoxRewardPanel::RandomArmyCard({25, 75}, {1, 2}) - 1];
+    EXPECT_NEAR(counts[0] / 4000.0, 0.25, 0.03);
+    Player().boxOpenCount = 0;
+    const auto ids = BoxRewardPanel::GetData(Player());
+    ASSERT_EQ(ids.size(), 3u);
+    for (int64_t id : ids) EXPECT_NE(DataManager::Instance().csvData.GetKnightArmyByID(id), nullptr);
+}
+
+TEST_F(TownEconomyTest, ABoxCardGoesToAFreeCellOrTheCampInOneSave) {
+    PlayerConfig& p = Player();
+    const int64_t unit = DataManager::Instance().csvData.KnightArmy.front()->ID;
+    p.InitArmyCells();
+    p.UnlockArmyCell(6);
+    p.boxCount = 2;
+    p.boxOpenCount = 19;
+    ASSERT_EQ(BoxRewardPanel::VacantCells(p), std::vector<int>{6});
+    now = kStart + 100;
+    ASSERT_TRUE(BoxRewardPanel::TakeCard(p, SaveManager::Instance().globalConfig, unit, {6}, now));
+    PlayerConfig saved = Reloaded();
+    EXPECT_EQ(saved.armyCells[6].armyID, unit);
+    EXPECT_EQ(saved.boxCount, 1);
+    EXPECT_EQ(saved.openBoxTime, now);
+    EXPECT_EQ(saved.boxOpenCount, 19) << "row 19 stays the last";
+    EXPECT_TRUE(SaveManager::Instance().globalConfig.IsOwnCard(unit));
+
+    // The cell was taken meanwhile: the camp gets the unit.
+    const int inCamp = Player().GetSoldierInCampCount();
+    ASSERT_TRUE(BoxRewardPanel::TakeCard(Player(), SaveManager::Instance().globalConfig, unit, {6}, now));
+    EXPECT_EQ(Reloaded().GetSoldierInCampCount(), inCamp + 1);
+    EXPECT_EQ(Player().boxCount, 0);
+    EXPECT_FALSE(BoxRewardPanel::TakeCard(Player(), SaveManager::Instance().globalConfig, unit, {}, now))
+        << "no box left: nothing taken and the count stays 0";
+    EXPECT_EQ(Reloaded().boxCount, 0);
+}
+
+TEST_F(TownEconomyTest, TheReceiveButtonTakesOneCardHoweverOftenItIsHit) {
+    PlayerConfig& p = Player();
+    p.InitArmyCells();
+    p.UnlockArmyCell(0);
+    p.boxCount = 3;
+    p.openBoxTime = kStart - 1000000;
+    SaveManager::Instance().SavePlayerCfg();
+    GameObject* go = GameObject::Create("BoxRewardPanel");
+    auto* panel = go->AddComponent<BoxRewardPanel>();
+    Step();
+    const int64_t unit = DataManager::Instance().csvData.KnightArmy.front()->ID;
+    panel->rewardCards.clear();
+    for (int i = 0; i < 3; ++i) {
+        auto* card = GameObject::Create("Card", &go->transform())->AddComponent<BoxRewardCard>();
+        card->OnInit(unit, nullptr, nullptr);
+        panel->rewardCards.push_back(card);
+    }
+    panel->cellIndexList = {0};
+    panel->OnClickBtnGet();
+    engine::EventBus::Broadcast(tolvane::MsgType::REFRESH_REWARD_CARD, panel->rewardCards[1]);
+    ASSERT_EQ(panel->boxRewardCard, panel->rewardCards[1]);
+    panel->OnGetReward();
+    panel->OnGetReward();
+    EXPECT_EQ(Reloaded().boxCount, 2);
+    EXPECT_EQ(Player().GetSoldierInCampCount(), 0) << "no second unit went to the camp";
+    Step();
+    EXPECT_EQ(GameObject::Find("BoxRewardPanel"), nullptr);
+}
+
+}  // namespace
