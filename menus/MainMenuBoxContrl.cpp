@@ -78,6 +78,7 @@ void MainMenuBoxContrl::CountDown() {
     if (mDeltaTime <= 0) {
         isCountDown = false;
         if (auto* g = goYellow.Get()) g->SetActive(true);
+        if (auto* t = countDownTime.Get()) t->text = "Open!";
         OnBoxCanOpen();
         return;
     }

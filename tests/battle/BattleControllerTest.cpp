@@ -349,6 +349,9 @@ TEST_F(BattleControllerTest, BackKeyLeavesTheBattleForTheTown) {
     engine::Input::Install();
     for (bool fighting : {false, true}) {
         SetPlayer(0, {{2, 1}, {7, 1}});
+        // The warehouse's clock already runs, so the town has nothing of its own to save.
+        SaveManager::Instance().playerConfig.saveTime = 1;
+        SaveManager::Instance().SavePlayerCfg();
         const std::string saved = SaveBytes();
         BattleController* b = LoadBattle(true);
         if (fighting) StartFight(b);
