@@ -24,6 +24,9 @@
 #include "battle/CameraController.h"
 #include "battle/MainBattleController.h"
 #include "menus/AlertTipsController.h"
+#include "menus/ChangeUIColor.h"
+#include "menus/FlyIconAnim.h"
+#include "menus/UIPopupAnimation.h"
 #include "menus/GuideController.h"
 #include "menus/KnightStarInfoController.h"
 #include "menus/ObtainNewArmyController.h"
@@ -88,6 +91,9 @@ void RegisterGameComponents() {
     engine::ComponentRegistry::Register<ObtainNewArmyController>();
     engine::ComponentRegistry::Register<UnlockCardContrl>();
     engine::ComponentRegistry::Register<UIUnlockGrid>();
+    engine::ComponentRegistry::Register<FlyIconAnim>();
+    engine::ComponentRegistry::Register<UIPopupAnimation>();
+    engine::ComponentRegistry::Register<dravo::ChangeUIColor>();
     // The battle's refusals show as the floating message.
     BattleSupport::SetTipHandler([](const std::string& msg) { AlertTipsController::ShowTips(msg); });
     engine::ComponentRegistry::Register<GameGlobal>();

@@ -7,7 +7,9 @@
 #include "foundation/DelayDisable.h"
 #include "foundation/GameCoroutine.h"
 #include "foundation/ObjectPool.h"
+#include "foundation/NoDrawingRayCast.h"
 #include "foundation/TweenCanvasAlpha.h"
+#include "foundation/TweenScale.h"
 #include "platform/ComponentRegistry.h"
 
 namespace tolvane {
@@ -22,6 +24,8 @@ void RegisterFoundationComponents() {
     engine::ComponentRegistry::Register<MeshItem>();
     engine::ComponentRegistry::Register<HpManager>();
     engine::ComponentRegistry::Register<TweenCanvasAlpha>();
+    engine::ComponentRegistry::Register<TweenScale>();
+    engine::ComponentRegistry::Register<NoDrawingRayCast>();
 }
 
 }  // namespace tolvane
