@@ -232,7 +232,7 @@ TEST_F(BattleControllerTest, BothSidesEmptyInOneFrameIsALossAndSavesNothing) {
     all.insert(all.end(), b->GetEnemyArmy().begin(), b->GetEnemyArmy().end());
     for (SoldierController* u : all) {
         u->IsDead = true;
-        b->RemoveSoldier(u, u->IsEnemy() ? 10 : 0);
+        u->LeaveBattle(u->IsEnemy() ? 10 : 0);  // through the unit's own door, as a death does
     }
     Step();
     EXPECT_EQ(b->endFlag(), BattleController::BattleEnd::Lost);
