@@ -24,7 +24,6 @@ public:
     }
 
     BattleEndStandIn() = default;
-    BattleEndStandIn(const BattleEndStandIn& o) : engine::Behaviour(o), label(o.label), resultSeconds(o.resultSeconds) {}
 
 protected:
     void Awake() override;

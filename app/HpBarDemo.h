@@ -19,7 +19,6 @@ class HpBarDemo final : public engine::Behaviour {
     ENGINE_COMPONENT(HpBarDemo)
 public:
     HpBarDemo() = default;
-    HpBarDemo(const HpBarDemo& o) : engine::Behaviour(o), maxHp(o.maxHp), hitEvery(o.hitEvery) {}
 
     /// Hit points of each bar, in name order (100 for bars beyond the list).
     std::vector<float> maxHp;

@@ -27,7 +27,6 @@ public:
     }
 
     BattleShowGoldController() = default;
-    BattleShowGoldController(const BattleShowGoldController& o) : Behaviour(o), goldNum(o.goldNum), tweenalpha(o.tweenalpha), groupRect(o.groupRect) {}
 
     /// A label from the object pool under `parent` at a canvas point.
     static BattleShowGoldController* Show(engine::GameObject* tpl, engine::Transform* parent, engine::Vector3 canvasPos, int32_t gold);

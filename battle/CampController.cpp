@@ -20,10 +20,6 @@ namespace {
 PlayerConfig& Player() { return BattleSupport::Player(); }
 }  // namespace
 
-CampController::CampController(const CampController& o)
-    : Behaviour(o), c(o.c), line(o.line), sortBtn(o.sortBtn), closeBtn(o.closeBtn), combineBtn(o.combineBtn), sortByKind(o.sortByKind),
-      sortByStar(o.sortByStar), soldierGrid(o.soldierGrid), cellPrefab(o.cellPrefab), tempCell(o.tempCell), moveUpY(o.moveUpY), moveTime(o.moveTime) {}
-
 void CampController::RegisterListeners() {
     mEvents.Listen(MsgType::CAMP_PANEL_MOVE_UP, this, &CampController::MoveUp);
     mEvents.Listen(MsgType::CAMP_SHOW_TEMP_CELL, this, &CampController::ShowTempCell);

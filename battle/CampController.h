@@ -56,7 +56,6 @@ public:
     }
 
     CampController() = default;
-    CampController(const CampController& o);
 
     void MoveUp();
     void OnClickCloseBtn();

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "platform/Component.h"
+#include "platform/ComponentRegistry.h"
 #include "platform/Math.h"
 
 #include <functional>
@@ -28,8 +29,8 @@ public:
     /// Empties the four callbacks.
     static void ClearAll();
 
-    DragDropController() = default;
-    DragDropController(const DragDropController& o) : Behaviour(o) {}
+    /// No designer fields: a copy starts afresh.
+    static void Fields(engine::FieldList<DragDropController>&) {}
 
     void StartDragging(const engine::Vector3& pos);
     void StopDragging();

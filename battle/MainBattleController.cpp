@@ -42,11 +42,6 @@ void ShowGroupOf(const engine::Ref<T>& r, bool on) {
 
 }  // namespace
 
-MainBattleController::MainBattleController(const MainBattleController& o)
-    : Behaviour(o), stageNum(o.stageNum), bottom(o.bottom), campBtn(o.campBtn), battleBtn(o.battleBtn), buyBtn(o.buyBtn), pauseBtn(o.pauseBtn),
-      backBtn(o.backBtn), campInfo(o.campInfo), red(o.red), buyCost(o.buyCost), tempGoldText(o.tempGoldText), curLevelText(o.curLevelText),
-      knightNum(o.knightNum), enemyNum(o.enemyNum), battleState(o.battleState), battleCoin(o.battleCoin), curGoldText(o.curGoldText) {}
-
 // ---- prices and draws ----
 
 int32_t MainBattleController::TakeOutCost(int32_t level) {

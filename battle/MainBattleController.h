@@ -62,7 +62,6 @@ public:
     }
 
     MainBattleController() = default;
-    MainBattleController(const MainBattleController& o);
 
     /// Price of one purchase at a level: the stage's TakeOutCardCost up to the last designed stage,
     /// the first random stage's beyond; 0 without a record.

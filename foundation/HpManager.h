@@ -15,7 +15,6 @@ class HpManager final : public engine::Behaviour {
     ENGINE_COMPONENT(HpManager)
 public:
     HpManager() = default;
-    HpManager(const HpManager& o) : engine::Behaviour(o), hpTop(o.hpTop), hpMiddle(o.hpMiddle), hpbottom(o.hpbottom) {}
 
     /// The instant bar.
     engine::Ref<MeshItem> hpTop;

@@ -22,8 +22,6 @@ class MeshItem final : public engine::Behaviour {
     ENGINE_COMPONENT(MeshItem)
 public:
     MeshItem() = default;
-    MeshItem(const MeshItem& o)
-        : engine::Behaviour(o), mat(o.mat), barIndex(o.barIndex), vertexX(o.vertexX), vertexY(o.vertexY), timeTakenDuringLerp(o.timeTakenDuringLerp) {}
 
     /// Resource path of the layer's material (its colour; empty: the renderer's own).
     std::string mat;

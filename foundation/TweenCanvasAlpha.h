@@ -30,8 +30,6 @@ public:
     }
 
     TweenCanvasAlpha() = default;
-    TweenCanvasAlpha(const TweenCanvasAlpha& o)
-        : Behaviour(o), from(o.from), to(o.to), during(o.during), delay(o.delay), playOnAwake(o.playOnAwake), canvasGroup(o.canvasGroup) {}
 
     void Play();
     void PlayReverse();

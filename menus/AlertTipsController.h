@@ -34,8 +34,6 @@ public:
     }
 
     AlertTipsController() = default;
-    AlertTipsController(const AlertTipsController& o)
-        : Behaviour(o), groupRect(o.groupRect), tweenalpha(o.tweenalpha), tips(o.tips), bg(o.bg), mShowTime(o.mShowTime) {}
 
     /// Shows `msg` at a canvas position (the origin is the screen's centre); dropped while another shows.
     static void ShowTips(const std::string& msg, engine::Vector2 pos = {0, 0});

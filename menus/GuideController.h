@@ -29,7 +29,6 @@ public:
     }
 
     GuideController() = default;
-    GuideController(const GuideController& o) : Behaviour(o), bg(o.bg), hand(o.hand), circle(o.circle), pressTime(o.pressTime) {}
 
     /// A hand pressing at `pos`, sliding to `destPos` in 1.2 s, fading, resting 1 s; again and again.
     void ShowHandMove(engine::Vector3 pos, engine::Vector3 destPos) override;

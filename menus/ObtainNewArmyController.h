@@ -34,8 +34,6 @@ public:
     }
 
     ObtainNewArmyController() = default;
-    ObtainNewArmyController(const ObtainNewArmyController& o)
-        : Behaviour(o), getBtn(o.getBtn), armyIcon(o.armyIcon), armyName(o.armyName), starPoint(o.starPoint), card(o.card) {}
 
     void ShowArmyInfo(int64_t soldierID, int32_t cellIndex);
     void OnClickGetBtn();

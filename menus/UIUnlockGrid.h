@@ -16,7 +16,6 @@ public:
     static void Fields(engine::FieldList<UIUnlockGrid>& f) { f.Add("btnGet", &UIUnlockGrid::btnGet, "collects the cell"); }
 
     UIUnlockGrid() = default;
-    UIUnlockGrid(const UIUnlockGrid& o) : Behaviour(o), btnGet(o.btnGet) {}
 
     void ShowUnlockGridPanel();
     void OnClickBtnGet();

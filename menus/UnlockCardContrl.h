@@ -26,7 +26,6 @@ public:
     }
 
     UnlockCardContrl() = default;
-    UnlockCardContrl(const UnlockCardContrl& o) : Behaviour(o), btnGet(o.btnGet), bgGo(o.bgGo), cardIcon(o.cardIcon), flyTime(o.flyTime) {}
 
     /// `endPos`: where the card flies to (the buy button's world position, screen pixels).
     void OnShow(engine::Vector3 endPos);
