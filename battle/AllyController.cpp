@@ -80,23 +80,23 @@ std::vector<GameObject*> AllyController::models() const {
     return out;
 }
 
-bool AllyController::SetAllyInfo(const KnightArmyDefine& R) {
-    CanMerge = R.LevelUpId > 0;
-    soldierID = R.ID;
-    mArmyNum = R.ArmyNum;
-    RecycleGold = R.RecycleMoney;
+bool AllyController::SetAllyInfo(const KnightArmyDefine& unit) {
+    CanMerge = unit.LevelUpId > 0;
+    soldierID = unit.ID;
+    mArmyNum = unit.ArmyNum;
+    RecycleGold = unit.RecycleMoney;
 
-    GameObject* tpl = engine::Resources::LoadTemplate("Prefabs/Character/" + R.ModelPrefab);
-    mTmpGoArray.assign(static_cast<size_t>(std::max(0, R.ArmyNum)), nullptr);
+    GameObject* tpl = engine::Resources::LoadTemplate("Prefabs/Character/" + unit.ModelPrefab);
+    mTmpGoArray.assign(static_cast<size_t>(std::max(0, unit.ArmyNum)), nullptr);
     BattleController* battle = mBattle.Get();
     bool ok = false;
     for (auto& slot : mTmpGoArray) {
         GameObject* go = BattleSupport::CreateObject(tpl, &transform());
         if (!go) continue;
         go->transform().setLocalPosition(mSoldierPos);
-        go->transform().setLocalScale(Vector3(R.ScaleNum));
+        go->transform().setLocalScale(Vector3(unit.ScaleNum));
         if (auto* sc = go->GetComponent<SoldierController>(); sc && battle) {
-            sc->InitData(SoldierData::PlayerArmyData(R), battle, false, Vector3(0));
+            sc->InitData(SoldierData::PlayerArmyData(unit), battle, false, Vector3(0));
             sc->DisableSoldier();
             if (Grid3dIndex >= 0) sc->JoinBattle();
             ok = true;
@@ -146,68 +146,68 @@ void AllyController::Clear() {
     mTmpGoArray.clear();
 }
 
-void AllyController::SaveCell(const KnightArmyDefine& R) {
-    Player().AddArmy(Grid3dIndex, R.ID, R.ArmyNum);
+void AllyController::SaveCell(const KnightArmyDefine& unit) {
+    Player().AddArmy(Grid3dIndex, unit.ID, unit.ArmyNum);
     SavePlayer();
 }
 
-bool AllyController::ExchangeAlly(AllyController* D, bool W) {
-    if (!D) return true;
-    const int64_t id = soldierID;
-    const auto* rec = id > 0 ? BattleSupport::KnightArmy(id) : nullptr;
-    const auto* next = D->soldierID == id && CanMerge && rec && rec->LevelUpId > 0 ? BattleSupport::KnightArmy(rec->LevelUpId) : nullptr;
-    if (D->soldierID == id && CanMerge && rec && rec->LevelUpId > 0 && !next)
+bool AllyController::ExchangeAlly(AllyController* dragged, bool withCamp) {
+    if (!dragged) return true;
+    const int64_t ownId = soldierID;
+    const auto* ownUnit = ownId > 0 ? BattleSupport::KnightArmy(ownId) : nullptr;
+    const auto* merged = dragged->soldierID == ownId && CanMerge && ownUnit && ownUnit->LevelUpId > 0 ? BattleSupport::KnightArmy(ownUnit->LevelUpId) : nullptr;
+    if (dragged->soldierID == ownId && CanMerge && ownUnit && ownUnit->LevelUpId > 0 && !merged)
         // Merging into a unit the tables do not have would lose both squads: they only swap places.
-        engine::Log::Error("merge refused: unit {} levels up to {}, which the unit table does not have", id, rec->LevelUpId);
-    if (next) {
-        D->Clear();
+        engine::Log::Error("merge refused: unit {} levels up to {}, which the unit table does not have", ownId, ownUnit->LevelUpId);
+    if (merged) {
+        dragged->Clear();
         Clear();
-        Player().ClearArmy(D->Grid3dIndex);
+        Player().ClearArmy(dragged->Grid3dIndex);
         Player().ClearArmy(Grid3dIndex);
-        SetAllyInfo(*next);
-        Player().AddArmy(Grid3dIndex, next->ID, next->ArmyNum);
+        SetAllyInfo(*merged);
+        Player().AddArmy(Grid3dIndex, merged->ID, merged->ArmyNum);
         SavePlayer();
-        BattleSupport::ReportArmyLevelUp(rec->LevelUpId);
-        if (W) EventBus::Broadcast(MsgType::CAMP_DELETE_SOLDIER);
+        BattleSupport::ReportArmyLevelUp(ownUnit->LevelUpId);
+        if (withCamp) EventBus::Broadcast(MsgType::CAMP_DELETE_SOLDIER);
         return false;
     }
 
-    const auto* A = BattleSupport::KnightArmy(D->soldierID);
-    const int dIndex = D->Grid3dIndex;
-    D->Clear();
-    if (dIndex >= 0) {
-        if (id > 0) {
+    const auto* draggedUnit = BattleSupport::KnightArmy(dragged->soldierID);
+    const int draggedIndex = dragged->Grid3dIndex;
+    dragged->Clear();
+    if (draggedIndex >= 0) {
+        if (ownId > 0) {
             Clear();
-            if (rec) D->SetAllyInfo(*rec);
+            if (ownUnit) dragged->SetAllyInfo(*ownUnit);
         }
-        if (A) SetAllyInfo(*A);
-        Player().ExchangeArmy(dIndex, Grid3dIndex);
+        if (draggedUnit) SetAllyInfo(*draggedUnit);
+        Player().ExchangeArmy(draggedIndex, Grid3dIndex);
         SavePlayer();
         return true;
     }
 
     // A camp unit carried by a temporary cell.
-    if (id > 0) {
+    if (ownId > 0) {
         Clear();
-        if (W) EventBus::Broadcast(MsgType::CAMP_REPLACE_SOLDIER, id);
-        if (A) {
-            SetAllyInfo(*A);
-            SaveCell(*A);
+        if (withCamp) EventBus::Broadcast(MsgType::CAMP_REPLACE_SOLDIER, ownId);
+        if (draggedUnit) {
+            SetAllyInfo(*draggedUnit);
+            SaveCell(*draggedUnit);
         }
-    } else if (W && A) {
-        EventBus::Broadcast(MsgType::BUY_SOLDIER, A->ID, Grid3dIndex);
+    } else if (withCamp && draggedUnit) {
+        EventBus::Broadcast(MsgType::BUY_SOLDIER, draggedUnit->ID, Grid3dIndex);
         // The camp gives its unit up only when it stands here now: a refused placement keeps it.
-        if (soldierID == A->ID) EventBus::Broadcast(MsgType::CAMP_DELETE_SOLDIER);
+        if (soldierID == draggedUnit->ID) EventBus::Broadcast(MsgType::CAMP_DELETE_SOLDIER);
     }
     return true;
 }
 
-void AllyController::ExchangeAllyWithUI(int64_t s) {
+void AllyController::ExchangeAllyWithUI(int64_t unitId) {
     if (IsEmpty()) return;
     Clear();
-    if (const auto* R = BattleSupport::KnightArmy(s)) {
-        SetAllyInfo(*R);
-        SaveCell(*R);
+    if (const auto* unit = BattleSupport::KnightArmy(unitId)) {
+        SetAllyInfo(*unit);
+        SaveCell(*unit);
     }
 }
 
@@ -218,8 +218,8 @@ void AllyController::RecycleAlly() {
         Player().ClearArmy(Grid3dIndex);
         SavePlayer();
     }
-    if (const auto* R = BattleSupport::KnightArmy(soldierID)) {
-        Player().AddGold(R->RecycleMoney);
+    if (const auto* unit = BattleSupport::KnightArmy(soldierID)) {
+        Player().AddGold(unit->RecycleMoney);
         SavePlayer();
     }
     EventBus::Broadcast(MsgType::REFRESH_GOLD);
@@ -230,8 +230,8 @@ void AllyController::RecycleAlly() {
 
 int AllyController::GetQualityLv() const {
     if (IsEmpty()) return -1;
-    const auto* R = BattleSupport::KnightArmy(soldierID);
-    return R ? R->QualityLv : -1;
+    const auto* unit = BattleSupport::KnightArmy(soldierID);
+    return unit ? unit->QualityLv : -1;
 }
 
 void AllyController::Destroy() {

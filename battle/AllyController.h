@@ -32,7 +32,7 @@ public:
 
     void InitData(int gridIndex, int index2D, const engine::Vector3& restPos, BattleController* battle);
     /// Builds the squad of record R on this (empty) cell; true when at least one unit was set up.
-    bool SetAllyInfo(const KnightArmyDefine& R);
+    bool SetAllyInfo(const KnightArmyDefine& unit);
     /// Local positions (x, 0.45, z) of the models of a squad by its size; false (error line) for
     /// sizes outside 1..9, leaving the models where they are.
     static bool SetAllyFormation(const std::vector<engine::GameObject*>& models);
@@ -49,7 +49,7 @@ public:
     /// the drop merged the two squads.
     bool ExchangeAlly(AllyController* dragged, bool withCamp);
     /// This field squad goes to the camp in exchange for camp unit `id`.
-    void ExchangeAllyWithUI(int64_t id);
+    void ExchangeAllyWithUI(int64_t unitId);
     /// Sells the squad on the recycle area.
     void RecycleAlly();
     int GetQualityLv() const;
@@ -66,7 +66,7 @@ public:
     std::vector<engine::GameObject*> models() const;
 
 private:
-    void SaveCell(const KnightArmyDefine& R);
+    void SaveCell(const KnightArmyDefine& unit);
 
     int mArmyNum = 0;
     engine::Vector3 mOriginalPos{0, 0, 0};

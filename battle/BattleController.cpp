@@ -512,9 +512,9 @@ void BattleController::AfterVSBeginBattle(bool begin) {
 }
 
 engine::Routine BattleController::WalkingOutOneByOne() {
-    const int L = static_cast<int>(mEnemyBornPos.size());
+    const int gates = static_cast<int>(mEnemyBornPos.size());
     for (size_t i = 0; i < mEnemySoldiers.size(); ++i) {
-        if (L > 0 && i > 0 && i % static_cast<size_t>(L) == 0) co_await engine::WaitForSeconds(EnemyWalkOut::kGroupDelay);
+        if (gates > 0 && i > 0 && i % static_cast<size_t>(gates) == 0) co_await engine::WaitForSeconds(EnemyWalkOut::kGroupDelay);
         if (i < mEnemySoldiers.size()) mEnemySoldiers[i]->WalkingOutCastle();
     }
 }

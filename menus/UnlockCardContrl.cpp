@@ -30,14 +30,14 @@ void UnlockCardContrl::OnDestroy() {
 
 void UnlockCardContrl::OnShow(engine::Vector3 pos) {
     const PlayerConfig& p = SaveManager::Instance().playerConfig;
-    const int32_t A = p.curLevelID, N = p.NextLevel();
-    if (A > GlobalConstant::MaxStageNum || N > GlobalConstant::MaxStageNum || A <= 0 || p.maxUnlockLvInBattle >= N) return;
+    const int32_t won = p.curLevelID, next = p.NextLevel();
+    if (won > GlobalConstant::MaxStageNum || next > GlobalConstant::MaxStageNum || won <= 0 || p.maxUnlockLvInBattle >= next) return;
     endPos = pos;
     const auto& tables = DataManager::Instance().csvData;
-    const BattleStageDefine* stage = tables.GetBattleStageByID(N);
+    const BattleStageDefine* stage = tables.GetBattleStageByID(next);
     if (!stage || stage->UnlockSoldierID <= 0) return;
     const KnightArmyDefine* unit = tables.GetKnightArmyByID(stage->UnlockSoldierID);
-    mStage = N;
+    mStage = next;
     tolvane::SoundManager::Instance().PlaySoundByName(GlobalConstant::newCardUnlock);
     EventBus::Broadcast(MsgType::HIDE_GUIDE);
     gameObject()->SetActive(true);
