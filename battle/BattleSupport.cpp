@@ -38,11 +38,20 @@ const RandomStageDefine* BattleSupport::FirstRandomStage() {
 
 PlayerConfig& BattleSupport::Player() { return SaveManager::Instance().playerConfig; }
 bool BattleSupport::SavePlayer() { return SaveManager::Instance().SavePlayerCfg(); }
+void BattleSupport::OpenSave() {
+    if (!SaveManager::Instance().file) SaveManager::Instance().Init();
+}
+void BattleSupport::AddUnlockCard(int64_t unitId) { SaveManager::Instance().globalConfig.AddUnlockCard(unitId); }
 
 void BattleSupport::ReportMissionBegin(int32_t stage) { engine::sdk::GameAnalyticsSdk::Instance().OnMissionBegin(MissionId(stage)); }
 void BattleSupport::ReportMissionCompleted(int32_t stage) { engine::sdk::GameAnalyticsSdk::Instance().OnMissionCompleted(MissionId(stage)); }
 void BattleSupport::ReportMissionFailed(int32_t stage) { engine::sdk::GameAnalyticsSdk::Instance().OnMissionFailed(MissionId(stage), ""); }
 void BattleSupport::ReportAccountLevel(int32_t stagesWon) { engine::sdk::GameAnalyticsSdk::Instance().SetAccountLevel(stagesWon); }
+void BattleSupport::ReportEvent(const std::string& name, const std::string& flag) {
+    auto& analytics = engine::sdk::AppAnalyticsSdk::Instance();
+    if (flag.empty()) analytics.LogEvent(name);
+    else analytics.LogEvent(name, nlohmann::json{{flag, "1"}});
+}
 void BattleSupport::ReportArmyLevelUp(int64_t levelUpId) {
     engine::sdk::AppAnalyticsSdk::Instance().LogEvent("EVT_ARMY_LEVELUP_" + std::to_string(levelUpId));
 }

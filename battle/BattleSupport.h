@@ -34,6 +34,10 @@ public:
     static PlayerConfig& Player();
     /// Writes the player's record; false (with an error line) when it did not reach storage.
     static bool SavePlayer();
+    /// Reads the save when nothing has yet (a battle scene opened directly).
+    static void OpenSave();
+    /// Counts a unit card as owned (in the global record, written with it).
+    static void AddUnlockCard(int64_t unitId);
 
     /// Analytics of a stage: its start, its end, and the stages won after a victory.
     static void ReportMissionBegin(int32_t stage);
@@ -42,6 +46,8 @@ public:
     static void ReportAccountLevel(int32_t stagesWon);
     /// Analytics of a merge: the unit two of the merged ones became.
     static void ReportArmyLevelUp(int64_t levelUpId);
+    /// Analytics of an event ("TakeOut_Card"), with the parameter `flag` set to "1" when one is given.
+    static void ReportEvent(const std::string& name, const std::string& flag = {});
 
     /// A new instance of a template under a parent at local zero, scale one, no rotation; nullptr
     /// (logged) without a template.

@@ -5,17 +5,14 @@
 #include "battle/IGuideHints.h"
 #include "data/DataManager.h"
 #include "data/GlobalConstant.h"
-#include "data/SaveManager.h"
+#include "data/PlayerConfig.h"
 #include "foundation/MsgType.h"
 #include "foundation/Utils.h"
 #include "platform/Log.h"
 #include "platform/Random.h"
 #include "platform/Resources.h"
 #include "platform/SceneManager.h"
-#include "platform/sdk/AppAnalyticsSdk.h"
 #include "platform/tween/Tweens.h"
-
-#include <nlohmann/json.hpp>
 
 using engine::GameObject;
 using engine::Vector3;
@@ -75,7 +72,7 @@ int64_t MainBattleController::TakeOutSoldierID(int32_t level) {
 // ---- creation ----
 
 void MainBattleController::Awake() {
-    if (!SaveManager::Instance().file) SaveManager::Instance().Init();
+    BattleSupport::OpenSave();
     BattleSupport::SliceFramedImages(gameObject());
     mEvents.Listen(MsgType::RECYCLE_INIT, this, &MainBattleController::HideBtn);
     mEvents.Listen(MsgType::RECYCLE_HIDE, this, &MainBattleController::ShowBtn);
@@ -176,7 +173,7 @@ std::vector<int> MainBattleController::FreeCells() {
 }
 
 void MainBattleController::Fail(const std::string& tip, const std::string& key) {
-    engine::sdk::AppAnalyticsSdk::Instance().LogEvent("TakeOut_Card", nlohmann::json{{key, "1"}});
+    BattleSupport::ReportEvent("TakeOut_Card", key);
     BattleSupport::ShowTip(tip);
 }
 
@@ -226,8 +223,8 @@ bool MainBattleController::CompletePurchase(int64_t id, int32_t cell) {
     p.SubGold(mTakeOutCost);
     BattleSupport::SavePlayer();
     RefreshGold();
-    SaveManager::Instance().globalConfig.AddUnlockCard(id);
-    engine::sdk::AppAnalyticsSdk::Instance().LogEvent("TakeOut_Card");
+    BattleSupport::AddUnlockCard(id);
+    BattleSupport::ReportEvent("TakeOut_Card");
     return true;
 }
 
