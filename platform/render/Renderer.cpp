@@ -30,7 +30,6 @@ namespace {
 
 SDL_Window* gWindow = nullptr;
 SDL_GLContext gContext = nullptr;
-bool gOwnsVideo = false;
 int gRenderHook = 0;
 FrameStats gStats;
 WindowConfig gConfig;
@@ -199,7 +198,14 @@ bool MakeContext(const WindowConfig& cfg) {
             Log::Error("window: cannot start video: {}", SDL_GetError());
             return false;
         }
-        gOwnsVideo = true;
+    }
+    // The GL library (and through it the driver) stays loaded for the rest of the process, whatever
+    // windows come and go: a driver unloaded at the last window would strand the blocks it keeps for
+    // its own lifetime, and the video subsystem stays up for the same reason.
+    static bool glPinned = false;
+    if (!glPinned) {
+        glPinned = SDL_GL_LoadLibrary(nullptr) == 0;
+        if (!glPinned) Log::Warning("window: cannot load the GL library: {}", SDL_GetError());
     }
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
@@ -262,10 +268,6 @@ void DestroyContext() {
     if (gWindow) {
         SDL_DestroyWindow(gWindow);
         gWindow = nullptr;
-    }
-    if (gOwnsVideo) {
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
-        gOwnsVideo = false;
     }
 }
 
