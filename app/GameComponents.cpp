@@ -1,7 +1,6 @@
 // The one list of component registrations, called at start-up and by tests.
 #include "app/GameComponents.h"
 
-#include "app/BattleEndStandIn.h"
 #include "app/BehaviourTreeDemo.h"
 #include "app/UiDemo.h"
 #include "app/GameGlobal.h"
@@ -9,6 +8,10 @@
 #include "app/LoadingSceneController.h"
 #include "app/SplashController.h"
 #include "app/TownStandIn.h"
+#include "menus/FightVsController.h"
+#include "menus/GameEndController.h"
+#include "menus/GamePauseController.h"
+#include "menus/GameSettingController.h"
 #include "menus/LevelInfoItem.h"
 #include "menus/MainMenuController.h"
 #include "menus/MainMenuHomeContrl.h"
@@ -109,7 +112,10 @@ void RegisterGameComponents() {
     engine::ComponentRegistry::Register<LevelInfoItem>();
     engine::ComponentRegistry::Register<HpBarDemo>();
     engine::ComponentRegistry::Register<BehaviourTreeDemo>();
-    engine::ComponentRegistry::Register<BattleEndStandIn>();
+    engine::ComponentRegistry::Register<GameEndController>();
+    engine::ComponentRegistry::Register<GamePauseController>();
+    engine::ComponentRegistry::Register<GameSettingController>();
+    engine::ComponentRegistry::Register<FightVsController>();
     engine::ComponentRegistry::Register<UiDemo>();
     engine::ComponentRegistry::Register<MainMenuBoxContrl>();
     engine::ComponentRegistry::Register<BoxRewardPanel>();

@@ -1,7 +1,6 @@
 // The battle driver on the shipped scenes, tables, formation files and unit prefabs: set-up, the
 // start sequence, the end of a battle with its save, and merging squads on the grid.
 #include "app/FlowTest.h"
-#include "app/BattleEndStandIn.h"
 #include "battle/AllyController.h"
 #include "battle/AutoBattle.h"
 #include "battle/BattleController.h"
@@ -343,8 +342,9 @@ TEST_F(BattleControllerTest, MergingIntoAMissingLevelKeepsBothSquads) {
     EXPECT_EQ(saved.armyCells[6].armyNum, 3);
 }
 
-// The back key leaves the battle for the town, before or during the fight, and saves nothing.
-TEST_F(BattleControllerTest, BackKeyLeavesTheBattleForTheTown) {
+// The back key pauses the battle, before or during the fight, and a second press resumes it;
+// nothing is saved.
+TEST_F(BattleControllerTest, BackKeyPausesAndResumesTheBattle) {
     engine::Input::Reset();
     engine::Input::Install();
     for (bool fighting : {false, true}) {
@@ -357,7 +357,14 @@ TEST_F(BattleControllerTest, BackKeyLeavesTheBattleForTheTown) {
         if (fighting) StartFight(b);
         engine::ScriptedInput::Back();
         Step(3);
-        EXPECT_EQ(engine::SceneManager::GetActiveScene().name, GlobalConstant::Scene_main_city) << fighting;
+        EXPECT_EQ(engine::Time::timeScale(), 0.0f) << fighting;
+        GameObject* panel = GameObject::Find("GamePause")->transform().Find("Panel")->gameObject();
+        EXPECT_TRUE(panel->activeSelf()) << fighting;
+        engine::ScriptedInput::Back();
+        Step(3);
+        EXPECT_EQ(engine::Time::timeScale(), 1.0f) << fighting;
+        EXPECT_FALSE(panel->activeSelf()) << fighting;
+        EXPECT_EQ(engine::SceneManager::GetActiveScene().name, "Battle_Grass") << fighting;
         EXPECT_EQ(events.win, -1);
         EXPECT_EQ(events.lose, -1);
         EXPECT_EQ(SaveBytes(), saved) << fighting;
@@ -401,9 +408,17 @@ TEST_F(BattleControllerTest, BattleButtonPlaysTheBattlePaysTheGoldAndReturnsToTo
     ASSERT_NE(buttonObject, nullptr);
     buttonObject->GetComponent<engine::Button>()->Click();
     EXPECT_FALSE(buttonObject->activeSelf()) << "pressed once, the button goes";
-    for (int i = 0; i < 60 * 90 && engine::SceneManager::GetActiveScene().name != "MainCity"; ++i) Step();
-    EXPECT_EQ(engine::SceneManager::GetActiveScene().name, "MainCity");
+    for (int i = 0; i < 60 * 90 && events.win < 0 && events.lose < 0; ++i) Step();
     ASSERT_TRUE(events.win > 0 || events.lose > 0);
+    Step();
+    GameObject* next = GameObject::Find("NextBtn");
+    ASSERT_NE(next, nullptr);
+    ASSERT_TRUE(next->activeInHierarchy()) << "the end panel shows";
+    EXPECT_EQ(Reloaded().gold, goldBefore) << "nothing is paid before a button";
+    next->GetComponent<engine::Button>()->Click();
+    next->GetComponent<engine::Button>()->Click();  // a second press changes nothing
+    for (int i = 0; i < 60 * 10 && engine::SceneManager::GetActiveScene().name != "MainCity"; ++i) Step();
+    EXPECT_EQ(engine::SceneManager::GetActiveScene().name, "MainCity");
     EXPECT_GT(events.gold, 0);
     EXPECT_EQ(Reloaded().gold, goldBefore + events.gold) << "the kill gold is paid and saved once";
 }

@@ -7,6 +7,10 @@ TipsCanvas.json and GuideCanvas.json are the templates it creates at run time.
 """
 import json
 import os
+import sys
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import make_end_ui as end_ui  # noqa: E402
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 BOLD = "DejaVuSans-Bold"
@@ -287,12 +291,11 @@ def battle_screen():
             "tempGoldText": "TopBar/KillGoldGroup/TempGoldText", "curLevelText": "TopBar/LevelGroup/CurLevelText",
             "knightNum": "BattleState/Blue/KnightNum", "enemyNum": "BattleState/Red/EnemyNum", "battleState": "BattleState",
             "battleCoin": "BattleState/BattleCoin", "curGoldText": "TopBar/GoldGroup/CurGoldText"}
-    result = node("Result", [rt((0.5, 0.5), (0.5, 0.5), (0, 120), (660, 120)), text("", 56, GOLD), outline(WOOD_DARK, 4)], active=False)
-    children = [top_bar(), banner(), bottom_bar(), fix_paths(camp_panel()), result,
-                star_info(), card_panel(), unlock_card_panel(), unlock_grid_panel()]
+    children = [top_bar(), banner(), bottom_bar(), fix_paths(camp_panel()),
+                star_info(), card_panel(), unlock_card_panel(), unlock_grid_panel(),
+                end_ui.pause_panel("GamePause"), end_ui.setting_panel("GameSetting"), end_ui.end_panel("GameEnd")]
     return {"name": "BattleScreen", "layer": "UI",
-            "components": [{"type": "Canvas", "sortingOrder": 10}, {"type": "RectTransform"}, main,
-                           {"type": "BattleEndStandIn", "label": "Result"}],
+            "components": [{"type": "Canvas", "sortingOrder": 10}, {"type": "RectTransform"}, main],
             "children": children}
 
 

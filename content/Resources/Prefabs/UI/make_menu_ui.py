@@ -9,6 +9,10 @@ the menu canvas.
 """
 import json
 import os
+import sys
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import make_end_ui as end_ui  # noqa: E402
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 FONT = "Quicksand-Bold"
@@ -273,7 +277,7 @@ def menu_canvas():
                             "content": "MenuCanvas/TabBar", "goldText": "MenuCanvas/GoldBar/Gold",
                             "panelParent": "MenuCanvas/Panels"},
                            {"type": "MainMenuController"}],
-            "children": [node("Panels", [fill()]), gold, tabs]}
+            "children": [node("Panels", [fill()]), gold, tabs, end_ui.setting_panel("MenuCanvas/GameSetting")]}
 
 
 def mesh(name, kind, color, pos, scale, rot=None, children=None):

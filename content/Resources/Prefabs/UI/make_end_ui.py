@@ -1,0 +1,174 @@
+#!/usr/bin/env python3
+"""The battle's closing panels (720 x 1280 reference units): the end-of-battle panel, the pause panel
+and the settings panel. make_battle_ui.py places all three on the battle screen and make_menu_ui.py
+places the settings panel on the town's menu canvas; run those after changing anything here.
+"""
+
+FONT = "Quicksand-Bold"
+NUM = "DejaVuSans-Bold"
+UI = "UI/UiAtlas:"
+CREAM = "FFF3D6"
+GOLD = "FFC83D"
+WOOD_DARK = "3E2614"
+
+
+def rt(amin=(0.5, 0.5), amax=None, pos=(0, 0), size=(100, 100), pivot=(0.5, 0.5)):
+    return {"type": "RectTransform", "anchorMin": list(amin), "anchorMax": list(amax or amin),
+            "anchoredPosition": list(pos), "sizeDelta": list(size), "pivot": list(pivot)}
+
+
+def fill():
+    return rt((0, 0), (1, 1), (0, 0), (0, 0))
+
+
+def image(sprite=None, color="FFFFFF", ray=False, sliced=False):
+    d = {"type": "Image", "color": color, "raycastTarget": ray}
+    if sprite:
+        d["sprite"] = UI + sprite
+    if sliced:
+        d["imageType"] = 1
+    return d
+
+
+def text(t, size, color="FFFFFF", font=FONT):
+    return {"type": "Text", "text": t, "fontSize": size, "alignment": 4, "color": color, "font": font, "raycastTarget": False}
+
+
+def outline(color=WOOD_DARK, d=3):
+    return {"type": "Outline", "effectColor": color, "effectDistance": [d, -d]}
+
+
+def node(name, comps, children=None, active=None):
+    n = {"name": name, "components": comps}
+    if children:
+        n["children"] = children
+    if active is not None:
+        n["active"] = active
+    return n
+
+
+def label(name, t, size, rect, color="FFFFFF", stroke=WOOD_DARK, font=FONT):
+    return node(name, [rect, text(t, size, color, font), outline(stroke, 3)])
+
+
+def button(name, rect, face, caption, size=44, icon=None):
+    kids = []
+    if icon:
+        kids.append(node("Icon", [rt((0, 0.5), (0, 0.5), (56, 4), (60, 60)), image(icon)]))
+    stroke = {"btn_green": "1B3D12", "btn_blue": "102A5A", "btn_orange": "5A2E00", "btn_red": "5A1010"}.get(face, WOOD_DARK)
+    kids.append(label("Label", caption, size, rt((0, 0), (1, 1), (28 if icon else 0, 4), (-40, 0)), "FFFFFF", stroke))
+    return node(name, [rect, image(face, ray=True), {"type": "Button", "pressedSprite": UI + face + "_pressed"}], kids)
+
+
+def dim():
+    # Darkens the game behind the panel and swallows its touches.
+    return node("Dim", [fill(), image(None, "000000A8", ray=True)])
+
+
+def box(name, size, title, children, pos=(0, 0)):
+    return node(name, [rt(pos=pos, size=size)], [
+        node("Shadow", [rt((0, 0), (1, 1), (0, -14), (0, 0)), image("panel_shadow", "000000", sliced=True)]),
+        node("Face", [fill(), image("panel", CREAM, ray=True, sliced=True)]),
+        node("Ribbon", [rt((0.5, 1), (0.5, 1), (0, 0), (520, 110)), image("ribbon")], [
+            label("Title", title, 50, rt((0, 0), (1, 1), (0, 10), (-60, -20)))]),
+    ] + children)
+
+
+def coin_counter(name, rect, value_name):
+    return node(name, [rect, image("pill", "000000A0")], [
+        node("Coin", [rt((0, 0.5), (0, 0.5), (30, 0), (56, 56)), image("coin")]),
+        label(value_name, "0", 36, rt((0, 0), (1, 1), (24, 0), (-70, 0)), GOLD, "000000", NUM),
+    ])
+
+
+def end_panel(root):
+    """root: the path of this panel's object as the layout's references spell it."""
+    P = root + "/"
+    stars = node("Stars", [rt((0.5, 1), (0.5, 1), (0, -130), (360, 110))], [
+        node("Star1", [rt(pos=(-120, -14), size=(96, 96)), image("star")]),
+        node("Star2", [rt(pos=(0, 6), size=(120, 120)), image("star")]),
+        node("Star3", [rt(pos=(120, -14), size=(96, 96)), image("star")]),
+    ])
+    lost_stars = node("Stars", [rt((0.5, 1), (0.5, 1), (0, -130), (360, 110))], [
+        node("Star1", [rt(pos=(-120, -14), size=(96, 96)), image("star_empty")]),
+        node("Star2", [rt(pos=(0, 6), size=(120, 120)), image("star_empty")]),
+        node("Star3", [rt(pos=(120, -14), size=(96, 96)), image("star_empty")]),
+    ])
+    win = node("WinPanel", [fill()], [
+        node("Glow", [rt(pos=(0, 330), size=(560, 560)), image("glow", "FFE08A80")]),
+        box("Box", (600, 640), "Victory!", [
+            stars,
+            label("Reward", "Reward", 36, rt((0.5, 1), (0.5, 1), (0, -250), (400, 50)), "8A5A2B", CREAM),
+        ], pos=(0, 60)),
+    ])
+    lose = node("LosePanel", [fill()], [
+        box("Box", (600, 640), "Defeat", [
+            lost_stars,
+            label("Hint", "Merge your units to make them stronger!", 28, rt((0.5, 1), (0.5, 1), (0, -250), (520, 50)), "8A5A2B", CREAM),
+        ], pos=(0, 60)),
+    ])
+    award = node("Award", [rt(pos=(0, 40), size=(320, 90)), image("pill", "6B4226")], [
+        node("Coin", [rt((0, 0.5), (0, 0.5), (46, 0), (72, 72)), image("coin")]),
+        label("AwardGold", "0", 52, rt((0, 0), (1, 1), (30, 0), (-90, 0)), GOLD, "000000", NUM),
+    ])
+    unlock = node("UnlockSoldier", [rt(pos=(0, 420), size=(150, 150))], [
+        node("Frame", [fill(), image("card", "FFFFFF")]),
+        node("SoldierIcon", [rt(size=(120, 120)), image(None, "FFFFFF")]),
+        node("SoldierKind", [rt((0, 1), (0, 1), (18, -18), (44, 44)), image(None, "FFFFFF")]),
+        label("New", "New unit!", 30, rt((0.5, 0), (0.5, 0), (0, -26), (220, 44)), GOLD),
+    ], active=False)
+    no_ad = node("NoAd", [rt(pos=(0, -120), size=(520, 70)), image("pill", "000000C0")], [
+        label("Text", "No video available", 32, fill(), "FFFFFF", "000000")], active=False)
+    panel = node("Panel", [fill()], [
+        dim(), win, lose, unlock, award,
+        coin_counter("GoldGroup", rt((0, 1), (0, 1), (150, -70), (240, 70)), "CurGold"),
+        button("DoubleBtn", rt(pos=(0, -110), size=(400, 120)), "btn_orange", "x2", 50, icon=None),
+        button("NextBtn", rt(pos=(0, -250), size=(300, 100)), "btn_green", "Next", 44),
+        no_ad,
+        node("FlyStart", [rt(pos=(0, 40), size=(10, 10))]),
+        node("Coins", [fill(), {"type": "FlyIconAnim", "Count": 10, "ImgClone": P + "Panel/Coins/CoinTpl",
+                                "posStart": P + "Panel/FlyStart", "posEnd": P + "Panel/GoldGroup/Coin",
+                                "offsetX": 60, "offsetY": 40, "downPosX": 30, "downPosY": 30}], [
+            node("CoinTpl", [rt(size=(56, 56)), image("coin")], active=False)]),
+    ], active=False)
+    ctrl = {"type": "GameEndController", "panel": P + "Panel", "winPanel": P + "Panel/WinPanel", "losePanel": P + "Panel/LosePanel",
+            "unlockSoldier": P + "Panel/UnlockSoldier", "noAdAni": P + "Panel/NoAd", "nextBtn": P + "Panel/NextBtn",
+            "doubleBtn": P + "Panel/DoubleBtn", "awardGold": P + "Panel/Award/AwardGold", "curGold": P + "Panel/GoldGroup/CurGold",
+            "flyIcon": P + "Panel/Coins", "soldierIcon": P + "Panel/UnlockSoldier/SoldierIcon", "soldierKind": P + "Panel/UnlockSoldier/SoldierKind"}
+    return node("GameEnd", [fill(), ctrl], [panel])
+
+
+def pause_panel(root):
+    P = root + "/"
+    inner = box("Box", (560, 520), "Paused", [
+        node("Icon", [rt(pos=(0, 90), size=(120, 120)), image("icon_pause", "8A5A2B")]),
+        button("ContinueBtn", rt(pos=(0, -60), size=(380, 110)), "btn_green", "Resume", 46),
+        button("QuitBtn", rt(pos=(0, -190), size=(380, 100)), "btn_red", "Leave", 40),
+    ])
+    panel = node("Panel", [fill()], [dim(), inner], active=False)
+    return node("GamePause", [fill(), {"type": "GamePauseController", "panel": P + "Panel", "quitBtn": P + "Panel/Box/QuitBtn",
+                                       "continueBtn": P + "Panel/Box/ContinueBtn", "box": P + "Panel/Box"}], [panel])
+
+
+def setting_panel(root):
+    P = root + "/"
+    def row(name, icon, caption, y):
+        return node(name, [rt(pos=(0, y), size=(460, 120))], [
+            node("Icon", [rt((0, 0.5), (0, 0.5), (50, 0), (80, 80)), image(icon, "8A5A2B")]),
+            label("Label", caption, 40, rt((0, 0.5), (0, 0.5), (190, 0), (180, 60)), "6B4226", CREAM),
+            node("OnBtn", [rt((1, 0.5), (1, 0.5), (-70, 0), (130, 70)), image("toggle_on", ray=True),
+                           {"type": "Button", "pressedColor": "D0D0D0"}]),
+            node("OffBtn", [rt((1, 0.5), (1, 0.5), (-70, 0), (130, 70)), image("toggle_off", ray=True),
+                            {"type": "Button", "pressedColor": "D0D0D0"}], active=False),
+        ])
+    inner = box("Box", (580, 560), "Settings", [
+        row("Music", "icon_music", "Music", 70),
+        row("Sound", "icon_sound", "Sound", -70),
+        node("CloseBtn", [rt((1, 1), (1, 1), (-20, -20), (84, 84)), image("btn_red", ray=True),
+                          {"type": "Button", "pressedSprite": UI + "btn_red_pressed"}], [
+            node("Icon", [rt(size=(48, 48)), image("icon_close")])]),
+    ])
+    panel = node("Panel", [fill()], [dim(), inner], active=False)
+    return node("GameSetting", [fill(), {"type": "GameSettingController", "panel": P + "Panel", "closeBtn": P + "Panel/Box/CloseBtn",
+                                         "musicOnBtn": P + "Panel/Box/Music/OnBtn", "musicOffBtn": P + "Panel/Box/Music/OffBtn",
+                                         "soundOnBtn": P + "Panel/Box/Sound/OnBtn", "soundOffBtn": P + "Panel/Box/Sound/OffBtn"}], [panel])
