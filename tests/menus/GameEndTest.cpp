@@ -1,0 +1,241 @@
+// The closing panels of a battle on the shipped battle screen: the end panel's payout paid exactly
+// once whatever the order of its buttons, time-out and advertisement callback; pause freezing the
+// game and refusing once the battle is over; the settings switches reaching the sound and the save.
+#include "battle/BattleSceneTest.h"
+#include "data/GlobalConstant.h"
+#include "data/SaveManager.h"
+#include "foundation/MsgType.h"
+#include "foundation/SoundManager.h"
+#include "menus/GameEndController.h"
+#include "menus/GamePauseController.h"
+#include "menus/GameSettingController.h"
+#include "platform/EventBus.h"
+#include "platform/EventSubscriptions.h"
+#include "platform/GameObject.h"
+#include "platform/SceneManager.h"
+#include "platform/Time.h"
+#include "platform/ui/Button.h"
+
+using engine::EventBus;
+using engine::GameObject;
+using tolvane::MsgType;
+
+namespace {
+
+class GameEndTest : public fmtest::BattleSceneTest {
+protected:
+    void SetUp() override {
+        BattleSceneTest::SetUp();
+        mEvents.Listen(MsgType::END_BATTLE, [this] { ++ends; });
+    }
+    void TearDown() override {
+        engine::Time::setTimeScale(1);
+        mEvents.Clear();
+        BattleSceneTest::TearDown();
+    }
+    static PlayerConfig& Player() { return SaveManager::Instance().playerConfig; }
+    static int64_t SavedGold() {
+        SaveManager::Instance().Close();
+        SaveManager::Instance().Init();
+        return Player().gold;
+    }
+    /// The first stage's battle with its screen, for a player holding `gold`.
+    void OpenBattle(int64_t gold) {
+        Player().curLevelID = 0;
+        Player().gold = gold;
+        ASSERT_TRUE(SaveManager::Instance().SavePlayerCfg());
+        ASSERT_TRUE(engine::SceneManager::LoadScene("Battle_Grass"));
+        Step(2);
+        end = GameObject::Find("GameEnd")->GetComponent<GameEndController>();
+        pause = GameObject::Find("GamePause")->GetComponent<GamePauseController>();
+        ASSERT_NE(end, nullptr);
+        ASSERT_NE(pause, nullptr);
+    }
+    static engine::Button* Btn(const char* name) {
+        GameObject* go = GameObject::Find(name);
+        EXPECT_NE(go, nullptr) << name;
+        static engine::Button none;
+        return go ? go->GetComponent<engine::Button>() : &none;
+    }
+    static bool Shown(const char* holder, const char* child) {
+        auto* t = GameObject::Find(holder)->transform().Find(child);
+        return t && t->gameObject()->activeInHierarchy();
+    }
+
+    /// A switch of the settings panel (shown or not).
+    static engine::Button* Switch(const std::string& path) {
+        return GameObject::Find("GameSetting")->transform().Find("Panel/Box/" + path)->gameObject()->GetComponent<engine::Button>();
+    }
+
+    int ends = 0;
+    GameEndController* end = nullptr;
+    GamePauseController* pause = nullptr;
+    engine::EventSubscriptions mEvents;
+};
+
+// Whatever comes in whatever order, the gold is paid once, single or doubled, and the battle ends once.
+TEST_F(GameEndTest, PayoutIsSettledExactlyOnce) {
+    enum Act { Next, Double, Timeout, AdOk, AdFailed };
+    struct Case {
+        const char* name;
+        std::vector<Act> steps;
+        int64_t paid;
+    };
+    const Case cases[] = {
+        {"next pressed twice", {Next, Next}, 30},
+        {"no video: the time-out gives the buttons back, next pays single", {Double, Timeout, Next}, 30},
+        {"a failed video gives the buttons back", {Double, AdFailed, Next}, 30},
+        {"a watched video pays double", {Double, AdOk}, 60},
+        {"next, then a late video callback", {Next, AdOk}, 30},
+        {"a video, then next and the time-out", {Double, AdOk, Next, Timeout}, 60},
+        {"the time-out after next re-enables nothing", {Double, Next, Timeout, Next}, 30},
+    };
+    for (const Case& c : cases) {
+        ends = 0;
+        OpenBattle(1000);
+        Player().curLevelID = 1;  // the battle counted the win
+        ASSERT_TRUE(SaveManager::Instance().SavePlayerCfg());
+        EventBus::Broadcast(MsgType::BATTLE_WIN, int32_t(30));
+        Step();
+        ASSERT_TRUE(Shown("GameEnd", "Panel/WinPanel")) << c.name;
+        for (Act s : c.steps) {
+            switch (s) {
+                case Next: Btn("NextBtn")->Click(); break;
+                case Double: Btn("DoubleBtn")->Click(); break;
+                case Timeout: StepSeconds(GameEndController::kAdTimeout + 0.2f); break;
+                case AdOk: end->WatchCallBack(true, "", 0); break;
+                case AdFailed: end->WatchCallBack(false, "", 0); break;
+            }
+            Step();
+        }
+        const bool leaving = ends > 0 || end->payoutStarted();
+        StepSeconds(3);  // the coins fly and the battle ends
+        EXPECT_TRUE(leaving) << c.name;
+        EXPECT_EQ(ends, 1) << c.name;
+        EXPECT_EQ(SavedGold(), 1000 + c.paid) << c.name;
+    }
+}
+
+TEST_F(GameEndTest, TimeOutWithoutVideoGivesBothButtonsBackAndShowsWhy) {
+    OpenBattle(0);
+    EventBus::Broadcast(MsgType::BATTLE_LOSE, int32_t(12));
+    Step();
+    EXPECT_TRUE(Shown("GameEnd", "Panel/LosePanel"));
+    StepSeconds(2);  // the loss's own flight pays nothing
+    EXPECT_EQ(SavedGold(), 0);
+    Btn("DoubleBtn")->Click();
+    StepSeconds(4);
+    EXPECT_FALSE(Btn("NextBtn")->interactable);
+    EXPECT_FALSE(Btn("DoubleBtn")->interactable);
+    StepSeconds(1.5f);
+    EXPECT_TRUE(Btn("NextBtn")->interactable);
+    EXPECT_TRUE(Btn("DoubleBtn")->interactable);
+    EXPECT_TRUE(Shown("GameEnd", "Panel/NoAd"));
+    EXPECT_EQ(ends, 0);
+}
+
+// A panel gone before its time-out (the scene left) leaves nothing behind that could still pay.
+TEST_F(GameEndTest, PanelGoneCancelsItsTimeOut) {
+    OpenBattle(0);
+    EventBus::Broadcast(MsgType::BATTLE_WIN, int32_t(5));
+    Step();
+    Btn("DoubleBtn")->Click();
+    Step();
+    ASSERT_TRUE(engine::SceneManager::LoadScene(GlobalConstant::Scene_main_city));
+    StepSeconds(6);
+    EXPECT_EQ(ends, 0);
+    EXPECT_EQ(SavedGold(), 0);
+}
+
+TEST_F(GameEndTest, PauseFreezesTheGameWhileItsPanelPopsInOnRealTime) {
+    OpenBattle(0);
+    EventBus::Broadcast(MsgType::SHOW_PAUSE_PANEL);
+    Step();
+    EXPECT_EQ(engine::Time::timeScale(), 0.0f);
+    const float game = engine::Time::time();
+    GameObject* box = GameObject::Find("GamePause")->transform().Find("Panel/Box")->gameObject();
+    const float before = box->transform().localScale().x;
+    StepSeconds(0.5f);
+    EXPECT_EQ(engine::Time::time(), game) << "game time stands still";
+    EXPECT_NE(box->transform().localScale().x, before) << "the box animated on real time";
+    EXPECT_NEAR(box->transform().localScale().x, 1.0f, 0.01f);
+    Btn("ContinueBtn")->Click();
+    Step();
+    EXPECT_EQ(engine::Time::timeScale(), 1.0f);
+    EXPECT_FALSE(Shown("GamePause", "Panel"));
+}
+
+// Once the battle is decided (a win is saved at once) the pause panel no longer opens: leaving
+// through it would replay a stage already counted.
+TEST_F(GameEndTest, PauseIsRefusedOnceTheBattleHasEnded) {
+    OpenBattle(0);
+    EventBus::Broadcast(MsgType::SHOW_PAUSE_PANEL);
+    Step();
+    ASSERT_TRUE(pause->paused());
+    EventBus::Broadcast(MsgType::AFTER_VS_BEGIN_BATTLE, false);  // one side is empty
+    Step();
+    EXPECT_FALSE(pause->paused()) << "an open pause panel closes";
+    EXPECT_EQ(engine::Time::timeScale(), 1.0f);
+    EventBus::Broadcast(MsgType::SHOW_PAUSE_PANEL);
+    Step();
+    EXPECT_FALSE(pause->paused());
+    EXPECT_FALSE(Shown("GamePause", "Panel"));
+    pause->QuitToFormation();  // its button is out of reach; the call itself refuses too
+    Step(3);
+    EXPECT_EQ(engine::SceneManager::GetActiveScene().name, "Battle_Grass");
+    EXPECT_TRUE(GameObject::Find("GameEnd") != nullptr) << "the scene was not reloaded";
+}
+
+TEST_F(GameEndTest, LeavingThroughPauseReloadsTheSameStageAndSavesNothing) {
+    OpenBattle(0);
+    EventBus::Broadcast(MsgType::SHOW_PAUSE_PANEL);
+    Step();
+    Btn("QuitBtn")->Click();
+    Step(3);
+    EXPECT_EQ(engine::Time::timeScale(), 1.0f);
+    EXPECT_EQ(engine::SceneManager::GetActiveScene().name, "Battle_Grass");
+    EXPECT_FALSE(GameObject::Find("GamePause")->GetComponent<GamePauseController>()->paused());
+    SaveManager::Instance().Close();
+    SaveManager::Instance().Init();
+    EXPECT_EQ(Player().curLevelID, 0);
+}
+
+// The switches reach the sound manager at once and are what a restart reads, in the battle and in town.
+TEST_F(GameEndTest, SettingsSwitchesReachTheSoundAndSurviveARestart) {
+    for (const std::string& scene : {std::string("Battle_Grass"), GlobalConstant::Scene_main_city}) {
+        SaveManager::Instance().globalConfig.isMusicOn = true;
+        SaveManager::Instance().globalConfig.isSoundOn = true;
+        ASSERT_TRUE(SaveManager::Instance().SaveGloableCfg());
+        ASSERT_TRUE(engine::SceneManager::LoadScene(scene));
+        Step(2);
+        EventBus::Broadcast(MsgType::SHOW_SETTING_PANEL);
+        Step();
+        ASSERT_TRUE(Shown("GameSetting", "Panel")) << scene;
+        EXPECT_TRUE(Shown("GameSetting", "Panel/Box/Music/OnBtn"));
+        EXPECT_FALSE(Shown("GameSetting", "Panel/Box/Music/OffBtn"));
+        auto& sound = tolvane::SoundManager::Instance();
+        sound.InitAudioSound();
+        sound.PlayMusicByName(GlobalConstant::main_city_bgm);
+        Switch("Music/OnBtn")->Click();
+        Switch("Sound/OnBtn")->Click();
+        Step();
+        EXPECT_FALSE(Shown("GameSetting", "Panel/Box/Music/OnBtn")) << scene;
+        EXPECT_TRUE(Shown("GameSetting", "Panel/Box/Sound/OffBtn")) << scene;
+        EXPECT_FALSE(sound.IsPlaying(GlobalConstant::main_city_bgm, tolvane::SoundManager::AUDIO_BGM_MUSK));
+        SaveManager::Instance().Close();
+        SaveManager::Instance().Init();
+        EXPECT_FALSE(SaveManager::Instance().globalConfig.isMusicOn) << scene;
+        EXPECT_FALSE(SaveManager::Instance().globalConfig.isSoundOn) << scene;
+        // And back on: the town's music starts once.
+        Switch("Music/OffBtn")->Click();
+        Step();
+        EXPECT_TRUE(sound.IsPlaying(GlobalConstant::main_city_bgm, tolvane::SoundManager::AUDIO_BGM_MUSK)) << scene;
+        SaveManager::Instance().Close();
+        SaveManager::Instance().Init();
+        EXPECT_TRUE(SaveManager::Instance().globalConfig.isMusicOn) << scene;
+        Btn("CloseBtn")->Click();
+        EXPECT_FALSE(Shown("GameSetting", "Panel"));
+    }
+}
+
+}  // namespace
