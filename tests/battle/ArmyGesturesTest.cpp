@@ -457,7 +457,11 @@ TEST_F(ArmyGesturesTest, ScriptedPlayThroughOfTheFirstStage) {
     EXPECT_EQ(Player().gold, gold0 - 5 * price + Unit(1).RecycleMoney);
 
     tap("Bottom/BattleBtn");
-    for (int i = 0; i < 60 * 90 && engine::SceneManager::GetActiveScene().name != "MainCity"; ++i) Step();
+    for (int i = 0; i < 60 * 90 && killGold < 0; ++i) Step();
+    ASSERT_GT(killGold, 0);
+    StepSeconds(0.5f);
+    tap("GameEnd/Panel/NextBtn");  // the end panel: the gold flies and is paid
+    for (int i = 0; i < 60 * 10 && engine::SceneManager::GetActiveScene().name != "MainCity"; ++i) Step();
     ASSERT_EQ(engine::SceneManager::GetActiveScene().name, "MainCity");
     ASSERT_GT(killGold, 0);
 
