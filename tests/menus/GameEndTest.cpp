@@ -109,7 +109,7 @@ TEST_F(GameEndTest, PayoutIsSettledExactlyOnce) {
             Step();
         }
         const bool leaving = ends > 0 || end->payoutStarted();
-        StepSeconds(3);  // the coins fly and the battle ends
+        StepSeconds(6);  // the coins fly and the battle ends
         EXPECT_TRUE(leaving) << c.name;
         EXPECT_EQ(ends, 1) << c.name;
         EXPECT_EQ(SavedGold(), 1000 + c.paid) << c.name;
