@@ -19,7 +19,6 @@ public:
     }
 
     FightVsController() = default;
-    FightVsController(const FightVsController& o) : Behaviour(o), panel(o.panel), redCount(o.redCount), blueCount(o.blueCount) {}
 
     void ShowVS(int enemyCount, int knightCount);
 

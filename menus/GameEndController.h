@@ -45,10 +45,6 @@ public:
     }
 
     GameEndController() = default;
-    GameEndController(const GameEndController& o)
-        : Behaviour(o), panel(o.panel), winPanel(o.winPanel), losePanel(o.losePanel), unlockSoldier(o.unlockSoldier),
-          noAdAni(o.noAdAni), nextBtn(o.nextBtn), doubleBtn(o.doubleBtn), awardGold(o.awardGold), curGold(o.curGold),
-          flyIcon(o.flyIcon), soldierIcon(o.soldierIcon), soldierKind(o.soldierKind) {}
 
     static constexpr float mDuring = 1.0f;
     static constexpr float kAdTimeout = 5.0f;

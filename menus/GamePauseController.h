@@ -25,8 +25,6 @@ public:
     }
 
     GamePauseController() = default;
-    GamePauseController(const GamePauseController& o)
-        : Behaviour(o), panel(o.panel), quitBtn(o.quitBtn), continueBtn(o.continueBtn), box(o.box) {}
 
     void Pause();
     void Resume();

@@ -24,9 +24,6 @@ public:
     }
 
     GameSettingController() = default;
-    GameSettingController(const GameSettingController& o)
-        : Behaviour(o), panel(o.panel), closeBtn(o.closeBtn), musicOnBtn(o.musicOnBtn), musicOffBtn(o.musicOffBtn),
-          soundOnBtn(o.soundOnBtn), soundOffBtn(o.soundOffBtn) {}
 
     void ShowPanel();
     void ClosePanel();
