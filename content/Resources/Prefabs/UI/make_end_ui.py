@@ -121,9 +121,9 @@ def end_panel(root):
         label("Text", "No video available", 32, fill(), "FFFFFF", "000000")], active=False)
     panel = node("Panel", [fill()], [
         dim(), win, lose, unlock, award,
-        coin_counter("GoldGroup", rt((0, 1), (0, 1), (150, -70), (240, 70)), "CurGold"),
-        button("DoubleBtn", rt(pos=(0, -110), size=(400, 120)), "btn_orange", "x2", 50, icon=None),
-        button("NextBtn", rt(pos=(0, -250), size=(300, 100)), "btn_green", "Next", 44),
+        coin_counter("GoldGroup", rt((1, 1), (1, 1), (-130, -50), (240, 70)), "CurGold"),
+        button("DoubleBtn", rt(pos=(0, -130), size=(420, 120)), "btn_orange", "Get x2", 50, icon=None),
+        button("NextBtn", rt(pos=(0, -340), size=(320, 110)), "btn_green", "Next", 46),
         no_ad,
         node("FlyStart", [rt(pos=(0, 40), size=(10, 10))]),
         node("Coins", [fill(), {"type": "FlyIconAnim", "Count": 10, "ImgClone": P + "Panel/Coins/CoinTpl",
