@@ -137,7 +137,7 @@ def popup_canvas(name, comps, children, order=20):
 
 
 def close_button(path_name="BtnClose"):
-    return node(path_name, [rt((1, 1), (1, 1), (-18, -18), (84, 84)), image("btn_red"),
+    return node(path_name, [rt((1, 1), (1, 1), (-34, -34), (80, 80)), image("btn_red"),
                             {"type": "Button", "pressedColor": "C8C8C8"}], [
         node("X", [fill(), text("X", 44, font=NUM), outline("5A0E0E", 2)])])
 
@@ -171,7 +171,7 @@ def box_card():
                            {"type": "BoxRewardCard", "mCardIcon": "Icon", "armyName": "Name", "mStars": "Stars", "mBtn": "/"}],
             "children": [node("Icon", [rt(pos=(0, 40), size=(150, 150)), image(None, "FFFFFF", ray=False)]),
                          stars,
-                         node("Name", [rt((0.5, 0), (0.5, 0), (0, 22), (190, 40)), text("", 26, WOOD)])]}
+                         node("Name", [rt((0.5, 0), (0.5, 0), (0, 22), (190, 40)), text("", 26), outline("1E2633", 2)])]}
 
 
 def box_panel():
