@@ -98,14 +98,24 @@ void MainMenuHomeContrl::PlayIdleAni(engine::Transform* target) {
     mIdle->SetLoops(-1);
 }
 
-void MainMenuHomeContrl::FlyGolds(int64_t golds, engine::Vector3, std::function<void()> callBack) {
+void MainMenuHomeContrl::FlyGolds(int64_t golds, engine::Vector3 position, std::function<void()> callBack) {
     PlayerConfig& player = SaveManager::Instance().playerConfig;
     // The gold and the mark that it was paid go to disk together, before any coin moves.
     player.AddGold(golds);
     player.maxUnlockLvOutBattle = player.curLevelID;
     SaveManager::Instance().SavePlayerCfg();
-    SoundManager::Instance().PlaySoundByName(GlobalConstant::goldFly);
-    engine::EventBus::Broadcast(MsgType::REFRESH_MAINMENU_GOLD);
-    SetGolds();
-    if (callBack) callBack();
+    auto arrived = [this, callBack] {
+        SoundManager::Instance().PlaySoundByName(GlobalConstant::goldFly);
+        engine::EventBus::Broadcast(MsgType::REFRESH_MAINMENU_GOLD);
+        SetGolds();
+        if (callBack) callBack();
+    };
+    FlyIconAnim* fly = flyIcon.Get();
+    if (!fly) {
+        arrived();
+        return;
+    }
+    if (engine::GameObject* start = fly->posStart.Get()) start->transform().setPosition(position);
+    fly->Complete = arrived;
+    fly->Play();
 }

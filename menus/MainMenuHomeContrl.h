@@ -2,6 +2,7 @@
 // gold counter placed over the warehouse with its wiggling coin, and the gold of won gold stages.
 #pragma once
 
+#include "menus/FlyIconAnim.h"
 #include "platform/Component.h"
 #include "platform/ComponentRegistry.h"
 #include "platform/EventSubscriptions.h"
@@ -24,6 +25,7 @@ public:
     engine::Ref<engine::GameObject> boxEndPos;
     engine::Ref<engine::Text> goldText;
     engine::Ref<engine::GameObject> goldIcon;
+    engine::Ref<FlyIconAnim> flyIcon;
 
     static void Fields(engine::FieldList<MainMenuHomeContrl>& f) {
         f.Add("btnFight", &MainMenuHomeContrl::btnFight, "starts the next battle")
@@ -33,7 +35,8 @@ public:
             .Add("mSliderTrans", &MainMenuHomeContrl::mSliderTrans, "the gold counter placed over the warehouse")
             .Add("boxEndPos", &MainMenuHomeContrl::boxEndPos, "where won boxes fly to")
             .Add("goldText", &MainMenuHomeContrl::goldText, "label with the saved gold")
-            .Add("goldIcon", &MainMenuHomeContrl::goldIcon, "the coin that wiggles every few seconds");
+            .Add("goldIcon", &MainMenuHomeContrl::goldIcon, "the coin that wiggles every few seconds")
+            .Add("flyIcon", &MainMenuHomeContrl::flyIcon, "the coins of a won gold stage flying to the counter");
     }
 
     void SetGolds();
@@ -44,8 +47,8 @@ public:
     void SetGoldSliderPos();
     /// A wiggle of `target` every 6 s, for ever.
     void PlayIdleAni(engine::Transform* target);
-    /// Pays the gold of a won gold stage (saved before anything flies), then refreshes the gold
-    /// labels and runs `callBack`.
+    /// Pays the gold of a won gold stage (saved before anything flies), lets the coins fly from
+    /// `position` (world) to the counter, then refreshes the gold labels and runs `callBack`.
     void FlyGolds(int64_t golds, engine::Vector3 position, std::function<void()> callBack);
 
 protected:

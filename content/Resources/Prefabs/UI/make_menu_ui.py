@@ -120,13 +120,19 @@ def home_panel():
         node("BtnSetting", [rt((1, 1), (1, 1), (-60, -150), (84, 84)), image("icon_gear"), {"type": "Button", "pressedColor": "C8C8C8"}]),
         node("BoxEndPos", [rt((0, 1), (0, 1), (80, -150), (10, 10))]),
         box_button(),
+        node("GoldFly", [fill(), {"type": "FlyIconAnim", "Count": 8, "ImgClone": "UIRoot/GoldFly/CoinTpl",
+                                  "posStart": "UIRoot/GoldFly/Start", "posEnd": "UIRoot/WarehouseGold/Coin",
+                                  "offsetX": 40, "offsetY": 30, "downPosX": 24, "downPosY": 24}], [
+            node("Start", [rt(size=(10, 10))]),
+            node("CoinTpl", [rt(size=(52, 52)), image("coin", ray=False)], active=False)]),
     ])
     return {"name": "MainMenuHome",
             "components": [fill(),
                            {"type": "MainMenuHomeContrl", "btnFight": "UIRoot/BtnFight", "btnSetting": "UIRoot/BtnSetting",
                             "mBtn": "UIRoot/Warehouse", "lvInfoParent": "UIRoot/StageMap/Levels",
                             "mSliderTrans": "UIRoot/WarehouseGold", "boxEndPos": "UIRoot/BoxEndPos",
-                            "goldText": "UIRoot/WarehouseGold/Gold", "goldIcon": "UIRoot/WarehouseGold/Coin"}],
+                            "goldText": "UIRoot/WarehouseGold/Gold", "goldIcon": "UIRoot/WarehouseGold/Coin",
+                            "flyIcon": "UIRoot/GoldFly"}],
             "children": [root]}
 
 
