@@ -161,9 +161,9 @@ def setting_panel(root):
             node("OffBtn", [rt((1, 0.5), (1, 0.5), (-70, 0), (130, 70)), image("toggle_off", ray=True),
                             {"type": "Button", "pressedColor": "D0D0D0"}], active=False),
         ])
-    inner = box("Box", (580, 560), "Settings", [
-        row("Music", "icon_music", "Music", 70),
-        row("Sound", "icon_sound", "Sound", -70),
+    inner = box("Box", (580, 440), "Settings", [
+        row("Music", "icon_music", "Music", 50),
+        row("Sound", "icon_sound", "Sound", -90),
         node("CloseBtn", [rt((1, 1), (1, 1), (-20, -20), (84, 84)), image("btn_red", ray=True),
                           {"type": "Button", "pressedSprite": UI + "btn_red_pressed"}], [
             node("Icon", [rt(size=(48, 48)), image("icon_close")])]),
