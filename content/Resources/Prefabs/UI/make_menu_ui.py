@@ -157,7 +157,7 @@ def receive_panel():
         node("Bar", [rt(pos=(0, -100), size=(480, 44)), image("bar_bg", sliced=True),
                      {"type": "Slider", "interactable": False, "fillRect": "Bg/Board/Bar/Fill"}], [
             node("Fill", [fill(), image("bar_fill_gold", ray=False, sliced=True)])]),
-        node("Hint", [rt(pos=(0, -150), size=(520, 44)), text("Your farmers fill the warehouse while you are away", 24, WOOD)]),
+        node("Hint", [rt(pos=(0, -150), size=(520, 44)), text("Farmers fill it while you are away", 26, WOOD)]),
         button("BtnReceive", rt(pos=(0, -230), size=(340, 110)), "btn_green", "Collect", 48, icon="coin"),
         close_button(),
     ])
