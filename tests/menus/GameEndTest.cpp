@@ -9,6 +9,11 @@
 #include "menus/GameEndController.h"
 #include "menus/GamePauseController.h"
 #include "menus/GameSettingController.h"
+#include "menus/MainMenuController.h"
+#include "platform/input/Input.h"
+#include "platform/render/Screen.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/UiSystem.h"
 #include "platform/EventBus.h"
 #include "platform/EventSubscriptions.h"
 #include "platform/GameObject.h"
@@ -236,6 +241,61 @@ TEST_F(GameEndTest, SettingsSwitchesReachTheSoundAndSurviveARestart) {
         Btn("CloseBtn")->Click();
         EXPECT_FALSE(Shown("GameSetting", "Panel"));
     }
+}
+
+}  // namespace
+
+namespace {
+
+// From the town through three stages and back each time, by taps on the real buttons: the fight
+// button, the battle button, the end panel's Next. The save ends three stages on with every
+// battle's gold paid once.
+TEST_F(GameEndTest, ScriptedPlayThroughOfThreeStagesThroughTheButtons) {
+    engine::Screen::SetSize(540, 960);
+    engine::Input::Reset();
+    engine::Input::Install();
+    Player().curLevelID = 0;
+    Player().gold = 0;
+    for (int cell = 0; cell < 15; ++cell) Player().AddArmy(cell, 48, 25);  // an army that wins
+    ASSERT_TRUE(SaveManager::Instance().SavePlayerCfg());
+    int64_t paidSoFar = 0;
+    int32_t won = -1;
+    engine::EventSubscriptions sub;
+    sub.Listen(MsgType::BATTLE_WIN, [&](int32_t g) { won = g; });
+    auto tap = [&](const char* name) {
+        GameObject* go = GameObject::Find(name);
+        ASSERT_NE(go, nullptr) << name;
+        engine::ui::UpdateLayout();
+        engine::Vector3 c[4];
+        go->GetComponent<engine::RectTransform>()->GetWorldCorners(c);
+        engine::ScriptedInput::Tap(engine::Vector2((c[0].x + c[2].x) / 2, (c[0].y + c[2].y) / 2));
+        StepSeconds(0.5f);
+    };
+    ASSERT_TRUE(engine::SceneManager::LoadScene(GlobalConstant::Scene_main_city));
+    Step(3);
+    for (int stage = 1; stage <= 3; ++stage) {
+        if (auto* go = GameObject::Find("MenuCanvas"))
+            if (auto* m = go->GetComponent<MainMenuController>()) m->StopAllRoutines();  // no headless autoplay: we tap
+        StepSeconds(5);  // map rewards fly, if any
+        paidSoFar = SavedGold();
+        tap("BtnFight");
+        ASSERT_NE(engine::SceneManager::GetActiveScene().name, GlobalConstant::Scene_main_city) << stage;
+        StepSeconds(1.5f);
+        if (GameObject* collect = GameObject::Find("BtnGet")) collect->GetComponent<engine::Button>()->Click();
+        StepSeconds(0.5f);
+        won = -1;
+        tap("BattleBtn");
+        for (int i = 0; i < 60 * 120 && won < 0; ++i) Step();
+        ASSERT_GE(won, 0) << "stage " << stage << " was won";
+        StepSeconds(0.5f);
+        tap("NextBtn");
+        for (int i = 0; i < 60 * 10 && engine::SceneManager::GetActiveScene().name != GlobalConstant::Scene_main_city; ++i) Step();
+        ASSERT_EQ(engine::SceneManager::GetActiveScene().name, GlobalConstant::Scene_main_city) << stage;
+        Step(3);
+        EXPECT_EQ(SavedGold(), paidSoFar + won) << "stage " << stage << ": its gold paid once";
+        EXPECT_EQ(Player().curLevelID, stage);
+    }
+    engine::Input::Reset();
 }
 
 }  // namespace
