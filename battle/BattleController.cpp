@@ -27,6 +27,7 @@
 #include "platform/SceneManager.h"
 #include "platform/Time.h"
 #include "platform/physics/Physics.h"
+#include "platform/input/Input.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Material.h"
 #include "platform/ui/UiSystem.h"
@@ -548,7 +549,13 @@ void BattleController::Fight() {
 
 // ---- battle loop and end ----
 
-void BattleController::Update() { BattleStep(); }
+void BattleController::Update() {
+    BattleStep();
+    // The mouse wheel pans the camera during the fight as a drag does: a turn away from the
+    // player looks further towards the castle.
+    if (const float turns = engine::Input::scrollDelta(); turns != 0 && mCloseMergeTouch)
+        OnDeltaDraging(Vector3(0, -turns * kWheelPixels, 0));
+}
 
 void BattleController::BattleStep() {
     if (CheckEnemyReady) CheckLineUp();

@@ -207,6 +207,8 @@ private:
     EnemyFormation mEnemyGrid;
     float mCampHeight = 0;
     float mDragSpeed = 0.05f;
+    /// Finger pixels one turn of the mouse wheel stands for when it pans the camera.
+    static constexpr float kWheelPixels = 40.0f;
     engine::Ref<AllyController> mDragAlly;
     engine::Ref<CampSoldierCellController> mDrayUIArmy;
     bool IsDragUIFromBegin = false;

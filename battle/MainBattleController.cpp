@@ -12,7 +12,13 @@
 #include "platform/Random.h"
 #include "platform/Resources.h"
 #include "platform/SceneManager.h"
+#include "platform/Engine.h"
+#include "platform/Prefs.h"
 #include "platform/tween/Tweens.h"
+
+namespace {
+constexpr const char* kPrefBattleSpeed = "battle_speed";
+}  // namespace
 
 using engine::GameObject;
 using engine::Vector3;
@@ -97,6 +103,10 @@ void MainBattleController::Awake() {
     if (auto* b = battleBtn.Get()) b->onClick.AddListener([this] { BeginBattle(); });
     if (auto* b = backBtn.Get()) b->onClick.AddListener([this] { OnClickBack(); });
     if (auto* b = pauseBtn.Get()) b->onClick.AddListener([this] { OnClickPauseBtn(); });
+    if (auto* b = battleBtn.Get()) b->mainButton = true;  // Space starts the battle
+    if (auto* b = speedBtn.Get())
+        b->onClick.AddListener([this] { SetBattleSpeed(engine::Engine::speed() >= 2 ? 1 : 2); });
+    SetBattleSpeed(static_cast<int>(engine::Prefs::GetInt(kPrefBattleSpeed, 1)));
     if (auto* b = campBtn.Get()) b->onClick.AddListener([this] { OnClickCampBtn(); });
 
     const int32_t level = Player().NextLevel();
@@ -124,7 +134,20 @@ void MainBattleController::Start() {
             }
 }
 
-void MainBattleController::OnDestroy() { mEvents.Clear(); }
+void MainBattleController::OnDestroy() {
+    mEvents.Clear();
+    engine::Engine::SetSpeed(1);  // menus run at normal speed
+}
+
+void MainBattleController::SetBattleSpeed(int speed) {
+    speed = speed >= 2 ? 2 : 1;
+    engine::Engine::SetSpeed(speed);
+    if (auto* t = speedText.Get()) t->text = speed == 2 ? "x2" : "x1";
+    if (engine::Prefs::GetInt(kPrefBattleSpeed, 1) != speed) {
+        engine::Prefs::SetInt(kPrefBattleSpeed, speed);
+        engine::Prefs::Save();
+    }
+}
 
 engine::Canvas* MainBattleController::MainCanvas() const { return GetComponent<engine::Canvas>(); }
 

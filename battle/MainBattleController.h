@@ -29,6 +29,9 @@ public:
     engine::Ref<engine::Button> battleBtn;
     engine::Ref<engine::Button> buyBtn;
     engine::Ref<engine::Button> pauseBtn;
+    /// Battle speed 1x / 2x (kept in the preference store); its label shows the speed.
+    engine::Ref<engine::Button> speedBtn;
+    engine::Ref<engine::Text> speedText;
     engine::Ref<engine::Button> backBtn;
     engine::Ref<engine::Text> campInfo;
     engine::Ref<engine::GameObject> red;
@@ -48,6 +51,8 @@ public:
             .Add("battleBtn", &MainBattleController::battleBtn, "starts the battle")
             .Add("buyBtn", &MainBattleController::buyBtn, "buys a unit")
             .Add("pauseBtn", &MainBattleController::pauseBtn, "pauses the fight")
+            .Add("speedBtn", &MainBattleController::speedBtn, "switches the battle between normal and double speed")
+            .Add("speedText", &MainBattleController::speedText, "label of the speed button (x1, x2)")
             .Add("backBtn", &MainBattleController::backBtn, "back to the town")
             .Add("campInfo", &MainBattleController::campInfo, "units in the camp / its capacity")
             .Add("red", &MainBattleController::red, "marker on the buy button: the player can pay")
@@ -97,6 +102,9 @@ public:
 
     int32_t takeOutCost() const { return mTakeOutCost; }
     bool openCamp() const { return mOpenCamp; }
+
+    /// Sets the battle's speed (1 or 2 fixed steps per step of real time) and remembers it.
+    void SetBattleSpeed(int speed);
 
 protected:
     void Awake() override;

@@ -179,6 +179,7 @@ def top_bar():
     return node("TopBar", [rt((0, 1), (1, 1), (0, 0), (0, 130), (0.5, 1))], [
         button("BackBtn", rt((0, 1), (0, 1), (66, -66), (92, 92)), "8A5A34", None, icon="icon_back"),
         button("PauseBtn", rt((0, 1), (0, 1), (66, -66), (92, 92)), "8A5A34", None, icon="icon_pause"),
+        button("SpeedBtn", rt((0, 1), (0, 1), (66, -170), (104, 64)), "8A5A34", "x1", 34),
         pill("StageGroup", rt((0.5, 1), (0.5, 1), (-30, -66), (230, 80)), [
             label("StageNum", "Level 1", 40, full(), CREAM, 4, WOOD_DARK)]),
         pill("LevelGroup", rt((0, 1), (0, 1), (250, -66), (200, 64)), [
@@ -286,7 +287,7 @@ def star_info():
 
 def battle_screen():
     main = {"type": "MainBattleController", "stageNum": "TopBar/StageGroup/StageNum", "bottom": "Bottom",
-            "campBtn": "Bottom/CampBtn", "battleBtn": "Bottom/BattleBtn", "buyBtn": "Bottom/BuyBtn", "pauseBtn": "TopBar/PauseBtn",
+            "campBtn": "Bottom/CampBtn", "battleBtn": "Bottom/BattleBtn", "buyBtn": "Bottom/BuyBtn", "pauseBtn": "TopBar/PauseBtn", "speedBtn": "TopBar/SpeedBtn", "speedText": "TopBar/SpeedBtn/Caption",
             "backBtn": "TopBar/BackBtn", "campInfo": "Bottom/CampBtn/CampInfo", "red": "Bottom/BuyBtn/Red", "buyCost": "Bottom/BuyBtn/BuyCost",
             "tempGoldText": "TopBar/KillGoldGroup/TempGoldText", "curLevelText": "TopBar/LevelGroup/CurLevelText",
             "knightNum": "BattleState/Blue/KnightNum", "enemyNum": "BattleState/Red/EnemyNum", "battleState": "BattleState",
