@@ -1,6 +1,8 @@
 // Contrast test groups and the sign-up request.
 #include "services/ContrastTest.h"
 
+#include "services/HttpClient.h"
+
 #include "data/SaveManager.h"
 #include "foundation/GameCoroutine.h"
 #include "platform/Log.h"
@@ -10,27 +12,12 @@
 #include "platform/WebRequest.h"
 #include "platform/sdk/Device.h"
 #include "services/GMS.h"
+#include "services/HttpClient.h"
 
 #include <algorithm>
 #include <cctype>
 
 namespace {
-
-// RFC 3986 unreserved characters stay, everything else is %XX, so no text can add or change keys.
-std::string EncodeQueryValue(const std::string& s) {
-    static const char* hex = "0123456789ABCDEF";
-    std::string out;
-    for (unsigned char c : s) {
-        if (std::isalnum(c) || c == '-' || c == '_' || c == '.' || c == '~') {
-            out += static_cast<char>(c);
-        } else {
-            out += '%';
-            out += hex[c >> 4];
-            out += hex[c & 15];
-        }
-    }
-    return out;
-}
 
 std::string Trim(const std::string& s) {
     size_t b = 0, e = s.size();
@@ -92,7 +79,7 @@ ContrastTest::ContrastTest(int testGroupId) {
 std::string ContrastTest::SignupUrl(const std::string& adid) {
     const std::string base = engine::Settings::Get("server_url");
     if (base.empty()) return {};
-    return base + "/signup.php?adid=" + EncodeQueryValue(adid) + "&andmd5=&taid=1&gameid=" + std::to_string(GMS::GAME_ID);
+    return base + "/signup.php?adid=" + HttpClient::EscapeURL(adid) + "&andmd5=&taid=1&gameid=" + std::to_string(GMS::GAME_ID);
 }
 
 ContrastTest::SignupAnswer ContrastTest::ParseSignupAnswer(const std::string& body) {
