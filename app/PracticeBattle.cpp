@@ -2,16 +2,23 @@
 #include "app/PracticeBattle.h"
 
 #include "app/StageFlow.h"
+#include "battle/BattleController.h"
 #include "data/DataManager.h"
 #include "data/GlobalConstant.h"
 #include "data/SaveManager.h"
 #include "foundation/MsgType.h"
 #include "platform/Engine.h"
 #include "platform/EventBus.h"
+#include "platform/GameObject.h"
 #include "platform/Log.h"
 #include "platform/SceneManager.h"
+#include "platform/Time.h"
+#include "units/SoldierController.h"
 
+#include <algorithm>
 #include <charconv>
+#include <cstdio>
+#include <map>
 
 using tolvane::MsgType;
 
@@ -73,11 +80,16 @@ void PracticeBattle::Enable(std::int32_t stage, std::vector<Cells> army) {
     sOutcome = Outcome::None;
     sBattleLoaded = false;
     sBadArmy = false;
+    sFightFrame = -1;
+    sEndState.clear();
+    sResultLine.clear();
     SaveManager::Instance().SetReadOnly(true);
     PracticeBattle& listener = Listener();
     listener.mEvents.Clear();  // enabled again: one handler each, not two
     listener.mEvents.Listen(MsgType::BATTLE_WIN, &listener, &PracticeBattle::OnWin);
     listener.mEvents.Listen(MsgType::BATTLE_LOSE, &listener, &PracticeBattle::OnLose);
+    listener.mEvents.Listen(MsgType::CAMERA_ARRIVED, &listener, &PracticeBattle::OnFightBegins);
+    listener.mEvents.Listen(MsgType::AFTER_VS_BEGIN_BATTLE, &listener, &PracticeBattle::OnFightEnds);
     if (!sSceneHook)
         sSceneHook = engine::SceneManager::AddSceneLoaded([](const engine::Scene& scene) {
             if (!sEnabled) return;
@@ -119,12 +131,57 @@ std::string PracticeBattle::Prepare() {
     return scene;
 }
 
+std::string PracticeBattle::Survivors(const std::vector<std::int64_t>& unitIds) {
+    std::map<std::int64_t, int> counts;
+    for (std::int64_t id : unitIds) ++counts[id];
+    std::string out;
+    for (const auto& [id, n] : counts) out += fmt::format("{}{}x{}", out.empty() ? "" : ",", id, n);
+    return out.empty() ? "-" : out;
+}
+
+void PracticeBattle::OnFightBegins() {
+    if (sFightFrame < 0) sFightFrame = engine::Time::frameCount();
+}
+
+// The last blow has fallen: the frame and the survivors are taken now, before the victory
+// poses and the end delay.
+void PracticeBattle::OnFightEnds(bool fighting) {
+    if (fighting || !sEndState.empty()) return;
+    engine::GameObject* go = engine::GameObject::Find("Battle");
+    const BattleController* battle = go ? go->GetComponent<BattleController>() : nullptr;
+    if (!battle) return;
+    const auto side = [](const std::vector<SoldierController*>& units, std::int64_t& hp) {
+        std::vector<std::int64_t> ids;
+        for (const SoldierController* s : units) {
+            ids.push_back(s->sData.soldierID);
+            hp += std::max(0, s->CurHp);
+        }
+        return Survivors(ids);
+    };
+    std::int64_t knightHp = 0, enemyHp = 0;
+    const std::string knights = side(battle->GetKnightArmy(), knightHp);
+    const std::string enemies = side(battle->GetEnemyArmy(), enemyHp);
+    const std::int64_t frames = sFightFrame < 0 ? 0 : engine::Time::frameCount() - sFightFrame;
+    sEndState = fmt::format("frames={} knights={} knight_hp={} enemies={} enemy_hp={}", frames, knights, knightHp, enemies, enemyHp);
+}
+
+void PracticeBattle::PrintResult() {
+    sResultLine = fmt::format("practice battle: stage={} result={} {}", sStage, sOutcome == Outcome::Won ? "won" : "lost",
+                              sEndState.empty() ? "frames=0 knights=- knight_hp=0 enemies=- enemy_hp=0" : sEndState);
+    std::printf("%s\n", sResultLine.c_str());
+    std::fflush(stdout);
+}
+
 void PracticeBattle::OnWin(std::int32_t) {
-    if (sOutcome == Outcome::None) sOutcome = Outcome::Won;
+    if (sOutcome != Outcome::None) return;
+    sOutcome = Outcome::Won;
+    PrintResult();
 }
 
 void PracticeBattle::OnLose(std::int32_t) {
-    if (sOutcome == Outcome::None) sOutcome = Outcome::Lost;
+    if (sOutcome != Outcome::None) return;
+    sOutcome = Outcome::Lost;
+    PrintResult();
 }
 
 int PracticeBattle::ExitCode(bool headless) {
@@ -144,5 +201,8 @@ void PracticeBattle::ResetForTests() {
     sOutcome = Outcome::None;
     sBattleLoaded = false;
     sBadArmy = false;
+    sFightFrame = -1;
+    sEndState.clear();
+    sResultLine.clear();
     SaveManager::Instance().SetReadOnly(false);
 }

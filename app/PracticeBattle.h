@@ -39,6 +39,12 @@ public:
     static std::string Prepare();
 
     static Outcome outcome() { return sOutcome; }
+    /// The battle as it ended: one line of key=value fields (stage, result, frames from the
+    /// camera's arrival to the last blow, each side's survivors as UNITxFIGURES and their hit
+    /// points). Empty until a result is in. Printed on stdout and compared by the golden outcomes.
+    static const std::string& resultLine() { return sResultLine; }
+    /// Survivors of one side as "ID1xN1,ID2xN2" in ascending ID order, "-" for none.
+    static std::string Survivors(const std::vector<std::int64_t>& unitIds);
     /// True once a battle scene of the practice has loaded.
     static bool battleLoaded() { return sBattleLoaded; }
     /// The process's exit code: 0 won, 1 lost, 2 when the army names a unit the tables lack;
@@ -51,6 +57,9 @@ public:
 private:
     void OnWin(std::int32_t gold);
     void OnLose(std::int32_t gold);
+    void OnFightBegins();
+    void OnFightEnds(bool fighting);
+    static void PrintResult();
     static PracticeBattle& Listener();
 
     engine::EventSubscriptions mEvents;
@@ -62,4 +71,7 @@ private:
     static inline bool sBattleLoaded = false;
     static inline bool sBadArmy = false;
     static inline int sSceneHook = 0;
+    static inline std::int64_t sFightFrame = -1;
+    static inline std::string sEndState;
+    static inline std::string sResultLine;
 };
