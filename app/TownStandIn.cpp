@@ -2,6 +2,7 @@
 #include "app/TownStandIn.h"
 
 #include "app/StageFlow.h"
+#include "battle/AutoBattle.h"
 #include "data/SaveManager.h"
 #include "platform/Engine.h"
 #include "platform/Log.h"
@@ -14,7 +15,7 @@ void TownStandIn::Start() {
     engine::Log::Info("{}", text);
     if (auto* b = fightButton.Get()) b->mainButton = true;  // Space starts the next battle
     if (auto* b = fightButton.Get()) b->onClick.AddListener([] { StageFlow::LoadNextBattle(); });
-    if (engine::Engine::IsHeadless() && autoPlayDelay >= 0) StartRoutine(AutoPlay());
+    if (engine::Engine::IsHeadless() && autoPlayDelay >= 0 && !AutoBattle::PlayerInCharge()) StartRoutine(AutoPlay());
 }
 
 engine::Routine TownStandIn::AutoPlay() {

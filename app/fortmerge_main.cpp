@@ -1,4 +1,5 @@
 // fortmerge: the game's executable. Parses the command line, sets up the engine and runs the loop.
+#include "app/AutoPlayer.h"
 #include "app/GameComponents.h"
 #include "app/PracticeBattle.h"
 #include "app/StageFlow.h"
@@ -47,6 +48,8 @@ struct Options {
     std::vector<std::string> sets;
     int32_t stage = 0;
     std::string army;
+    int autoplay = 0;
+    int giveUp = 5;
 };
 
 // --stage N [--army ...]: a practice battle. False (logged) when the army text is malformed.
@@ -144,6 +147,15 @@ int main(int argc, char** argv) {
         ->needs(stageOpt);
     app.add_option("--speed", o.speed, "In the window: run the game this many times faster (1-4), to watch the autoplay")->check(CLI::Range(1, 4));
     app.add_flag("--auto-battle", o.autoBattle, "Press the battle button once a battle scene is ready and quit headless after the result");
+    auto* autoplayOpt = app.add_option("--autoplay", o.autoplay, "Play through the screens as a player would until this many more stages are won "
+                                                                 "(exit 0) or the same stage is lost --autoplay-give-up times in a row (exit 1); "
+                                                                 "one line per battle on stdout")
+                            ->check(CLI::Range(1, 100000))
+                            ->excludes(stageOpt)
+                            ->excludes(sceneOpt);
+    app.add_option("--autoplay-give-up", o.giveUp, "With --autoplay: losses of one stage in a row after which it stops (default 5)")
+        ->check(CLI::Range(1, 1000))
+        ->needs(autoplayOpt);
     app.add_option("--server", o.server, "Base URL of the reporting server (setting server_url)");
     app.add_option("--set", o.sets, "Override a setting for this run: --set key=value (see the settings file)");
     app.add_option("--log-level", o.logLevel, "Lowest log level shown")->check(CLI::IsMember({"debug", "info", "warning", "error"}));
@@ -211,14 +223,22 @@ int main(int argc, char** argv) {
     engine::Audio::Init(o.headless || screenshot);
     if (o.headless || screenshot) {
         engine::Engine::SetClock(std::make_unique<engine::FixedClock>());
-        if (o.frames < 0) o.frames = PracticeBattle::IsEnabled() ? 60 * 60 * 10 : 3600;
+        if (o.frames < 0 && o.autoplay == 0) o.frames = PracticeBattle::IsEnabled() ? 60 * 60 * 10 : 3600;
     } else {
         engine::Engine::SetClock(std::make_unique<engine::SteadyClock>());
         engine::Engine::SetSpeed(o.speed);
     }
 
     // Headless play with no frame limit is the autoplay: it plays the next battle and reports it.
-    if (o.headless && !screenshot && (!framesGiven || PracticeBattle::IsEnabled())) o.autoBattle = true;
+    if (o.headless && !screenshot && o.autoplay == 0 && (!framesGiven || PracticeBattle::IsEnabled())) o.autoBattle = true;
+    if (o.autoplay > 0) {
+        o.autoBattle = false;
+        AutoBattle::SetPlayerInCharge(true);
+        AutoPlayer::Options play = AutoPlayer::Options::Defaults();
+        play.target = o.autoplay;
+        play.giveUp = o.giveUp;
+        AutoPlayer::Begin(play);
+    }
     AutoBattle::SetEnabled(o.autoBattle);
     if (o.autoBattle && o.scene != "Splash") StageFlow::PrepareDirectStart();
     if (o.watch) engine::LayoutWatcher::Enable(true);
@@ -237,6 +257,13 @@ int main(int argc, char** argv) {
             rc = 1;
     }
     if (rc == 0 && PracticeBattle::IsEnabled()) rc = PracticeBattle::ExitCode(o.headless);
+    if (rc == 0 && o.autoplay > 0) {
+        rc = AutoPlayer::exitCode();
+        if (rc < 0) {  // the loop ended before the player did (--frames, the window closed)
+            engine::Log::Error("autoplay: the run ended before the target was reached");
+            rc = 1;
+        }
+    }
     engine::Log::Info("stopped after {} frames ({} drawn)", engine::Time::frameCount(), engine::Engine::drawnFrames());
     engine::World::Clear();  // every object gets its OnDisable/OnDestroy (the session end is recorded there)
     engine::Audio::Shutdown();

@@ -15,6 +15,10 @@ class AutoBattle : public engine::Behaviour {
 public:
     static void SetEnabled(bool on) { sEnabled = on; }
     static bool IsEnabled() { return sEnabled; }
+    /// A player (a person's stand-in that taps the screens) is in charge: the town's headless
+    /// fight-button routines stay away.
+    static void SetPlayerInCharge(bool on) { sPlayerInCharge = on; }
+    static bool PlayerInCharge() { return sPlayerInCharge; }
 
     /// No designer fields: a copy starts afresh.
     static void Fields(engine::FieldList<AutoBattle>&) {}
@@ -37,6 +41,7 @@ private:
     void OnEndAd(int32_t level);
 
     static inline bool sEnabled = false;
+    static inline bool sPlayerInCharge = false;
     engine::EventSubscriptions mEvents;
     bool mPressed = false;
     bool mFinished = false;

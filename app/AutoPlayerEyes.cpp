@@ -1,0 +1,168 @@
+// The auto player's eyes: buttons, labels, grid cells and camp portraits, read off the screen.
+#include "app/AutoPlayerEyes.h"
+
+#include "battle/AllyController.h"
+#include "battle/ArmyValue.h"
+#include "battle/BattleController.h"
+#include "battle/CampController.h"
+#include "battle/CampSoldierCellController.h"
+#include "data/DataManager.h"
+#include "data/KnightArmyDefine.h"
+#include "platform/GameObject.h"
+#include "platform/Resources.h"
+#include "platform/SceneManager.h"
+#include "platform/Time.h"
+#include "platform/World.h"
+#include "platform/render/Camera.h"
+#include "platform/render/Material.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Text.h"
+#include "platform/ui/UiSystem.h"
+
+#include <cctype>
+#include <set>
+
+using engine::GameObject;
+using engine::Vector2;
+using engine::Vector3;
+
+namespace {
+
+std::string PathOf(const GameObject* go) {
+    std::string path = go->name();
+    for (const engine::Transform* t = go->transform().parent(); t; t = t->parent()) path = t->gameObject()->name() + "/" + path;
+    return path;
+}
+
+Vector2 CentreOf(const engine::RectTransform* rt) {
+    Vector3 w[4];
+    rt->GetWorldCorners(w);
+    return Vector2((w[0].x + w[2].x) * 0.5f, (w[0].y + w[2].y) * 0.5f);
+}
+
+bool IsWithin(const GameObject* hit, const GameObject* holder) {
+    for (const engine::Transform* t = hit ? &hit->transform() : nullptr; t; t = t->parent())
+        if (t->gameObject() == holder) return true;
+    return false;
+}
+
+const engine::Text* Label(const char* name) {
+    GameObject* go = GameObject::Find(name);
+    return go && go->activeInHierarchy() ? go->GetComponent<engine::Text>() : nullptr;
+}
+
+SeenUnit UnitOf(int64_t id) {
+    SeenUnit u;
+    const TableData& tables = DataManager::Instance().csvData;
+    const KnightArmyDefine* k = id > 0 ? tables.GetKnightArmyByID(id) : nullptr;
+    if (!k) return u;
+    u.id = id;
+    u.level = k->QualityLv;
+    u.canMerge = k->LevelUpId > 0;
+    u.worth = ArmyValue::Knight(tables, id);
+    return u;
+}
+
+void ReadFormation(AutoPlayerSight& s, BattleController& battle) {
+    engine::Camera* cam = engine::Camera::main();
+    const auto locked = engine::Resources::Load<engine::Material>(battle.mat_Unlcok);
+    for (int i = 0; i < 25; ++i) {
+        SeenCell& c = s.grid[static_cast<size_t>(i)];
+        GameObject* bg = battle.KnightGridBg(i);
+        if (!bg || !cam) continue;
+        auto* r = bg->GetComponentInChildren<engine::MeshRenderer>();
+        c.open = r && r->sharedMaterial() != locked;
+        const Vector3 p = cam->WorldToScreenPoint(battle.GridIndexToPosition(i));
+        c.screen = Vector2(p.x, p.y);
+        if (AllyController* a = battle.AllyCell(i)) c.unit = UnitOf(a->soldierID);
+    }
+}
+
+void ReadCamp(AutoPlayerSight& s, CampController& camp) {
+    for (const auto& ref : camp.cells()) {
+        CampSoldierCellController* cell = ref.Get();
+        if (!cell || !cell->gameObject()->activeInHierarchy()) continue;
+        auto* rt = cell->GetComponent<engine::RectTransform>();
+        if (!rt) continue;
+        s.camp.push_back({UnitOf(cell->KnightID()), CentreOf(rt)});
+    }
+    // A bare spot of the panel, left of the cells and under its top edge: a unit dropped there is stored.
+    s.campFloor = Vector2(12, camp.LineScreenY() * 0.5f);
+}
+
+}  // namespace
+
+const SeenButton* AutoPlayerSight::Button(std::string_view suffix, float settled) const {
+    for (const SeenButton& b : buttons) {
+        if (b.shownFor < settled || b.path.size() < suffix.size()) continue;
+        if (b.path.compare(b.path.size() - suffix.size(), suffix.size(), suffix) == 0) return &b;
+    }
+    return nullptr;
+}
+
+int AutoPlayerSight::FreeCells() const {
+    int n = 0;
+    for (const SeenCell& c : grid) n += c.open && c.unit.empty();
+    return n;
+}
+
+int64_t AutoPlayerEyes::NumberIn(std::string_view text) {
+    int64_t n = -1;
+    for (char ch : text) {
+        if (std::isdigit(static_cast<unsigned char>(ch))) n = (n < 0 ? 0 : n * 10) + (ch - '0');
+        else if (n >= 0) break;
+    }
+    return n;
+}
+
+AutoPlayerSight AutoPlayerEyes::Look() {
+    AutoPlayerSight s;
+    engine::ui::UpdateLayout();  // headless nothing draws, and the layout runs when asked
+    const int scene = engine::World::ActiveScene();
+    const double now = engine::Time::realtimeAsDouble();
+    std::set<std::string> seen;
+    for (const auto& owned : engine::World::Objects()) {
+        GameObject* go = owned.get();
+        if (!go || !go->activeInHierarchy() || go->sceneHandle() != scene) continue;
+        auto* button = go->GetComponent<engine::Button>();
+        auto* rt = go->GetComponent<engine::RectTransform>();
+        if (!button || !rt || !button->IsInteractable()) continue;
+        const Vector2 centre = CentreOf(rt);
+        const auto hits = engine::EventSystem::RaycastAll(centre);
+        if (hits.empty() || !IsWithin(hits.front().gameObject, go)) continue;  // covered by something else
+        std::string path = PathOf(go);
+        auto [it, fresh] = mShownSince.emplace(path, now);
+        seen.insert(path);
+        s.buttons.push_back({std::move(path), centre, static_cast<float>(now - it->second)});
+    }
+    for (auto it = mShownSince.begin(); it != mShownSince.end();) it = seen.count(it->first) ? std::next(it) : mShownSince.erase(it);
+
+    if (GameObject* go = GameObject::Find("Battle")) {
+        if (auto* battle = go->GetComponent<BattleController>(); battle && battle->isReady()) {
+            s.place = battle->IsFightStarted() ? AutoPlayerSight::Place::Fight : AutoPlayerSight::Place::Formation;
+            ReadFormation(s, *battle);
+            if (const engine::Text* t = Label("CurGoldText")) s.gold = NumberIn(t->text);
+            if (const engine::Text* t = Label("BuyCost")) s.price = NumberIn(t->text);
+            if (const engine::Text* t = Label("CampInfo")) {
+                s.campCount = static_cast<int>(NumberIn(t->text));
+                const auto slash = t->text.find('/');
+                s.campCapacity = slash == std::string::npos ? 0 : static_cast<int>(NumberIn(std::string_view(t->text).substr(slash + 1)));
+            }
+            if (GameObject* panel = GameObject::Find("CampPanel"))
+                if (auto* camp = panel->GetComponent<CampController>(); camp && camp->isOpen()) {
+                    s.campOpen = s.Button("CampPanel/Header/CloseBtn") != nullptr;
+                    if (s.campOpen) ReadCamp(s, *camp);
+                }
+        }
+    } else if (GameObject::Find("MenuCanvas")) {
+        s.place = AutoPlayerSight::Place::Town;
+        if (GameObject* bar = GameObject::Find("GoldBar"))
+            if (engine::Transform* g = bar->transform().Find("Gold"))
+                if (auto* t = g->gameObject()->GetComponent<engine::Text>()) s.gold = NumberIn(t->text);
+        if (GameObject* box = GameObject::Find("BoxBtn"))
+            if (engine::Transform* y = box->transform().Find("Yellow")) s.boxReady = y->gameObject()->activeInHierarchy();
+    }
+    return s;
+}

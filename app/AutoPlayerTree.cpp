@@ -1,0 +1,177 @@
+// The auto player's tree: its actions (waiting for the finger, taps and drags) and its shape.
+#include "app/AutoPlayerTree.h"
+
+#include "app/AutoPlayerPlanner.h"
+#include "foundation/bt/BTAction.h"
+#include "foundation/bt/BTPreconditionBool.h"
+#include "foundation/bt/BTPreconditionNull.h"
+#include "foundation/bt/BTPrioritySelector.h"
+
+#include "platform/Time.h"
+
+#include <memory>
+
+using namespace tolvane::BT;
+
+namespace {
+
+using Null = BTPreconditionNull::NullFunction;
+
+// Holds the tree while the finger is still playing its last gesture and the screen answers.
+class WaitForHand : public BTAction {
+public:
+    WaitForHand(AutoPlayerHand& hand, BTPreconditionPtr pre) : BTAction(std::move(pre)), mHand(hand) { name = "wait for the finger"; }
+
+protected:
+    BTResult Execute() override { return mHand.busy() ? BTResult::Running : BTResult::Ended; }
+
+private:
+    AutoPlayerHand& mHand;
+};
+
+// Taps the button stored on the blackboard under `key`.
+class TapStored : public BTAction {
+public:
+    TapStored(AutoPlayerHand& hand, std::string key, std::string label, BTPreconditionPtr pre, std::function<void()> done = {})
+        : BTAction(std::move(pre)), mHand(hand), mKey(std::move(key)), mDone(std::move(done)) {
+        name = std::move(label);
+    }
+
+protected:
+    void Enter() override {
+        BTAction::Enter();
+        if (auto b = database()->GetData<std::shared_ptr<SeenButton>>(mKey)) {
+            mHand.Tap(b->centre, "tap " + b->path.substr(b->path.rfind('/') + 1));
+            if (mDone) mDone();
+        }
+    }
+    BTResult Execute() override { return BTResult::Ended; }
+
+private:
+    AutoPlayerHand& mHand;
+    std::string mKey;
+    std::function<void()> mDone;
+};
+
+// Taps a button of the screen by the end of its path.
+class TapButton : public BTAction {
+public:
+    TapButton(AutoPlayerHand& hand, const AutoPlayerSight& sight, std::string suffix, BTPreconditionPtr pre, std::function<void()> done = {})
+        : BTAction(std::move(pre)), mHand(hand), mSight(sight), mSuffix(std::move(suffix)), mDone(std::move(done)) {
+        name = "tap " + mSuffix;
+    }
+
+protected:
+    void Enter() override {
+        BTAction::Enter();
+        if (const SeenButton* b = mSight.Button(mSuffix)) {
+            mHand.Tap(b->centre, "tap " + b->path.substr(b->path.rfind('/') + 1));
+            if (mDone) mDone();
+        }
+    }
+    BTResult Execute() override { return BTResult::Ended; }
+
+private:
+    AutoPlayerHand& mHand;
+    const AutoPlayerSight& mSight;
+    std::string mSuffix;
+    std::function<void()> mDone;
+};
+
+// Drags along the move stored on the blackboard under `key`.
+class DragStored : public BTAction {
+public:
+    DragStored(AutoPlayerHand& hand, std::string key, BTPreconditionPtr pre) : BTAction(std::move(pre)), mHand(hand), mKey(std::move(key)) { name = "drag " + mKey; }
+
+protected:
+    void Enter() override {
+        BTAction::Enter();
+        if (auto m = database()->GetData<std::shared_ptr<AutoPlayerMove>>(mKey)) mHand.Drag(m->from, m->to, "drag " + m->what);
+    }
+    BTResult Execute() override { return BTResult::Ended; }
+
+private:
+    AutoPlayerHand& mHand;
+    std::string mKey;
+};
+
+// Does nothing for as long as its precondition holds (waiting for the warehouse to fill).
+class Idle : public BTAction {
+public:
+    explicit Idle(BTPreconditionPtr pre) : BTAction(std::move(pre)) { name = "wait"; }
+
+protected:
+    BTResult Execute() override { return BTResult::Running; }
+};
+
+BTPreconditionPtr Is(const char* key, bool value = true) { return std::make_shared<BTPreconditionBool>(key, value); }
+BTPreconditionPtr Has(const char* key) { return std::make_shared<BTPreconditionNull>(key, Null::NotNull); }
+
+std::shared_ptr<SeenButton> Stored(const SeenButton* b) { return b ? std::make_shared<SeenButton>(*b) : nullptr; }
+
+}  // namespace
+
+AutoPlayerTree::AutoPlayerTree(AutoPlayerHand& hand) : BTTree(std::make_shared<Database>()), mHand(hand) {}
+
+void AutoPlayerTree::Init() {
+    BTTree::Init();
+    auto root = std::make_shared<BTPrioritySelector>();
+    root->name = "auto player";
+    root->AddChild(std::make_shared<WaitForHand>(mHand, Is(kHandBusy)));
+    root->AddChild(std::make_shared<TapStored>(mHand, kPanelButton, "settle the panel", Has(kPanelButton)));
+
+    auto town = std::make_shared<BTPrioritySelector>(Is(kInTown));
+    town->name = "town";
+    town->interval = kGestureInterval;
+    town->AddChild(std::make_shared<TapButton>(mHand, mSight, "UIRoot/Warehouse", Is(kCollect), [this] { lastCollect = engine::Time::timeAsDouble(); }));
+    town->AddChild(std::make_shared<TapButton>(mHand, mSight, "UIRoot/BoxBtn", Is(kBoxReady)));
+    town->AddChild(std::make_shared<Idle>(Is(kWaitForGold)));
+    town->AddChild(std::make_shared<TapStored>(mHand, kTownFight, "fight", Has(kTownFight)));
+    root->AddChild(town);
+
+    auto formation = std::make_shared<BTPrioritySelector>(Is(kOnFormation));
+    formation->name = "battle screen";
+    formation->interval = kGestureInterval;
+    formation->AddChild(std::make_shared<DragStored>(mHand, kCampMove, Has(kCampMove)));
+    formation->AddChild(std::make_shared<TapButton>(mHand, mSight, "CampPanel/Header/CloseBtn", Is(kCampOpen),
+                                                    [this] { campCountWhenClosed = mSight.campCount; }));
+    formation->AddChild(std::make_shared<DragStored>(mHand, kGridMerge, Has(kGridMerge)));
+    formation->AddChild(std::make_shared<TapButton>(mHand, mSight, "Bottom/BuyBtn", Is(kCanBuy)));
+    formation->AddChild(std::make_shared<TapButton>(mHand, mSight, "Bottom/CampBtn", Is(kOpenCamp)));
+    formation->AddChild(std::make_shared<DragStored>(mHand, kFrontMove, Has(kFrontMove)));
+    formation->AddChild(std::make_shared<TapStored>(mHand, kBattle, "fight", Has(kBattle), [this] {
+        if (onFight) onFight();
+    }));
+    root->AddChild(formation);
+    _root = root;
+}
+
+void AutoPlayerTree::Feed(const AutoPlayerSight& sight, bool waitForGold) {
+    mSight = sight;
+    Database& db = *_database;
+    const AutoPlayerSight& s = mSight;
+    using P = AutoPlayerSight::Place;
+    db.SetData(kHandBusy, mHand.busy());
+    db.SetData(kPanelButton, Stored(AutoPlayerPlanner::PanelButton(s)));
+
+    const bool town = s.place == P::Town;
+    db.SetData(kInTown, town);
+    db.SetData(kCollect, town && engine::Time::timeAsDouble() - lastCollect >= kCollectEvery && s.Button("UIRoot/Warehouse") != nullptr);
+    db.SetData(kBoxReady, town && s.boxReady && s.Button("UIRoot/BoxBtn") != nullptr);
+    db.SetData(kWaitForGold, town && waitForGold);
+    db.SetData(kTownFight, Stored(town ? s.Button("UIRoot/BtnFight") : nullptr));
+
+    const bool formation = s.place == P::Formation;
+    db.SetData(kOnFormation, formation);
+    db.SetData(kCampMove, formation ? AutoPlayerPlanner::CampMove(s) : nullptr);
+    db.SetData(kCampOpen, formation && s.campOpen);
+    const bool closed = formation && !s.campOpen;
+    db.SetData(kGridMerge, closed ? AutoPlayerPlanner::GridMerge(s) : nullptr);
+    db.SetData(kCanBuy, closed && AutoPlayerPlanner::CanBuy(s));
+    db.SetData(kOpenCamp, closed && s.campCount > 0 && s.Button("Bottom/CampBtn") != nullptr &&
+                              (s.campCount != campCountWhenClosed || s.FreeCells() > 0));
+    db.SetData(kFrontMove, closed ? AutoPlayerPlanner::FrontMove(s) : nullptr);
+    bool army = false;
+    for (const SeenCell& c : s.grid) army |= c.open && !c.unit.empty();
+    db.SetData(kBattle, Stored(closed && army ? s.Button("Bottom/BattleBtn") : nullptr));
+}

@@ -1,0 +1,58 @@
+// The auto player's behaviour tree: a priority selector over what a player does next, fed by its eyes.
+#pragma once
+
+#include "app/AutoPlayerEyes.h"
+#include "app/AutoPlayerHand.h"
+#include "foundation/bt/BTTree.h"
+
+/// Root: wait for the finger; settle a waiting panel; in town collect, open the box, maybe wait for
+/// gold, then fight; on the battle screen work the camp, merge, buy, open the camp, order the front
+/// rows, then press Battle. Each frame Feed stores one look at the screen on the blackboard (the
+/// preconditions read only that) and Update evaluates and ticks the tree once.
+class AutoPlayerTree : public tolvane::BT::BTTree {
+public:
+    /// Blackboard names.
+    static constexpr const char* kHandBusy = "handBusy";
+    static constexpr const char* kPanelButton = "panelButton";
+    static constexpr const char* kInTown = "inTown";
+    static constexpr const char* kOnFormation = "onFormation";
+    static constexpr const char* kCollect = "collectWarehouse";
+    static constexpr const char* kBoxReady = "boxReady";
+    static constexpr const char* kWaitForGold = "waitForGold";
+    static constexpr const char* kTownFight = "townFight";
+    static constexpr const char* kCampMove = "campMove";
+    static constexpr const char* kCampOpen = "campOpen";
+    static constexpr const char* kGridMerge = "gridMerge";
+    static constexpr const char* kCanBuy = "canBuy";
+    static constexpr const char* kOpenCamp = "openCamp";
+    static constexpr const char* kFrontMove = "frontMove";
+    static constexpr const char* kBattle = "battleButton";
+
+    /// Minimum game seconds between two gestures of one kind.
+    static constexpr float kGestureInterval = 0.1f;
+    /// Game seconds between two visits to the warehouse: it fills slowly.
+    static constexpr double kCollectEvery = 30;
+
+    explicit AutoPlayerTree(AutoPlayerHand& hand);
+
+    /// Stores a look at the screen. `waitForGold`: after a loss the player lets the warehouse fill
+    /// before fighting again.
+    void Feed(const AutoPlayerSight& sight, bool waitForGold = false);
+    /// Called by the tree when it presses Battle.
+    std::function<void()> onFight;
+    /// The camp count when the player last closed the camp: it opens again only when that changed
+    /// or a cell is free for a camp unit.
+    int campCountWhenClosed = -1;
+    /// Game time of the last visit to the warehouse.
+    double lastCollect = -kCollectEvery;
+
+    const AutoPlayerSight& sight() const { return mSight; }
+    AutoPlayerHand& hand() { return mHand; }
+
+protected:
+    void Init() override;
+
+private:
+    AutoPlayerHand& mHand;
+    AutoPlayerSight mSight;
+};
