@@ -1,0 +1,106 @@
+// With the camp open the bottom bar rides up above the panel: the camera's camp view has to keep
+// every grid cell in the strip between the top bar and the raised buttons, where a finger can see
+// and reach it, on the shipped battle scenes and on other window shapes.
+#include "app/FlowTest.h"
+#include "battle/AutoBattle.h"
+#include "battle/BattleController.h"
+#include "battle/KnightGrid.h"
+#include "battle/MainBattleController.h"
+#include "platform/EventBus.h"
+#include "platform/GameObject.h"
+#include "platform/input/Input.h"
+#include "platform/render/Camera.h"
+#include "platform/render/Screen.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/UiSystem.h"
+
+#include <string>
+#include <vector>
+
+using engine::GameObject;
+using engine::Vector2;
+using engine::Vector3;
+
+namespace {
+
+class CampViewTest : public fmtest::FlowTest {
+protected:
+    void SetUp() override {
+        FlowTest::SetUp();
+        engine::EventBus::Reset();
+        AutoBattle::SetEnabled(false);
+        engine::Input::Reset();
+        engine::ui::ResetEvents();
+        DataManager::Instance().InitData();
+        ASSERT_TRUE(DataManager::Instance().IsLoaded());
+        SaveManager::Instance().Init();
+    }
+    void TearDown() override {
+        FlowTest::TearDown();
+        engine::Screen::SetSize(540, 960);
+        engine::EventBus::Reset();
+        DataManager::Instance().ResetForTests();
+    }
+    /// Lowest screen y (pixels, y up) of an interface element's rectangle, or its highest.
+    static float EdgeY(const char* path, bool top) {
+        engine::Transform* t = GameObject::Find("BattleScreen")->transform().Find(path);
+        EXPECT_NE(t, nullptr) << path;
+        if (!t) return 0;
+        Vector3 w[4];
+        t->gameObject()->GetComponent<engine::RectTransform>()->GetWorldCorners(w);
+        return top ? w[1].y : w[0].y;
+    }
+};
+
+TEST_F(CampViewTest, EveryGridCellStaysInSightAndReachWithTheCampOpen) {
+    struct Case {
+        const char* scene;
+        int w, h;
+        bool edges;  // also points near each cell's edges, not only its middle
+    };
+    const Case cases[] = {
+        {"Battle_Grass", 540, 960, true},  {"Battle_Desert", 540, 960, true}, {"Battle_DesertCliffs", 540, 960, true},
+        {"Battle_Snow", 540, 960, true},   {"Battle_SnowCliffs", 540, 960, true},
+        {"Battle_Grass", 1280, 720, true},  // a landscape window without bars
+        // A tall window without bars: the grid grows with the height, and the far corner cells reach
+        // under the speed button's edge; their middles stay free.
+        {"Battle_Grass", 720, 1600, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.scene) + " at " + std::to_string(c.w) + " x " + std::to_string(c.h));
+        engine::Screen::SetSize(c.w, c.h);
+        ASSERT_TRUE(engine::SceneManager::LoadScene(c.scene));
+        Step();
+        auto* battle = GameObject::Find("Battle")->GetComponent<BattleController>();
+        for (int i = 0; i < 5 && !battle->isReady(); ++i) Step();
+        ASSERT_TRUE(battle->isReady());
+        auto* screen = GameObject::Find("BattleScreen")->GetComponent<MainBattleController>();
+        screen->OnClickCampBtn();
+        StepSeconds(3.0f);  // the bar's and panel's rise, then the camera settles
+        engine::ui::UpdateLayout();
+
+        const float buttonsBottom = std::min(EdgeY("Bottom/CampBtn", false), EdgeY("Bottom/BuyBtn", false));
+        const float buttonsTop = std::max(EdgeY("Bottom/CampBtn", true), EdgeY("Bottom/BuyBtn", true));
+        ASSERT_GT(buttonsBottom, battle->campHeight()) << "the buttons ride above the open panel";
+        const float topBarBottom = EdgeY("TopBar/StageGroup", false);
+        // Each cell's middle and a point near each of its edges: on screen, above the buttons, below the
+        // top bar, and no interface element takes the touch there.
+        const float d = KnightGrid::kCellSpacing * 0.4f;
+        const std::vector<Vector3> offsets = c.edges ? std::vector<Vector3>{Vector3(0), Vector3(d, 0, 0), Vector3(-d, 0, 0), Vector3(0, 0, d), Vector3(0, 0, -d)}
+                                                     : std::vector<Vector3>{Vector3(0)};
+        for (int i = 0; i < KnightGrid::kCellCount; ++i) {
+            const Vector3 mid = battle->GridIndexToPosition(i);
+            for (const Vector3& off : offsets) {
+                const Vector3 p = engine::Camera::main()->WorldToScreenPoint(mid + off);
+                EXPECT_GT(p.y, buttonsTop) << "cell " << i << " under the raised bar";
+                EXPECT_LT(p.y, topBarBottom) << "cell " << i << " under the top bar";
+                EXPECT_GT(p.x, 0.0f) << "cell " << i;
+                EXPECT_LT(p.x, static_cast<float>(c.w)) << "cell " << i;
+                const auto hits = engine::EventSystem::RaycastAll(Vector2(p));
+                EXPECT_TRUE(hits.empty()) << "cell " << i << " under " << (hits.empty() ? "" : hits.front().gameObject->name()) << " at " << p.x << ", " << p.y;
+            }
+        }
+    }
+}
+
+}  // namespace
