@@ -30,6 +30,7 @@
 #include "menus/ChangeUIColor.h"
 #include "menus/FlyIconAnim.h"
 #include "menus/UIPopupAnimation.h"
+#include "menus/ImageFlashEffect.h"
 #include "menus/GuideController.h"
 #include "menus/KnightStarInfoController.h"
 #include "menus/ObtainNewArmyController.h"
@@ -97,6 +98,7 @@ void RegisterGameComponents() {
     engine::ComponentRegistry::Register<FlyIconAnim>();
     engine::ComponentRegistry::Register<UIPopupAnimation>();
     engine::ComponentRegistry::Register<dravo::ChangeUIColor>();
+    engine::ComponentRegistry::Register<ImageFlashEffect>();
     // The battle's refusals show as the floating message.
     BattleSupport::SetTipHandler([](const std::string& msg) { AlertTipsController::ShowTips(msg); });
     engine::ComponentRegistry::Register<GameGlobal>();

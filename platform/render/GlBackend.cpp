@@ -3,6 +3,7 @@
 
 #include "platform/GameObject.h"
 #include "platform/Log.h"
+#include "platform/Time.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Material.h"
 #include "platform/render/Mesh.h"
@@ -68,6 +69,11 @@ struct Program {
 };
 
 Program gMeshProgram, gUiProgram;
+// The light sweep over an interface image (UiFlash materials).
+struct FlashProgram {
+    Program base;
+    GLint box = -1, time = -1, lightColor = -1, power = -1, scale = -1, angle = -1, duration = -1, interval = -1, offsetX = -1;
+} gUiFlashProgram;
 GLuint gInstanceBuffer = 0;
 GLuint gUiVao = 0, gUiVbo = 0, gUiIbo = 0;
 GLuint gFbo = 0, gFboColor = 0, gFboDepth = 0;
@@ -129,10 +135,12 @@ layout(location = 2) in vec4 aColor;
 uniform vec2 uScreen;
 out vec2 vUv;
 out vec4 vColor;
+out vec2 vPos;  // screen pixels (the light sweep's shader reads them)
 void main() {
     gl_Position = vec4(aPos / uScreen * 2.0 - 1.0, 0.0, 1.0);
     vUv = aUv;
     vColor = aColor;
+    vPos = aPos;
 }
 )";
 
@@ -146,6 +154,50 @@ void main() {
     vec4 t = texture(uTex, vUv);
     if (uGrey == 1) t.rgb = vec3(dot(t.rgb, vec3(0.299, 0.587, 0.114)));
     fragColor = t * vColor;
+}
+)";
+
+// The band of FlashBand::At (Material.cpp), per pixel of the image's screen box.
+const char* kUiFlashFs = R"(#version 330 core
+in vec2 vUv;
+in vec4 vColor;
+in vec2 vPos;
+uniform sampler2D uTex;
+uniform vec4 uBox;            // the image on the screen: x, y, width, height in pixels
+uniform float uTime;          // seconds of real time
+uniform vec4 _LightColor;
+uniform float _LightPower;
+uniform float _LightScale;
+uniform float _LightAngle;    // degrees from the horizontal
+uniform float _LightDuration;
+uniform float _LightInterval;
+uniform float _LightOffSetX;  // image widths
+out vec4 fragColor;
+void main() {
+    vec4 c = texture(uTex, vUv) * vColor;
+    float band = 0.0;
+    vec2 size = uBox.zw;
+    if (_LightDuration > 0.0 && size.x > 0.0 && size.y > 0.0) {
+        float period = max(_LightInterval, _LightDuration);
+        float phase = mod(max(uTime, 0.0), period);
+        if (phase < _LightDuration) {
+            float rad = radians(clamp(_LightAngle, 1.0, 179.0));
+            float cotA = cos(rad) / sin(rad);
+            float halfWidth = max(_LightScale, 0.0) * 0.075 * min(size.x, size.y) / sin(rad);
+            vec2 p = vPos - uBox.xy;
+            float s = p.x - p.y * cotA;
+            float sMin = min(0.0, -size.y * cotA) - halfWidth;
+            float sMax = max(size.x, size.x - size.y * cotA) + halfWidth;
+            float centre = sMin + (sMax - sMin) * (phase / _LightDuration) + _LightOffSetX * size.x;
+            float d = abs(s - centre) / max(halfWidth, 1e-4);
+            if (d < 1.0) {
+                float k = 1.0 - d;
+                band = k * k * (3.0 - 2.0 * k);
+            }
+        }
+    }
+    c.rgb += _LightColor.rgb * (_LightColor.a * _LightPower * band * c.a);
+    fragColor = c;
 }
 )";
 
@@ -461,6 +513,48 @@ void DrawCamera(const Camera& cam, FrameStats& stats) {
 
 UiDrawList gUi;
 
+bool LinkFlash() {
+    FlashProgram& f = gUiFlashProgram;
+    if (!Link(f.base, kUiVs, kUiFlashFs)) return false;
+    const GLuint id = f.base.id;
+    f.box = glGetUniformLocation(id, "uBox");
+    f.time = glGetUniformLocation(id, "uTime");
+    f.lightColor = glGetUniformLocation(id, "_LightColor");
+    f.power = glGetUniformLocation(id, "_LightPower");
+    f.scale = glGetUniformLocation(id, "_LightScale");
+    f.angle = glGetUniformLocation(id, "_LightAngle");
+    f.duration = glGetUniformLocation(id, "_LightDuration");
+    f.interval = glGetUniformLocation(id, "_LightInterval");
+    f.offsetX = glGetUniformLocation(id, "_LightOffSetX");
+    return true;
+}
+
+// The flash program's uniforms for one batch: the material's parameters and the screen box of the
+// batch's quads (one image's, as each sweep has its own material).
+void UseFlash(const UiBatch& b, int width, int height) {
+    const FlashProgram& f = gUiFlashProgram;
+    glUseProgram(f.base.id);
+    glUniform2f(f.base.screen, static_cast<float>(width), static_cast<float>(height));
+    glUniform1i(f.base.tex, 0);
+    float x0 = 1e30f, y0 = 1e30f, x1 = -1e30f, y1 = -1e30f;
+    for (uint32_t i = b.firstIndex; i < b.firstIndex + b.indexCount; ++i) {
+        const UiVertex& v = gUi.vertices[gUi.indices[i]];
+        x0 = std::min(x0, v.x), y0 = std::min(y0, v.y), x1 = std::max(x1, v.x), y1 = std::max(y1, v.y);
+    }
+    glUniform4f(f.box, x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0));
+    glUniform1f(f.time, Time::realtimeSinceStartup());
+    const Material& m = *b.effect;
+    const Color c = m.GetColor("_LightColor");
+    glUniform4f(f.lightColor, c.r, c.g, c.b, c.a);
+    glUniform1f(f.power, m.HasProperty("_LightPower") ? m.GetFloat("_LightPower") : 1.0f);
+    const FlashBand band = m.flashBand();
+    glUniform1f(f.scale, band.scale);
+    glUniform1f(f.angle, band.angle);
+    glUniform1f(f.duration, band.duration);
+    glUniform1f(f.interval, band.interval);
+    glUniform1f(f.offsetX, band.offsetX);
+}
+
 void DrawInterface(int width, int height, FrameStats& stats) {
     gUi.Clear();
     ui::BuildDrawList(gUi);
@@ -480,7 +574,15 @@ void DrawInterface(int width, int height, FrameStats& stats) {
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(gUi.indices.size() * sizeof(uint32_t)), gUi.indices.data(), GL_STREAM_DRAW);
     glActiveTexture(GL_TEXTURE0);
     bool scissor = false;
+    bool flashing = false;
     for (const UiBatch& b : gUi.batches) {
+        const bool flash = b.effect && b.effect->shader == ShaderKind::UiFlash && gUiFlashProgram.base.id;
+        if (flash) {
+            UseFlash(b, width, height);
+        } else if (flashing) {
+            glUseProgram(gUiProgram.id);
+        }
+        flashing = flash;
         if (b.clip.enabled != scissor) {
             scissor = b.clip.enabled;
             if (scissor) glEnable(GL_SCISSOR_TEST);
@@ -488,7 +590,7 @@ void DrawInterface(int width, int height, FrameStats& stats) {
         }
         if (scissor) glScissor(b.clip.x, b.clip.y, b.clip.width, b.clip.height);
         glBindTexture(GL_TEXTURE_2D, Upload(b.texture ? *b.texture : *Texture::White()));
-        glUniform1i(gUiProgram.grey, b.grey ? 1 : 0);
+        if (!flash) glUniform1i(gUiProgram.grey, b.grey ? 1 : 0);
         glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(b.indexCount), GL_UNSIGNED_INT,
                        reinterpret_cast<const void*>(static_cast<size_t>(b.firstIndex) * sizeof(uint32_t)));
         stats.drawCalls++;
@@ -501,7 +603,7 @@ void DrawInterface(int width, int height, FrameStats& stats) {
 
 bool InitDevice() {
     if (gReady) return true;
-    if (!Link(gMeshProgram, kMeshVs, kMeshFs) || !Link(gUiProgram, kUiVs, kUiFs)) return false;
+    if (!Link(gMeshProgram, kMeshVs, kMeshFs) || !Link(gUiProgram, kUiVs, kUiFs) || !LinkFlash()) return false;
     glGenBuffers(1, &gInstanceBuffer);
     glGenVertexArrays(1, &gUiVao);
     glGenBuffers(1, &gUiVbo);
@@ -543,6 +645,7 @@ void ShutdownDevice() {
     if (!gReady) return;
     glDeleteProgram(gMeshProgram.id);
     glDeleteProgram(gUiProgram.id);
+    glDeleteProgram(gUiFlashProgram.base.id);
     glDeleteBuffers(1, &gInstanceBuffer);
     glDeleteVertexArrays(1, &gUiVao);
     glDeleteBuffers(1, &gUiVbo);
@@ -556,6 +659,7 @@ void ShutdownDevice() {
     gFboW = gFboH = 0;
     gMeshProgram = {};
     gUiProgram = {};
+    gUiFlashProgram = {};
     gReady = false;
     ++gGeneration;
 }

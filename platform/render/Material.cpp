@@ -7,6 +7,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
+#include <cmath>
+
 namespace engine {
 
 bool ParseHexColor(const std::string& text, Color& out) {
@@ -56,6 +59,7 @@ std::shared_ptr<Material> Material::FromJson(const nlohmann::json& j, const std:
         else if (s == "unlit") m->shader = ShaderKind::Unlit;
         else if (s == "ui") m->shader = ShaderKind::UiDefault;
         else if (s == "uiGrey") m->shader = ShaderKind::UiGrey;
+        else if (s == "uiFlash") m->shader = ShaderKind::UiFlash;
         else Log::Error("material {}: unknown shader \"{}\"", path, s);
     }
     if (auto it = j.find("color"); it != j.end()) {
@@ -72,7 +76,47 @@ std::shared_ptr<Material> Material::FromJson(const nlohmann::json& j, const std:
             else Log::Error("material {}: float {} is not a number", path, k);
         }
     }
+    if (auto it = j.find("colors"); it != j.end() && it->is_object()) {
+        for (auto& [k, v] : it->items()) {
+            Color c;
+            if (v.is_string() && ParseHexColor(v.get<std::string>(), c)) m->SetColor(k, c);
+            else Log::Error("material {}: colour {} is not RRGGBB[AA]", path, k);
+        }
+    }
     return m;
+}
+
+FlashBand Material::flashBand() const {
+    FlashBand b;
+    auto get = [&](const char* key, float& out) {
+        if (auto it = mFloats.find(key); it != mFloats.end()) out = it->second;
+    };
+    get("_LightScale", b.scale);
+    get("_LightAngle", b.angle);
+    get("_LightDuration", b.duration);
+    get("_LightInterval", b.interval);
+    get("_LightOffSetX", b.offsetX);
+    return b;
+}
+
+// The shader in GlBackend.cpp computes exactly this, per pixel.
+float FlashBand::At(Vector2 p, Vector2 size, float time) const {
+    if (duration <= 0 || size.x <= 0 || size.y <= 0) return 0;
+    const float period = std::max(interval, duration);
+    const float phase = std::fmod(std::max(time, 0.0f), period);
+    if (phase >= duration) return 0;
+    const float rad = std::clamp(angle, 1.0f, 179.0f) * 0.0174532925f;
+    const float cot = std::cos(rad) / std::sin(rad);
+    const float halfWidth = std::max(scale, 0.0f) * 0.075f * std::min(size.x, size.y) / std::sin(rad);  // along x
+    // s: where the band's line through p meets the bottom edge; the band's centre runs from
+    // before the first corner to past the last one.
+    const float s = p.x - p.y * cot;
+    const float sMin = std::min(0.0f, -size.y * cot) - halfWidth, sMax = std::max(size.x, size.x - size.y * cot) + halfWidth;
+    const float centre = sMin + (sMax - sMin) * (phase / duration) + offsetX * size.x;
+    const float d = std::abs(s - centre) / std::max(halfWidth, 1e-4f);
+    if (d >= 1) return 0;
+    const float k = 1 - d;
+    return k * k * (3 - 2 * k);
 }
 
 std::shared_ptr<Material> Material::DefaultLit() {

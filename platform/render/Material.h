@@ -19,6 +19,20 @@ enum class ShaderKind {
     Unlit,        ///< vertex colour × colour × texture, no light (health bars, effects)
     UiDefault,    ///< interface images and texts
     UiGrey,       ///< interface images shown in grey (locked cards)
+    UiFlash,      ///< interface images with a band of light sweeping across them (see below)
+};
+
+/// The light sweep of UiFlash materials: a band of "_LightColor" × "_LightPower" added where the
+/// image is opaque, leaning at "_LightAngle" degrees from the horizontal (90 upright), as wide as
+/// "_LightScale" × 0.15 of the image's shorter side. It crosses the image from left to right in
+/// "_LightDuration" seconds, once every "_LightInterval" seconds of real time, shifted right by
+/// "_LightOffSetX" image widths. The backend draws with these numbers; FlashBandAt gives the
+/// same band for a point, so code and tests can tell where the light is.
+struct FlashBand {
+    float scale = 1, angle = 45, duration = 1, interval = 3, offsetX = 0;
+    /// Strength 0..1 of the band at `p` (pixels from the image's bottom-left corner) in an image of
+    /// `size` pixels, `time` seconds into the clock.
+    float At(Vector2 p, Vector2 size, float time) const;
 };
 
 class Material : public Asset {
@@ -54,11 +68,13 @@ public:
         return it == mColors.end() ? Color(0, 0, 0, 0) : it->second;
     }
     const std::map<std::string, float>& floats() const { return mFloats; }
+    /// The sweep read from a UiFlash material's parameters.
+    FlashBand flashBand() const;
 
     bool IsTransparent() const { return transparent || color.a < 0.999f; }
 
     /// A material file by resource path: content/Resources/<path>.json with
-    /// {"shader": "lit" | "unlit" | "ui" | "uiGrey", "color": "RRGGBB[AA]", "texture": "<resource path>",
+    /// {"shader": "lit" | "unlit" | "ui" | "uiGrey" | "uiFlash", "color": "RRGGBB[AA]", "texture": "<resource path>",
     ///  "transparent": bool, "doubleSided": bool, "floats": {"_R": 1.0}}. nullptr with an error line
     /// when absent or damaged.
     static std::shared_ptr<Material> LoadAsset(const std::string& path);

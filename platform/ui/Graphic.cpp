@@ -20,10 +20,16 @@ void EmitQuad(UiDrawList& out, const Matrix4& m, const Rect& r, Vector4 uv, Colo
 }  // namespace
 
 Color Graphic::DrawColor(float alpha) const {
-    return {color.r * stateTint.r, color.g * stateTint.g, color.b * stateTint.b, color.a * stateTint.a * alpha};
+    const Color m = material ? material->color : Color(1, 1, 1, 1);
+    return {color.r * stateTint.r * m.r, color.g * stateTint.g * m.g, color.b * stateTint.b * m.b, color.a * stateTint.a * m.a * alpha};
 }
 
 bool Graphic::IsGrey() const { return material && material->shader == ShaderKind::UiGrey; }
+
+std::shared_ptr<const Material> Graphic::EffectMaterial() const {
+    if (material && material->shader == ShaderKind::UiFlash) return material;
+    return nullptr;
+}
 
 void Graphic::Populate(UiDrawList& out, const Matrix4& toScreen, const Rect& rect, float alpha) {
     EmitQuad(out, toScreen, rect, {0, 0, 1, 1}, DrawColor(alpha), nullptr, IsGrey());
@@ -64,11 +70,13 @@ void Image::Populate(UiDrawList& out, const Matrix4& toScreen, const Rect& rectI
     auto s = sprite();
     Rect r = rectIn;
     Vector4 uv = s ? s->uv : Vector4(0, 0, 1, 1);
+    // Without a sprite the material's own texture is drawn whole (an effect's override texture).
+    const std::shared_ptr<Texture> plainTexture = !s && material ? material->mainTexture : nullptr;
     const Color c = DrawColor(alpha);
     const float f = std::clamp(fillAmount, 0.0f, 1.0f);
     if (fillMethod == FillMethod::Radial360) {
         if (f <= 0) return;
-        PopulateRadial(out, toScreen, r, uv, c, s ? s->texture : nullptr);
+        PopulateRadial(out, toScreen, r, uv, c, s ? s->texture : plainTexture);
         return;
     }
     const bool sliced = type == Type::Sliced && s && s->hasBorder();
@@ -109,7 +117,7 @@ void Image::Populate(UiDrawList& out, const Matrix4& toScreen, const Rect& rectI
         PopulateSliced(out, toScreen, r, c, *s);
         return;
     }
-    EmitQuad(out, toScreen, r, uv, c, s ? s->texture : nullptr, IsGrey());
+    EmitQuad(out, toScreen, r, uv, c, s ? s->texture : plainTexture, IsGrey());
 }
 
 void Image::PopulateSliced(UiDrawList& out, const Matrix4& m, const Rect& r, Color c, const Sprite& s) const {

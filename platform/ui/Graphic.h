@@ -23,7 +23,8 @@ public:
     Color color{1, 1, 1, 1};
     /// Hit by touches (the event step and the interface ray caster).
     bool raycastTarget = true;
-    /// nullptr: the default interface material; Material::Grey() draws in grey.
+    /// nullptr: the default interface material; Material::Grey() draws in grey; a "uiFlash"
+    /// material adds its light sweep. The material's colour tints the element too.
     std::shared_ptr<Material> material;
 
     RectTransform* rectTransform() const { return GetComponent<RectTransform>(); }
@@ -32,6 +33,8 @@ public:
     /// Colour after the button state tint and the groups' alpha.
     Color DrawColor(float alpha) const;
     bool IsGrey() const;
+    /// The material when it draws with a shader of its own (the light sweep), else nullptr.
+    std::shared_ptr<const Material> EffectMaterial() const;
 
     /// Set by a Button on its target graphic: pressed and disabled looks.
     Color stateTint{1, 1, 1, 1};

@@ -22,6 +22,12 @@ public:
         GraphicFields(f);
         f.Add("texture", &RawImage::mTexturePath, "resource path of an image (Textures/x)").Add("uvRect", &RawImage::uvRect, "part of the image: x, y, width, height in 0..1");
     }
+    /// The texture drawn (loaded from the resource path on first use); without one the material's
+    /// own texture is drawn, else white.
+    std::shared_ptr<Texture> currentTexture() {
+        Resolve();
+        return texture;
+    }
     /// Sizes the rectangle to the texture's pixel size.
     void SetNativeSize();
     void Populate(UiDrawList& out, const Matrix4& toScreen, const Rect& rect, float alpha) override;

@@ -36,16 +36,18 @@ void UiDrawList::AddQuadUv(const Vector2 corners[4], const Vector2 uvsIn[4], Col
     const Vector2* uvs = uvsIn;
     // A plain colour drawn with the white texel of the texture being batched keeps the batch whole.
     if (!texture && !mBreak && !batches.empty() && batches.back().texture && batches.back().grey == grey && batches.back().clip == clip &&
-        batches.back().texture->hasWhiteTexel()) {
+        batches.back().effect == effect && batches.back().texture->hasWhiteTexel()) {
         tex = &batches.back().texture;
         for (auto& w : white) w = batches.back().texture->whiteTexel();
         uvs = white;
     }
-    if (mBreak || batches.empty() || batches.back().texture != *tex || batches.back().grey != grey || !(batches.back().clip == clip)) {
+    if (mBreak || batches.empty() || batches.back().texture != *tex || batches.back().grey != grey || !(batches.back().clip == clip) ||
+        batches.back().effect != effect) {
         UiBatch b;
         b.texture = *tex;
         b.grey = grey;
         b.clip = clip;
+        b.effect = effect;
         b.firstIndex = static_cast<uint32_t>(indices.size());
         batches.push_back(std::move(b));
         mBreak = false;
@@ -71,7 +73,7 @@ void UiDrawList::Reorder(size_t firstQuad) {
     // The batch holding the first quad may hold earlier quads too: it is where the range starts.
     const uint32_t firstBatch = quadBatch[firstQuad];
     if (batches[firstBatch].firstIndex != firstQuad * 6) return;  // only whole batches are reordered
-    auto sameKey = [](const UiBatch& a, const UiBatch& b) { return a.texture == b.texture && a.grey == b.grey && a.clip == b.clip; };
+    auto sameKey = [](const UiBatch& a, const UiBatch& b) { return a.texture == b.texture && a.grey == b.grey && a.clip == b.clip && a.effect == b.effect; };
     // 1. Distinct batch keys.
     mKeys.clear();
     mKeyOf.assign(batches.size() - firstBatch, 0);

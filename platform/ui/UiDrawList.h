@@ -10,6 +10,7 @@
 namespace engine {
 
 class Texture;
+class Material;
 
 struct UiVertex {
     float x, y;  // screen pixels, origin bottom left
@@ -31,6 +32,8 @@ struct UiBatch {
     std::shared_ptr<Texture> texture;  // nullptr: plain colour
     bool grey = false;
     UiClip clip;
+    /// An effect material (the light sweep) drawn with its own shader; nullptr: plain shading.
+    std::shared_ptr<const Material> effect;
     uint32_t firstIndex = 0;
     uint32_t indexCount = 0;
 };
@@ -41,6 +44,8 @@ struct UiDrawList {
     std::vector<UiBatch> batches;
     /// The clip of what is added from now on (masks set it while their children draw).
     UiClip clip;
+    /// The effect material of what is added from now on (set per element); nullptr: none.
+    std::shared_ptr<const Material> effect;
     /// Per quad: the element (graphic) that added it.
     std::vector<uint32_t> quadElement;
     /// Per quad: the batch it went into when added.
@@ -70,6 +75,7 @@ struct UiDrawList {
         quadElement.clear();
         quadBatch.clear();
         clip = UiClip{};
+        effect.reset();
         mElement = 0;
         mBreak = false;
     }

@@ -183,12 +183,14 @@ void ui::BuildDrawList(UiDrawList& out) {
             auto* rt = g->rectTransform();
             if (!rt || st.alpha <= 0.0f) return;
             out.clip = st.clip;
+            out.effect = g->EffectMaterial();
             out.BeginElement();
             g->Populate(out, rt->transform().localToWorldMatrix(), rt->rect(), st.alpha);
         };
         Walk(c->gameObject(), WalkState{}, fn);
         // Each canvas on its own: a later canvas always draws over an earlier one.
         out.clip = UiClip{};
+        out.effect.reset();
         out.BeginElement();
         out.Reorder(first);
     }

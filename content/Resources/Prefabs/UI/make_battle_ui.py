@@ -94,11 +94,20 @@ BUTTON_SPRITES = {GREEN: "btn_green", BLUE: "btn_blue", RED: "btn_red", "F0A030"
 CAPTION_STROKES = {GREEN: "1E5A12", BLUE: "12306A", RED: "6A1212", "F0A030": "7A4A00", "8A5A34": "3A3A3A"}
 
 
-def button(name, rect, color, caption, size=40, children=None, caption_color="FFFFFF", icon=None):
+def flash(interval=3.0, **kw):
+    """The light sweeping across a button or a card every few seconds."""
+    d = {"type": "ImageFlashEffect", "material": "Materials/UI/ImageFlash", "interval": interval}
+    d.update(kw)
+    return d
+
+
+def button(name, rect, color, caption, size=40, children=None, caption_color="FFFFFF", icon=None, sweep=None):
     if icon:
         kids = [node("Face", [full(), spr(icon)])]
     else:
         kids = [node("Face", [full(), spr(BUTTON_SPRITES.get(color, "btn_grey"), True, border=0.6)])]
+    if sweep:
+        kids[0]["components"].append(sweep)
     if caption:
         kids.append(label("Caption", caption, size, rt((0, 0), (1, 1), (0, 6), (-12, -12)), caption_color, 4,
                           CAPTION_STROKES.get(color, "000000")))
@@ -208,7 +217,7 @@ def banner():
 
 
 def bottom_bar():
-    buy = button("BuyBtn", rt((0.5, 0), (0.5, 0), (0, 104), (272, 160)), "F0A030", None, children=[
+    buy = button("BuyBtn", rt((0.5, 0), (0.5, 0), (0, 104), (272, 160)), "F0A030", None, sweep=flash(3.0, power=0.55), children=[
         label("Caption", "Buy", 44, rt((0, 1), (1, 1), (0, -12), (0, 60), (0.5, 1)), "FFFFFF", 4, "7A4A00"),
         coin("Coin", rt((0.5, 0), (0.5, 0), (-52, 44), (48, 48))),
         label("BuyCost", "100", 40, rt((0.5, 0), (0.5, 0), (22, 44), (120, 56)), "F2F2F2", 4, "7A4A00"),
@@ -218,7 +227,7 @@ def bottom_bar():
     camp = button("CampBtn", rt((0, 0), (0, 0), (120, 98), (196, 140)), BLUE, None, children=[
         label("Caption", "Camp", 38, rt((0, 1), (1, 1), (0, -40), (0, 56), (0.5, 1)), "FFFFFF", 4, "1A3A70"),
         label("CampInfo", "0/20", 32, rt((0, 0), (1, 0), (0, 36), (0, 44)), CREAM, 4, "1A3A70")])
-    battle = button("BattleBtn", rt((1, 0), (1, 0), (-120, 98), (196, 140)), GREEN, "Battle!", 40)
+    battle = button("BattleBtn", rt((1, 0), (1, 0), (-120, 98), (196, 140)), GREEN, "Battle!", 40, sweep=flash(3.0, power=0.5, offset=0.0, duration=0.9))
     # Above the banner advertisement's strip (100 units at the screen's foot).
     return node("Bottom", [rt((0, 0), (1, 0), (0, BANNER), (0, 200), (0.5, 0))], [camp, buy, battle])
 
@@ -234,8 +243,10 @@ def card_panel():
             node("ArmyIcon", [rt((0, 0), (1, 1), (0, 0), (-12, -12)), image("FFFFFF", False, preserveAspect=True)])]),
         node("Stars", [rt((0.5, 0), (0.5, 0), (0, 196), (300, 50))], [starrow]),
         label("ArmyName", "Swordsman", 40, rt((0, 0), (1, 0), (0, 134), (0, 60)), WOOD_DARK, 4, None),
-        button("GetBtn", rt((0.5, 0), (0.5, 0), (0, 0), (240, 96)), GREEN, "Take", 42),
+        button("GetBtn", rt((0.5, 0), (0.5, 0), (0, 0), (240, 96)), GREEN, "Take", 42, sweep=flash(2.0, power=0.5, duration=0.8)),
     ])
+    # The card's frame shines now and then.
+    body["children"][1]["components"].append(flash(2.5, power=0.45, scale=1.6, duration=1.0))
     return node("ObtainNewArmy", [full(), {"type": "ObtainNewArmyController", "getBtn": "ObtainNewArmy/Card/Face/GetBtn",
                                           "armyIcon": "ObtainNewArmy/Card/Face/IconFrame/ArmyIcon", "armyName": "ObtainNewArmy/Card/Face/ArmyName",
                                           "starPoint": "ObtainNewArmy/Card/Face/Stars/StarPoint", "card": "ObtainNewArmy/Card"}],
@@ -249,7 +260,8 @@ def unlock_card_panel():
                               panel_box("Box", rt((0.5, 0.5), (0.5, 0.5), (0, -40), (460, 300)), CREAM, [
                                   label("Title", "New unit unlocked!", 36, rt((0, 1), (1, 1), (0, -44), (0, 60), (0.5, 1)), GOLD, 4, WOOD_DARK),
                                   button("BtnGet", rt((0.5, 0), (0.5, 0), (0, 70), (220, 90)), GREEN, "Collect", 38)])]),
-        node("CardIcon", [rt((0.5, 0.5), (0.5, 0.5), (0, 220), (200, 240)), image(BLUE, False, preserveAspect=True)]),
+        node("CardIcon", [rt((0.5, 0.5), (0.5, 0.5), (0, 220), (200, 240)), image(BLUE, False, preserveAspect=True),
+                          flash(2.0, power=0.6, scale=1.4, duration=0.8)]),
     ])
 
 
