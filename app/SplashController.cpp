@@ -97,6 +97,12 @@ void SplashController::LoadJobs() {
 void SplashController::LoadLocalData() {
     SaveManager& save = SaveManager::Instance();
     save.Init();
+    // A battle's gold its end panel never paid (the game was closed or killed in between).
+    const int64_t owed = save.playerConfig.unpaidBattleGold;
+    if (save.playerConfig.PayUnpaidBattleGold()) {
+        engine::Log::Info("splash: {} gold of the last battle paid", owed);
+        save.SavePlayerCfg();
+    }
     save.playerConfig.AddArmy();
 }
 

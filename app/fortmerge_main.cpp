@@ -50,6 +50,7 @@ struct Options {
     std::string army;
     int autoplay = 0;
     int giveUp = 5;
+    int64_t battles = 0;
 };
 
 // --stage N [--army ...]: a practice battle. False (logged) when the army text is malformed.
@@ -146,13 +147,18 @@ int main(int argc, char** argv) {
     app.add_option("--army", o.army, "With --stage: the army instead of the saved one, cells as UNIT[xCOUNT],... filling the grid from the front (e.g. 48x25)")
         ->needs(stageOpt);
     app.add_option("--speed", o.speed, "In the window: run the game this many times faster (1-4), to watch the autoplay")->check(CLI::Range(1, 4));
+    auto* battlesOpt = app.add_option("--battles", o.battles, "Headless: play this many battles in a row from the save, each paid out with the end panel's Next "
+                                           "and followed by the town's fight button, then stop (no frame limit unless --frames)")
+        ->check(CLI::Range(int64_t{1}, std::numeric_limits<int64_t>::max()))
+        ->excludes(stageOpt);
     app.add_flag("--auto-battle", o.autoBattle, "Press the battle button once a battle scene is ready and quit headless after the result");
     auto* autoplayOpt = app.add_option("--autoplay", o.autoplay, "Play through the screens as a player would until this many more stages are won "
                                                                  "(exit 0) or the same stage is lost --autoplay-give-up times in a row (exit 1); "
                                                                  "one line per battle on stdout")
                             ->check(CLI::Range(1, 100000))
                             ->excludes(stageOpt)
-                            ->excludes(sceneOpt);
+                            ->excludes(sceneOpt)
+                            ->excludes(battlesOpt);
     app.add_option("--autoplay-give-up", o.giveUp, "With --autoplay: losses of one stage in a row after which it stops (default 5)")
         ->check(CLI::Range(1, 1000))
         ->needs(autoplayOpt);
@@ -223,7 +229,7 @@ int main(int argc, char** argv) {
     engine::Audio::Init(o.headless || screenshot);
     if (o.headless || screenshot) {
         engine::Engine::SetClock(std::make_unique<engine::FixedClock>());
-        if (o.frames < 0 && o.autoplay == 0) o.frames = PracticeBattle::IsEnabled() ? 60 * 60 * 10 : 3600;
+        if (o.frames < 0 && o.autoplay == 0 && o.battles == 0) o.frames = PracticeBattle::IsEnabled() ? 60 * 60 * 10 : 3600;
     } else {
         engine::Engine::SetClock(std::make_unique<engine::SteadyClock>());
         engine::Engine::SetSpeed(o.speed);
@@ -239,7 +245,9 @@ int main(int argc, char** argv) {
         play.giveUp = o.giveUp;
         AutoPlayer::Begin(play);
     }
+    if (o.headless && o.battles > 0) o.autoBattle = true;
     AutoBattle::SetEnabled(o.autoBattle);
+    AutoBattle::SetBattles(o.autoBattle ? o.battles : 0);
     if (o.autoBattle && o.scene != "Splash") StageFlow::PrepareDirectStart();
     if (o.watch) engine::LayoutWatcher::Enable(true);
     if (!engine::SceneManager::LoadScene(o.scene)) {

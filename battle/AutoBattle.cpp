@@ -16,6 +16,10 @@ using engine::EventBus;
 using engine::Log;
 using tolvane::MsgType;
 
+namespace {
+constexpr float kNextDelay = 0.5f;  // seconds the panel is looked at before Next
+}  // namespace
+
 void AutoBattle::Awake() {
     mEvents.Listen(MsgType::BATTLE_INFO, this, &AutoBattle::OnBattleInfo);
     mEvents.Listen(MsgType::ENEMY_WALKING_OUT_CASTLE, this, &AutoBattle::OnWalkingOut);
@@ -24,11 +28,25 @@ void AutoBattle::Awake() {
     mEvents.Listen(MsgType::BATTLE_WIN, this, &AutoBattle::OnWin);
     mEvents.Listen(MsgType::BATTLE_LOSE, this, &AutoBattle::OnLose);
     mEvents.Listen(MsgType::BATTLE_END_AD, this, &AutoBattle::OnEndAd);
+    mEvents.Listen(MsgType::END_BATTLE, this, &AutoBattle::OnEndBattle);
 }
 
 void AutoBattle::OnDestroy() { mEvents.Clear(); }
 
 void AutoBattle::Update() {
+    // A run of battles takes each one's gold on its end panel, as a player pressing Next.
+    if (mResultAt >= 0 && engine::Time::realtimeSinceStartup() - mResultAt > kNextDelay) {
+        mResultAt = -1;
+        engine::GameObject* next = engine::GameObject::Find("NextBtn");
+        engine::Button* button = next && next->activeInHierarchy() ? next->GetComponent<engine::Button>() : nullptr;
+        if (button) {
+            Log::Info("auto battle: pressing Next");
+            button->Click();
+        } else {
+            engine::RunStatus::Fail("auto battle: the end panel has no Next button");
+            engine::Engine::Quit();
+        }
+    }
     if (mPressed) return;
     auto* battle = GetComponent<BattleController>();
     if (!battle || !battle->isReady()) return;
@@ -70,6 +88,18 @@ void AutoBattle::OnWin(int32_t gold) {
 void AutoBattle::OnLose(int32_t gold) { Log::Info("auto battle: {:.2f} s: battle lost, kill gold {}", engine::Time::time() - mStartTime, gold); }
 
 void AutoBattle::OnEndAd(int32_t) {
+    if (sBattles > 0) {
+        mResultAt = engine::Time::realtimeSinceStartup();
+        return;
+    }
     mFinished = true;
     if (engine::Engine::IsHeadless()) engine::Engine::Quit();
+}
+
+void AutoBattle::OnEndBattle() {
+    if (sBattles <= 0) return;
+    mFinished = true;
+    ++sPaidOut;
+    Log::Info("auto battle: battle {} of {} paid out, gold {}", sPaidOut, sBattles, BattleSupport::Player().gold);
+    if (sPaidOut >= sBattles) engine::Engine::Quit();
 }

@@ -591,12 +591,17 @@ void BattleController::EndGame(bool win) {
         BattleSupport::ReportMissionCompleted(stage);
         Player().IncreaseLevel();
         if (mStageData) Player().UnlockArmyCells(mStageData->UnlockGridIndex);
+        // The win and the gold it is owed are one save: a game closed before the end panel pays
+        // still gets the gold at its next start.
+        Player().OweBattleGold(mAwardGold);
         BattleSupport::SavePlayer();
         BattleSupport::ReportAccountLevel(Player().curLevelID);
     } else {
         BattleSupport::ReportMissionFailed(stage);
         BattleSupport::PlaySound(GlobalConstant::battle_lose);
         mEndFlag = BattleEnd::Lost;
+        Player().OweBattleGold(mAwardGold);
+        BattleSupport::SavePlayer();
     }
 }
 

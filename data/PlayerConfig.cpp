@@ -45,6 +45,7 @@ void PlayerConfig::DefaultValue() {
     openBoxTime = 0;
     boxCount = 0;
     boxOpenCount = 0;
+    unpaidBattleGold = 0;
     // The camp's locks follow the unlock count, so it is set before the cells are built.
     curUnlockCampCount = GlobalConstant::CampUnlockNumber;
     InitCampCells();
@@ -191,6 +192,23 @@ void PlayerConfig::AddGold(std::int64_t amount) {
     gold = std::clamp<std::int64_t>(sum, 0, kMaxGold);
 }
 
+void PlayerConfig::OweBattleGold(std::int64_t killGold) {
+    PayUnpaidBattleGold();
+    unpaidBattleGold = std::clamp<std::int64_t>(killGold, 0, kMaxGold);
+}
+
+void PlayerConfig::PayBattleGold(std::int64_t amount) {
+    unpaidBattleGold = 0;
+    AddGold(amount);
+}
+
+bool PlayerConfig::PayUnpaidBattleGold() {
+    if (unpaidBattleGold <= 0) return false;
+    AddGold(unpaidBattleGold);
+    unpaidBattleGold = 0;
+    return true;
+}
+
 std::string PlayerConfig::ToString() const {
     std::string s = fmt::format("PlayerConfig gold={} diamond={} curLevelID={} armyCells={} timestampOfGather={}\n", gold, diamond,
                                 curLevelID, armyCells.size(), saveTime);
@@ -226,6 +244,7 @@ nlohmann::json PlayerConfig::ToJson() const {
         {"boxCount", boxCount},
         {"boxOpenCount", boxOpenCount},
         {"curUnlockCampCount", curUnlockCampCount},
+        {"unpaidBattleGold", unpaidBattleGold},
     };
 }
 
@@ -248,6 +267,7 @@ PlayerConfig PlayerConfig::FromJson(const nlohmann::json& j) {
     SaveFile::ReadField(j, "openBoxTime", c.openBoxTime);
     SaveFile::ReadField(j, "boxCount", c.boxCount);
     SaveFile::ReadField(j, "boxOpenCount", c.boxOpenCount);
+    SaveFile::ReadField(j, "unpaidBattleGold", c.unpaidBattleGold);
     const int campCount = GlobalConstant::MaxCampNumber;
     ClampLoaded<std::int64_t>(c.gold, 0, kMaxGold, "gold");
     ClampLoaded<std::int32_t>(c.diamond, 0, std::numeric_limits<std::int32_t>::max(), "diamond");
@@ -256,6 +276,7 @@ PlayerConfig PlayerConfig::FromJson(const nlohmann::json& j) {
     ClampLoaded<std::int32_t>(c.maxUnlockLvOutBattle, 0, kMaxLevelID, "maxUnlockLvOutBattle");
     ClampLoaded<std::int32_t>(c.boxCount, 0, std::numeric_limits<std::int32_t>::max(), "boxCount");
     ClampLoaded<std::int32_t>(c.boxOpenCount, 0, GlobalConstant::MaxBoxOpenCount, "boxOpenCount");
+    ClampLoaded<std::int64_t>(c.unpaidBattleGold, 0, kMaxGold, "unpaidBattleGold");
     // Missing camp cells default to the locks of the stored unlock count.
     if (SaveFile::ReadField(j, "curUnlockCampCount", c.curUnlockCampCount)) {
         ClampLoaded<std::int32_t>(c.curUnlockCampCount, 0, campCount, "curUnlockCampCount");

@@ -34,6 +34,7 @@ public:
     std::int32_t boxCount = 0;                  // boxes waiting to be opened
     std::int32_t boxOpenCount = 0;              // boxes opened so far, 0..MaxBoxOpenCount; next box's ID
     std::int32_t curUnlockCampCount = 0;        // unlocked camp cells
+    std::int64_t unpaidBattleGold = 0;          // the ended battle's gold while its end panel has not paid it
 
     /// Every field to its first-start value (gold 2000, empty locked grid, empty camp).
     void DefaultValue();
@@ -82,6 +83,14 @@ public:
     void SubGold(std::int64_t cost);
     /// gold + amount, kept within 0..kMaxGold.
     void AddGold(std::int64_t amount);
+    /// A battle has ended with `killGold` to pay: it is owed until its end panel pays it. Gold still
+    /// owed from an earlier battle is paid now, so nothing owed is overwritten.
+    void OweBattleGold(std::int64_t killGold);
+    /// The end panel pays the battle's gold (single or doubled): the debt is settled with it.
+    void PayBattleGold(std::int64_t amount);
+    /// Pays gold a battle still owes because its end panel never paid it (the game was closed or
+    /// killed in between); true when there was some, and the caller saves.
+    bool PayUnpaidBattleGold();
     /// Debug text: the totals, then one line per formation cell.
     std::string ToString() const;
 

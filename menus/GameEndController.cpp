@@ -145,7 +145,7 @@ void GameEndController::NextLevel() {
 void GameEndController::SettleGold(int64_t gold) {
     SoundManager::Instance().PlaySoundByName(GlobalConstant::goldBreakout);
     auto& save = SaveManager::Instance();
-    save.playerConfig.AddGold(gold);
+    save.playerConfig.PayBattleGold(gold);  // also settles what the battle's end left owed
     save.SavePlayerCfg();
     RefreshCurGold();
     engine::Log::Info("end panel: paid {} gold (gold now {})", gold, save.playerConfig.gold);

@@ -109,8 +109,10 @@ void LevelInfoItem::InitTipInfo(int level) {
                 if (hint) hint->SetActive(false);
                 return;
             }
-            // The box and the mark that it was paid are one save: a restart can neither lose nor repeat it.
+            // The box, its timer when it is the only one, and the mark that it was paid are one save:
+            // a restart can neither lose nor repeat it, nor find a box without its timer.
             player.boxCount += 1;
+            if (player.boxCount == 1) player.openBoxTime = Utils::timestamp();
             player.maxUnlockLvOutBattle = level;
             SaveManager::Instance().SavePlayerCfg();
             engine::Image* icon = tipIcon.Get();

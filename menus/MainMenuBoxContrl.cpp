@@ -125,9 +125,8 @@ void MainMenuBoxContrl::RefreshCountDownTime(bool isOpenBox) {
     PlayerConfig& player = SaveManager::Instance().playerConfig;
     SetCurrentBoxCountText(player.boxCount);
     if (!isOpenBox) {
+        // A box from the map: its timer was saved with it when it is the only one.
         if (player.boxCount != 1) return;
-        player.openBoxTime = Utils::timestamp();
-        SaveManager::Instance().SavePlayerCfg();
     } else if (player.boxCount <= 0) {
         isCountDown = false;
         ShowLooks(false, false);

@@ -221,7 +221,7 @@ TEST_F(BattleControllerTest, ArmyWalksOutOfTheCastleAndLinesUp) {
     EXPECT_TRUE(b->battleStarted());
 }
 
-TEST_F(BattleControllerTest, BothSidesEmptyInOneFrameIsALossAndSavesNothing) {
+TEST_F(BattleControllerTest, BothSidesEmptyInOneFrameIsALossAndSavesOnlyTheGoldOwed) {
     SetPlayer(0, {{1, 1}, {2, 1}});
     BattleController* b = LoadBattle();
     StartFight(b);
@@ -241,8 +241,10 @@ TEST_F(BattleControllerTest, BothSidesEmptyInOneFrameIsALossAndSavesNothing) {
     EXPECT_EQ(events.win, -1);
     EXPECT_EQ(events.gold, static_cast<int32_t>(10 * (all.size() - 2)));
     EXPECT_EQ(events.endAdLevel, 0);
-    EXPECT_EQ(SaveBytes(), before);
-    EXPECT_EQ(Reloaded().curLevelID, 0);
+    EXPECT_NE(SaveBytes(), before);
+    const PlayerConfig saved = Reloaded();
+    EXPECT_EQ(saved.curLevelID, 0) << "no stage won";
+    EXPECT_EQ(saved.unpaidBattleGold, events.gold) << "the kills' gold is owed until the end panel pays it";
 }
 
 // The end screen hears of the result 2 s of real time after the end, whatever the game speed;
@@ -278,6 +280,7 @@ TEST_F(BattleControllerTest, WinIsSavedAndAnnouncedTwoRealSecondsLater) {
         const PlayerConfig saved = Reloaded();
         EXPECT_EQ(saved.curLevelID, 2);
         EXPECT_FALSE(saved.IsLock(6));
+        EXPECT_EQ(saved.unpaidBattleGold, gold) << "the win and the gold it is owed are one save";
         engine::Time::setTimeScale(1);
         // Next round starts from a fresh save.
         SaveManager::Instance().Close();

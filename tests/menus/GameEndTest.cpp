@@ -98,7 +98,8 @@ TEST_F(GameEndTest, PayoutIsSettledExactlyOnce) {
     for (const Case& c : cases) {
         ends = 0;
         OpenBattle(1000);
-        Player().curLevelID = 1;  // the battle counted the win
+        Player().curLevelID = 1;  // the battle counted the win and owes its gold
+        Player().unpaidBattleGold = 30;
         ASSERT_TRUE(SaveManager::Instance().SavePlayerCfg());
         EventBus::Broadcast(MsgType::BATTLE_WIN, int32_t(30));
         Step();
@@ -118,6 +119,7 @@ TEST_F(GameEndTest, PayoutIsSettledExactlyOnce) {
         EXPECT_TRUE(leaving) << c.name;
         EXPECT_EQ(ends, 1) << c.name;
         EXPECT_EQ(SavedGold(), 1000 + c.paid) << c.name;
+        EXPECT_EQ(Player().unpaidBattleGold, 0) << c.name << ": the debt goes with the payout";
     }
 }
 

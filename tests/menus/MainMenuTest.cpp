@@ -77,12 +77,17 @@ TEST_F(MainMenuTest, GoldAndBoxStageRewardsArePaidOnceAcrossVisits) {
     SaveManager::Instance().Init();
     EXPECT_EQ(Player().gold, 650) << "the gold of a stage is paid once";
 
-    const int boxes = Player().boxCount;
+    Player().boxCount = 0;
+    Player().openBoxTime = 0;
     OpenTown(9, Player().gold);
+    SaveManager::Instance().Close();  // a kill while the box flies: its timer is already saved with it
+    SaveManager::Instance().Init();
+    EXPECT_EQ(Player().boxCount, 1);
+    EXPECT_GT(Player().openBoxTime, 0);
     OpenTown(9, Player().gold);
     SaveManager::Instance().Close();
     SaveManager::Instance().Init();
-    EXPECT_EQ(Player().boxCount, boxes + 1) << "one box for the box stage, however often the town opens";
+    EXPECT_EQ(Player().boxCount, 1) << "one box for the box stage, however often the town opens";
     EXPECT_EQ(Player().maxUnlockLvOutBattle, 9);
 }
 
