@@ -41,6 +41,7 @@
 #include "menus/MainMenuBoxContrl.h"
 #include "menus/ReceiveTimeRewardPanel.h"
 #include "battle/GoldProduceContrl.h"
+#include "battle/FarmerStateContrl.h"
 #include "battle/CampController.h"
 #include "battle/CampSoldierCellController.h"
 #include "battle/DragDropController.h"
@@ -124,4 +125,5 @@ void RegisterGameComponents() {
     engine::ComponentRegistry::Register<BoxRewardCard>();
     engine::ComponentRegistry::Register<ReceiveTimeRewardPanel>();
     engine::ComponentRegistry::Register<GoldProduceContrl>();
+    engine::ComponentRegistry::Register<FarmerStateContrl>();
 }

@@ -1,5 +1,6 @@
 #include "battle/GoldProduceContrl.h"
 
+#include "battle/FarmerStateContrl.h"
 #include "data/DataManager.h"
 #include "data/GlobalConstant.h"
 #include "data/SaveManager.h"
@@ -9,6 +10,11 @@
 #include "platform/EventBus.h"
 #include "platform/GameObject.h"
 #include "platform/Log.h"
+#include "platform/Random.h"
+#include "platform/input/Input.h"
+#include "platform/physics/Physics.h"
+#include "platform/render/Camera.h"
+#include "platform/ui/UiSystem.h"
 
 #include <algorithm>
 
@@ -43,7 +49,83 @@ void GoldProduceContrl::Awake() {
     }
 }
 
-void GoldProduceContrl::OnDestroy() { mEvents.Clear(); }
+void GoldProduceContrl::Start() {
+    tolvane::SoundManager::Instance().PlayMusicByName(GlobalConstant::main_city_bgm, true);
+    // Made on the first frame, once the town is the active scene the farmers belong to.
+    const PlayerConfig& player = SaveManager::Instance().playerConfig;
+    auto collect = [](engine::GameObject* holder, std::vector<engine::Transform*>& out) {
+        if (!holder) return;
+        std::vector<engine::Transform*> stack{&holder->transform()};
+        while (!stack.empty()) {
+            engine::Transform* t = stack.back();
+            stack.pop_back();
+            if (t != &holder->transform()) out.push_back(t);
+            for (int i = t->childCount() - 1; i >= 0; --i) stack.push_back(t->GetChild(i));
+        }
+    };
+    collect(placeOfProduction.Get(), producePoints);
+    collect(placeOfWarehouse.Get(), warehousePoints);
+    collect(strollPoint.Get(), strollPoints);
+    const GoldOutputDefine* row = OutputOf(player);
+    engine::Transform* parent = farmersParent ? &farmersParent.Get()->transform() : nullptr;
+    for (int i = 0; row && parent && i < row->FarmerCount; ++i) {
+        engine::GameObject* go = Utils::CreateGameObjectWithName(kFarmer, parent);
+        auto* farmer = go ? go->GetComponent<FarmerStateContrl>() : nullptr;
+        if (!farmer) {
+            engine::Log::Error("town: the farmer {} is missing", kFarmer);
+            break;
+        }
+        farmer->PlaceAt(parent->position() + engine::Vector3(2.0f * i, 0, engine::Random::Range(-10.0f, 10.0f)));
+        farmer->goldProduceContrl = this;
+        if (auto* bag = farmer->goldBag.Get()) bag->SetActive(false);
+        farmerStateCtrls.push_back(farmer);
+    }
+}
+
+engine::Vector3 GoldProduceContrl::RandomPoint(PointType type) const {
+    const std::vector<engine::Transform*>* list = type == PointType::producePoint ? &producePoints
+                                                  : type == PointType::wareHouse   ? &warehousePoints
+                                                                                   : nullptr;
+    if (!list) {
+        engine::Log::Error("exit erro pointType");
+        return {0, 0, 0};
+    }
+    if (list->empty()) return {0, 0, 0};
+    return (*list)[static_cast<size_t>(engine::Random::Range(0, static_cast<int>(list->size())))]->position();
+}
+
+engine::Vector3 GoldProduceContrl::RandomStrollPoint() const {
+    if (strollPoints.empty()) return farmersParent ? farmersParent.Get()->transform().position() : engine::Vector3(0, 0, 0);
+    return strollPoints[static_cast<size_t>(engine::Random::Range(0, static_cast<int>(strollPoints.size())))]->position();
+}
+
+bool GoldProduceContrl::FullOfWarehouse() const {
+    const PlayerConfig& player = SaveManager::Instance().playerConfig;
+    const GoldOutputDefine* row = OutputOf(player);
+    return !row || GetTempGolds(player, Utils::timestamp()) >= row->StorageLimits;
+}
+
+void GoldProduceContrl::Update() {
+    // A tap on the warehouse building itself, unless the finger came down on the menu.
+    if (!canClick || !engine::Input::GetMouseButtonDown(0)) return;
+    const engine::Vector2 at = engine::Input::mousePosition();
+    if (engine::EventSystem::IsScreenPointOverUI(at)) return;
+    engine::Camera* cam = engine::Camera::main();
+    engine::RaycastHit hit;
+    if (cam && engine::Physics::Raycast(cam->ScreenPointToRay(at), hit) && hit.gameObject &&
+        hit.gameObject->CompareTag(kWarehouseTag))
+        OnGatherCurrency();
+}
+
+void GoldProduceContrl::OnDestroy() {
+    tolvane::SoundManager::Instance().Stop(GlobalConstant::main_city_bgm_off);
+    mEvents.Clear();
+    for (FarmerStateContrl* f : farmerStateCtrls) f->goldProduceContrl = nullptr;
+    farmerStateCtrls.clear();
+    producePoints.clear();
+    warehousePoints.clear();
+    strollPoints.clear();
+}
 
 void GoldProduceContrl::OnGatherCurrency() {
     if (!canClick) return;
@@ -57,5 +139,6 @@ void GoldProduceContrl::OnGatherCurrency() {
 
 void GoldProduceContrl::OnReceive() {
     engine::EventBus::Broadcast(MsgType::REFRESH_MAINMENU_GOLD);
+    for (FarmerStateContrl* f : farmerStateCtrls) f->OnGatherGolds();
     canClick = true;
 }

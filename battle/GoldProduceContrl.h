@@ -1,13 +1,17 @@
-// The town's gold mine: taps on the warehouse (in the town or on the home panel's button) open the
-// collection panel, one at a time.
+// The town's gold mine: farmers carry gold from the mine to the warehouse, and taps on the warehouse
+// (the building in the town or the home panel's button) open the collection panel, one at a time.
 #pragma once
 
 #include "platform/Component.h"
 #include "platform/ComponentRegistry.h"
 #include "platform/EventSubscriptions.h"
 
-#include <cstdint>
+#include "platform/GameObject.h"
 
+#include <cstdint>
+#include <vector>
+
+class FarmerStateContrl;
 class GoldOutputDefine;
 class PlayerConfig;
 
@@ -18,7 +22,25 @@ public:
     /// Taps on the warehouse are taken; cleared while the collection panel is open.
     static inline bool canClick = true;
 
-    static void Fields(engine::FieldList<GoldProduceContrl>&) {}
+    enum class PointType { producePoint = 0, wareHouse = 1 };
+    static constexpr const char* kFarmer = "Prefabs/Model/TT_Peasant_nongmin";
+    static constexpr const char* kWarehouseTag = "Warehouse";
+
+    engine::Ref<engine::GameObject> farmersParent, placeOfProduction, placeOfWarehouse, strollPoint;
+    std::vector<engine::Transform*> producePoints, warehousePoints, strollPoints;
+    std::vector<FarmerStateContrl*> farmerStateCtrls;
+
+    static void Fields(engine::FieldList<GoldProduceContrl>& f) {
+        f.Add("farmersParent", &GoldProduceContrl::farmersParent, "where the farmers start")
+            .Add("placeOfProduction", &GoldProduceContrl::placeOfProduction, "holder of the production points")
+            .Add("placeOfWarehouse", &GoldProduceContrl::placeOfWarehouse, "holder of the warehouse points")
+            .Add("strollPoint", &GoldProduceContrl::strollPoint, "holder of the stroll points");
+    }
+
+    engine::Vector3 RandomPoint(PointType type) const;
+    engine::Vector3 RandomStrollPoint() const;
+    /// The gold stored now reached the warehouse's capacity.
+    bool FullOfWarehouse() const;
 
     /// Gold made from `saveTime` to `now` at `speed` an hour, not capped; 0 when the clock is behind
     /// saveTime (set back), INT64_MAX past what a number holds.
@@ -33,6 +55,8 @@ public:
 
 protected:
     void Awake() override;
+    void Start() override;
+    void Update() override;
     void OnDestroy() override;
 
 private:

@@ -55,6 +55,7 @@ bool MainMenuController::EnterNextStage() {
 
 engine::Routine MainMenuController::AutoPlay() {
     co_await engine::WaitForSeconds(autoPlayDelay);
+    if (autoPlayDelay < 0) co_return;  // switched off while it waited (a run that stays in the town)
     engine::Log::Info("autoplay: the fight button");
     engine::Button* b = battleBtn.Get();
     if (!b)  // the home panel's fight button, as a player would press it

@@ -1,12 +1,16 @@
 // The town's real-time rewards on an injected wall clock: the warehouse's gold against time and a
 // clock moved by hand, the reward box's cool-down and advertisement, and the box card taken once.
 #include "battle/BattleSceneTest.h"
+#include "battle/FarmerStateContrl.h"
 #include "battle/GoldProduceContrl.h"
+#include "data/GlobalConstant.h"
+#include "platform/SceneManager.h"
 #include "data/DataManager.h"
 #include "data/SaveManager.h"
 #include "foundation/MsgType.h"
 #include "foundation/Utils.h"
 #include "menus/BoxRewardCard.h"
+#include "menus/MainMenuController.h"
 #include "menus/BoxRewardPanel.h"
 #include "menus/MainMenuBoxContrl.h"
 #include "menus/ReceiveTimeRewardPanel.h"
@@ -14,6 +18,10 @@
 #include "platform/GameObject.h"
 #include "platform/Random.h"
 #include "platform/World.h"
+#include "platform/input/Input.h"
+#include "platform/physics/Physics.h"
+#include "platform/render/Camera.h"
+#include "platform/ui/UiSystem.h"
 
 #include <algorithm>
 #include <chrono>
@@ -96,6 +104,43 @@ TEST_F(TownEconomyTest, ATapOnTheWarehouseOpensOnePanelAndANewMineTakesTapsAgain
     Step();
     EXPECT_TRUE(GoldProduceContrl::canClick) << "closing the panel takes taps again";
     EXPECT_EQ(panels(), 0);
+}
+
+// In the town: a tap on the warehouse building (its roof, clear of the menu) opens the panel; a tap
+// on the grass or on the menu's panels does not, nor one while the panel is open.
+TEST_F(TownEconomyTest, ATapOnTheWarehouseBuildingInTheTownOpensThePanel) {
+    engine::Input::Reset();
+    engine::Input::Install();
+    Player().curLevelID = 3;
+    SaveManager::Instance().SavePlayerCfg();
+    ASSERT_TRUE(engine::SceneManager::LoadScene(GlobalConstant::Scene_main_city));
+    Step(2);
+    GameObject::Find("MenuCanvas")->GetComponent<MainMenuController>()->autoPlayDelay = -1;
+    const engine::Vector3 warehouse = GameObject::Find("Warehouse")->transform().position();
+    auto tapAt = [this](const engine::Vector3& world) {
+        const engine::Vector3 s = engine::Camera::main()->WorldToScreenPoint(world);
+        engine::ScriptedInput::Tap({s.x, s.y});
+        Step(3);
+    };
+    auto panel = [] { return GameObject::Find("ReceiveRewardPanel"); };
+    const engine::Vector3 grass = warehouse + engine::Vector3(-3.5f, 0, -5.5f);
+    const engine::Vector3 g = engine::Camera::main()->WorldToScreenPoint(grass);
+    ASSERT_FALSE(engine::EventSystem::IsScreenPointOverUI({g.x, g.y}));
+    tapAt(grass);
+    EXPECT_EQ(panel(), nullptr);
+    const engine::Vector3 roof = warehouse + engine::Vector3(1.2f, 3.3f, 0);
+    const engine::Vector3 s = engine::Camera::main()->WorldToScreenPoint(roof);
+    ASSERT_FALSE(engine::EventSystem::IsScreenPointOverUI({s.x, s.y})) << "the roof is clear of the menu";
+    tapAt(roof);
+    ASSERT_NE(panel(), nullptr);
+    const GameObject* first = panel();
+    tapAt(roof);
+    int panels = 0;
+    for (const auto& go : engine::World::Objects())
+        panels += !go->IsTemplate() && !go->IsDestroyRequested() && go->GetComponent<ReceiveTimeRewardPanel>() != nullptr;
+    EXPECT_EQ(panels, 1);
+    EXPECT_EQ(panel(), first);
+    engine::Input::Reset();
 }
 
 TEST_F(TownEconomyTest, BoxCoolDownCountsFromItsStartAndTheAdvertisementTakesThreeHours) {
@@ -191,6 +236,50 @@ TEST_F(TownEconomyTest, TheReceiveButtonTakesOneCardHoweverOftenItIsHit) {
     EXPECT_EQ(Player().GetSoldierInCampCount(), 0) << "no second unit went to the camp";
     Step();
     EXPECT_EQ(GameObject::Find("BoxRewardPanel"), nullptr);
+}
+
+// Farmers run to the mine, vanish into it for a second, carry their bags to the warehouse along the
+// paths and go back for more; a full warehouse sends them strolling, and collecting its gold sends
+// them back to work.
+TEST_F(TownEconomyTest, FarmersCarryGoldUntilTheWarehouseIsFullAndWorkAgainAfterCollecting) {
+    using WS = FarmerStateContrl::WorkState;
+    Player().curLevelID = 3;
+    Player().saveTime = kStart;
+    SaveManager::Instance().SavePlayerCfg();
+    ASSERT_TRUE(engine::SceneManager::LoadScene(GlobalConstant::Scene_main_city));
+    Step(2);
+    GameObject::Find("MenuCanvas")->GetComponent<MainMenuController>()->autoPlayDelay = -1;
+    auto* mine = GameObject::Find("GoldMine")->GetComponent<GoldProduceContrl>();
+    ASSERT_EQ(static_cast<int>(mine->farmerStateCtrls.size()), GoldProduceContrl::OutputOf(Player())->FarmerCount);
+    FarmerStateContrl* f = mine->farmerStateCtrls.front();
+    const engine::Transform* paths = &GameObject::Find("Paths")->transform();
+    std::vector<WS> seen{f->workState()};
+    bool carried = false, dug = false, offPath = false;
+    for (int i = 0; i < 60 * 30; ++i) {
+        Step();
+        if (f->workState() != seen.back()) seen.push_back(f->workState());
+        carried |= f->workState() == WS::Store && f->goldBag.Get()->activeInHierarchy();
+        dug |= f->workState() == WS::Produce && !f->body.Get()->activeSelf();
+        engine::RaycastHit hit;
+        const bool onPath = engine::Physics::RaycastDown(f->transform().position() + engine::Vector3(0, 1, 0), hit, 2.0f) &&
+                            hit.transform()->IsChildOf(paths);
+        offPath |= !onPath;
+    }
+    ASSERT_GE(seen.size(), 3u);
+    EXPECT_EQ(std::vector<WS>(seen.begin(), seen.begin() + 3), (std::vector<WS>{WS::Produce, WS::Store, WS::Produce}));
+    EXPECT_TRUE(dug) << "the farmer goes into the mine";
+    EXPECT_TRUE(carried) << "the bag is carried to the warehouse";
+    EXPECT_FALSE(offPath) << "farmers keep to the paths";
+
+    now = kStart + 1000 * 3600;  // the warehouse fills up
+    for (int i = 0; i < 60 * 30; ++i) Step();
+    for (FarmerStateContrl* farmer : mine->farmerStateCtrls) {
+        EXPECT_EQ(farmer->workState(), WS::Stroll);
+        EXPECT_FALSE(farmer->goldBag.Get()->activeSelf()) << "the bag was left at the warehouse";
+    }
+    ReceiveTimeRewardPanel::Collect(Player(), now);
+    engine::EventBus::Broadcast(tolvane::MsgType::RECEIVE_TIME_REWARD);
+    for (FarmerStateContrl* farmer : mine->farmerStateCtrls) EXPECT_EQ(farmer->workState(), WS::Produce);
 }
 
 }  // namespace

@@ -14,6 +14,9 @@ import sys
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import make_end_ui as end_ui  # noqa: E402
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "..", "..", "tools", "unitprefabs"))
+import make_unit_prefabs as unit_prefabs  # noqa: E402
+
 HERE = os.path.dirname(os.path.abspath(__file__))
 FONT = "Quicksand-Bold"
 NUM = "DejaVuSans-Bold"
@@ -312,17 +315,41 @@ def tree(name, pos, s=1.0):
     ]}
 
 
+def walkway(node, size=(1, 1, 1)):
+    """A path piece farmers walk on (baked into the town's navigation mesh)."""
+    node["components"].append({"type": "BoxCollider", "size": list(size)})
+    return node
+
+
 def town():
     objs = [
         {"name": "Main Camera", "tag": "MainCamera", "position": [0, 13, -14], "rotation": [42, 0, 0],
          "components": [{"type": "Camera", "fieldOfView": 50, "backgroundColor": "8DBBE0"}]},
         {"name": "Ground", "layer": "Ground", "scale": [4, 1, 4],
          "components": [{"type": "MeshRenderer", "mesh": "plane", "color": "7DBA5C"}]},
-        mesh("PathMain", "box", "D9C08C", [0, 0.01, -2], [2.2, 0.02, 16]),
-        mesh("PathCross", "box", "D9C08C", [0, 0.01, 1.5], [16, 0.02, 1.8]),
-        mesh("Plaza", "cylinder", "CFB57E", [0, 0.012, 1.5], [5, 0.02, 5]),
-        {"name": "GoldMine", "components": [{"type": "GoldProduceContrl"}]},
-        {"name": "Warehouse", "position": [0, 0, 5], "tag": "Warehouse", "children": [
+        # The farmers walk on the paths only: their boxes are the town's walkable ground.
+        {"name": "Paths", "components": [{"type": "NavMeshSurface", "agentRadius": 0.25}], "children": [
+            walkway(mesh("PathMain", "box", "D9C08C", [0, 0.01, -2], [2.2, 0.02, 16])),
+            walkway(mesh("PathCross", "box", "D9C08C", [0, 0.01, 1.5], [16, 0.02, 1.8])),
+            walkway(mesh("MinePath", "box", "D9C08C", [-5, 0.01, 3.55], [1.6, 0.02, 2.5])),
+            walkway(mesh("Plaza", "cylinder", "CFB57E", [0, 0.012, 1.5], [5, 0.02, 5]), [0.72, 1, 0.72]),
+        ]},
+        {"name": "GoldMine", "components": [{"type": "GoldProduceContrl", "farmersParent": "GoldMine/Farmers",
+                                               "placeOfProduction": "GoldMine/Produce", "placeOfWarehouse": "GoldMine/Store",
+                                               "strollPoint": "GoldMine/Stroll"}], "children": [
+            {"name": "Farmers", "position": [-4, 0, 1.5]},
+            # The mine's mouth, the warehouse gate, and spots along the paths for idle walks.
+            {"name": "Produce", "children": [{"name": "P%d" % i, "position": p} for i, p in
+                                             enumerate([[-5.4, 0, 4.4], [-5, 0, 4.5], [-4.6, 0, 4.4]])]},
+            {"name": "Store", "children": [{"name": "S%d" % i, "position": p} for i, p in
+                                           enumerate([[-0.5, 0, 3.1], [0, 0, 3.1], [0.5, 0, 3.1]])]},
+            {"name": "Stroll", "children": [{"name": "R%d" % i, "position": p} for i, p in
+                                            enumerate([[-5, 0, 1.5], [5.5, 0, 1.5], [-1.5, 0, 0.5], [1.5, 0, 2.2],
+                                                       [0, 0, -3], [0, 0, -6.5], [-5, 0, 3.2]])]},
+        ]},
+        # A tap on the building opens the warehouse panel.
+        {"name": "Warehouse", "position": [0, 0, 5], "tag": "Warehouse",
+         "components": [{"type": "BoxCollider", "center": [0, 1.7, -0.2], "size": [5.0, 3.4, 3.6]}], "children": [
             mesh("Hall", "box", "B07A48", [0, 1.3, 0], [5.0, 2.6, 3.2]),
             mesh("Roof", "cone", "A33B32", [0, 3.35, 0], [4.2, 1.6, 2.6]),
             mesh("Gate", "box", "5A3A1C", [0, 0.9, -1.61], [1.6, 1.8, 0.05]),
@@ -331,13 +358,13 @@ def town():
             mesh("SackB", "sphere", "CDB98C", [-1.3, 0.3, -2.2], [0.6, 0.6, 0.6]),
             mesh("Crate", "box", "A07A48", [2.0, 0.35, -2.0], [0.7, 0.7, 0.7]),
         ]},
-        {"name": "Mine", "position": [-7, 0, 6], "children": [
-            mesh("Hill", "sphere", "8C8F96", [0, 0, 0], [5, 3.6, 4]),
-            mesh("Entrance", "box", "2B2B2B", [0, 0.8, -1.9], [1.4, 1.6, 0.3]),
-            mesh("BeamL", "box", "6B4A25", [-0.8, 0.85, -2.0], [0.18, 1.7, 0.2]),
-            mesh("BeamR", "box", "6B4A25", [0.8, 0.85, -2.0], [0.18, 1.7, 0.2]),
-            mesh("BeamTop", "box", "6B4A25", [0, 1.75, -2.0], [1.9, 0.2, 0.2]),
-            mesh("Gold", "sphere", "F5C542", [1.6, 0.3, -2.2], [0.5, 0.4, 0.5]),
+        {"name": "Mine", "position": [-5, 0, 6.6], "children": [
+            mesh("Hill", "sphere", "8C8F96", [0, 0, 0], [3.8, 3.2, 3.2]),
+            mesh("Entrance", "box", "2B2B2B", [0, 0.8, -1.45], [1.3, 1.6, 0.3]),
+            mesh("BeamL", "box", "6B4A25", [-0.75, 0.85, -1.6], [0.18, 1.7, 0.2]),
+            mesh("BeamR", "box", "6B4A25", [0.75, 0.85, -1.6], [0.18, 1.7, 0.2]),
+            mesh("BeamTop", "box", "6B4A25", [0, 1.75, -1.6], [1.8, 0.2, 0.2]),
+            mesh("Gold", "sphere", "F5C542", [1.3, 0.3, -1.8], [0.5, 0.4, 0.5]),
         ]},
         house("HouseA", [6, 0, 5], "F0E2C0", "3D7BD9"),
         house("HouseB", [7, 0, -1.5], "EED9B0", "E4473B", 0.9),
@@ -350,6 +377,29 @@ def town():
         tree("TreeG", [-11, 0, 8]), tree("TreeH", [11, 0, 8], 1.3),
     ]
     return objs
+
+
+def farmer():
+    """A peasant on the units' two-legged build (so the shared clips walk and run it), with a straw hat and
+    a gold sack on his back; the sack shows while he carries it."""
+    look = {"body": "4F9A3A", "dark": "6B4A25", "cloth": "E8C9A0"}
+    parts = unit_prefabs.humanoid(look, "6B4A25", 0)
+    body = parts[0]
+    head = next(c for c in body["children"] if c["name"] == "Head")
+    head["children"].append(mesh("Hat", "cone", "E8C25A", [0, 0.36, 0], [0.7, 0.22, 0.7]))
+    head["children"].append(mesh("Brim", "cylinder", "D9B24A", [0, 0.27, 0], [0.75, 0.03, 0.75]))
+    body["children"].append({"name": "GoldBag", "children": [
+        mesh("Sack", "sphere", "D9C79E", [0, 0.45, -0.35], [0.55, 0.6, 0.45]),
+        mesh("Knot", "cylinder", "8A6A3C", [0, 0.78, -0.35], [0.18, 0.1, 0.18]),
+        mesh("Coin", "cylinder", "F5C542", [0, 0.86, -0.35], [0.26, 0.04, 0.26]),
+        mesh("CoinB", "cylinder", "F5C542", [0.12, 0.62, -0.58], [0.2, 0.04, 0.2], [70, 0, 0])]})
+    return {"name": "TT_Peasant_nongmin", "scale": 0.95, "components": [
+        {"type": "NavMeshAgent", "speed": 3.5, "radius": 0.25, "height": 1.6, "acceleration": 20,
+         "angularSpeed": 720, "stoppingDistance": 0.45, "obstacleAvoidanceType": 1},
+        {"type": "Animator", "library": "Anim/Humanoid", "controller": "Anim/FarmerStates", "root": "Figure"},
+        {"type": "FarmerStateContrl", "body": "Figure", "goldBag": "Figure/Body/GoldBag"},
+        {"type": "BlobShadow", "radius": 0.45}],
+        "children": [{"name": "Figure", "children": parts}]}
 
 
 def write_scene():
@@ -374,4 +424,7 @@ if __name__ == "__main__":
     write("BoxRewardPanel", box_panel())
     write("BoxRewardCard", box_card())
     write("GuideHand", guide_hand())
+    with open(os.path.normpath(os.path.join(HERE, "..", "Model", "TT_Peasant_nongmin.json")), "w") as f:
+        json.dump(farmer(), f, indent=1)
+        f.write("\n")
     write_scene()
