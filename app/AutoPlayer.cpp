@@ -1,6 +1,7 @@
 // The auto player's run: the tree fed each frame, the battle lines, the end of the run.
 #include "app/AutoPlayer.h"
 
+#include "app/AutoPlayerPointer.h"
 #include "battle/ArmyValue.h"
 #include "battle/BattleController.h"
 #include "data/DataManager.h"
@@ -32,6 +33,7 @@ AutoPlayer* AutoPlayer::Begin(const Options& options) {
     engine::GameObject* go = engine::GameObject::Create("AutoPlayer");
     engine::GameObject::DontDestroyOnLoad(go);
     auto* player = go->AddComponent<AutoPlayer>();
+    if (!engine::Engine::IsHeadless()) go->AddComponent<AutoPlayerPointer>();  // a person watching sees the finger
     player->mOptions = options;
     sExitCode = -1;
     return player;

@@ -1,0 +1,182 @@
+// The auto player: its next gesture in small fixed situations, and whole runs of the game that
+// repeat line for line from a seed.
+#include "app/AutoPlayerTree.h"
+#include "data/DataManager.h"
+#include "data/SaveManager.h"
+#include "tests/support/EngineTest.h"
+#include "tests/support/GameProcess.h"
+
+#include <filesystem>
+#include <regex>
+#include <sstream>
+
+namespace {
+
+using Place = AutoPlayerSight::Place;
+
+struct Squad {
+    int cell;
+    int64_t id;
+    double worth;
+    bool canMerge = true;
+};
+
+/// A sight of the battle screen: the nine starting cells open, these squads on them, the three
+/// bottom buttons, gold and price; the camp closed unless camp units are given with it open.
+AutoPlayerSight Formation(int64_t gold, std::vector<Squad> squads, int campCount = 0, int campCapacity = 20) {
+    AutoPlayerSight s;
+    s.place = Place::Formation;
+    s.gold = gold;
+    s.price = 100;
+    s.campCount = campCount;
+    s.campCapacity = campCapacity;
+    for (int i : {1, 2, 3, 6, 7, 8, 11, 12, 13}) s.grid[static_cast<size_t>(i)].open = true;
+    for (int i = 0; i < 25; ++i) s.grid[static_cast<size_t>(i)].screen = engine::Vector2(i % 5 * 100.0f, 900 - i / 5 * 100.0f);
+    for (const Squad& q : squads) s.grid[static_cast<size_t>(q.cell)].unit = {q.id, 1, q.canMerge, q.worth};
+    for (const char* b : {"BattleScreen/Bottom/CampBtn", "BattleScreen/Bottom/BuyBtn", "BattleScreen/Bottom/BattleBtn"})
+        s.buttons.push_back({b, engine::Vector2(1, 1), 2.0f});
+    return s;
+}
+
+AutoPlayerSight WithCamp(AutoPlayerSight s, std::vector<int64_t> units) {
+    s.campOpen = true;
+    s.campCount = static_cast<int>(units.size());
+    for (int64_t id : units) s.camp.push_back({SeenUnit{id, 1, true, static_cast<double>(id)}, engine::Vector2(0, 0)});
+    s.buttons.push_back({"BattleScreen/CampPanel/Header/CloseBtn", engine::Vector2(1, 1), 2.0f});
+    return s;
+}
+
+AutoPlayerSight With(AutoPlayerSight s, const char* button, float shownFor = 2.0f) {
+    s.buttons.insert(s.buttons.begin(), {button, engine::Vector2(1, 1), shownFor});
+    return s;
+}
+
+AutoPlayerSight Town() {
+    AutoPlayerSight s;
+    s.place = Place::Town;
+    for (const char* b : {"MainMenuHome/UIRoot/Warehouse", "MainMenuHome/UIRoot/BtnFight", "MainMenuHome/UIRoot/BoxBtn"})
+        s.buttons.push_back({b, engine::Vector2(1, 1), 2.0f});
+    return s;
+}
+
+class AutoPlayerTest : public fmtest::EngineTest {
+protected:
+    /// The gesture the tree makes on its first frame with this sight ("" for none).
+    static std::string NextGesture(const AutoPlayerSight& sight, bool waitForGold = false, bool collectedJustNow = false) {
+        AutoPlayerHand hand(false);
+        AutoPlayerTree tree(hand);
+        tree.Start();
+        engine::Engine::RunFrames(20);  // past the branches' interval
+        if (collectedJustNow) tree.lastCollect = engine::Time::timeAsDouble();
+        tree.Feed(sight, waitForGold);
+        tree.Update();
+        return hand.gestures().empty() ? "" : hand.gestures().front().what;
+    }
+};
+
+TEST_F(AutoPlayerTest, NextGestureInSmallSituations) {
+    const std::vector<Squad> one{{2, 1, 10}};
+    struct Case {
+        const char* what;
+        AutoPlayerSight sight;
+        std::string gesture;
+        bool waitForGold = false;
+        bool collected = false;
+    } cases[] = {
+        {"gold for a purchase and a free cell: buy", Formation(300, one), "tap BuyBtn"},
+        {"no gold: fight", Formation(99, one), "tap BattleBtn"},
+        {"a card waits: take it before anything else", With(Formation(300, one), "BattleScreen/ObtainNewArmy/Card/Face/GetBtn"), "tap GetBtn"},
+        {"a card still popping in is not pressed yet", With(Formation(0, one), "BattleScreen/ObtainNewArmy/Card/Face/GetBtn", 0.1f), "tap BattleBtn"},
+        {"the end panel: next", With(Formation(300, one), "BattleScreen/GameEnd/Panel/NextBtn"), "tap NextBtn"},
+        {"new cells unlocked: take them", With(Formation(0, one), "BattleScreen/UnlockGrid/Box/Face/BtnGet"), "tap BtnGet"},
+        {"two equal squads merge, back onto front, before buying", Formation(300, {{2, 1, 10}, {12, 1, 10}}), "drag cell 12 onto cell 2"},
+        {"squads at the last level do not merge", Formation(0, {{2, 8, 90, false}, {1, 8, 90, false}}), "tap BattleBtn"},
+        {"a stronger squad behind a weaker one goes forward", Formation(0, {{2, 1, 10}, {12, 9, 30}}), "drag cell 12 to cell 2"},
+        {"an empty front cell is filled from behind", Formation(0, {{12, 1, 10}}), "drag cell 12 to cell 2"},
+        {"grid full, room in the camp: buy", Formation(300, {{1, 1, 1}, {2, 2, 2}, {3, 3, 3}, {6, 4, 4}, {7, 5, 5}, {8, 6, 6}, {11, 7, 7}, {12, 8, 8}, {13, 9, 9}}, 0),
+         "tap BuyBtn"},
+        {"grid and camp full: no purchase, but the camp is looked at",
+         Formation(300, {{1, 1, 9}, {2, 2, 8}, {3, 3, 7}, {6, 4, 6}, {7, 5, 5}, {8, 6, 4}, {11, 7, 3}, {12, 8, 2}, {13, 9, 1}}, 20, 20), "tap CampBtn"},
+        {"units in the camp: open it", Formation(0, one, 2), "tap CampBtn"},
+        {"camp: two equal units merge", WithCamp(Formation(0, one), {5, 5}), "drag camp 1 onto camp 0"},
+        {"camp: a unit onto its equal on the grid", WithCamp(Formation(0, one), {1}), "drag camp 0 onto cell 2"},
+        {"camp: the strongest unit onto the front-most free cell", WithCamp(Formation(0, one), {3, 7}), "drag camp 1 onto cell 1"},
+        {"camp: nothing stronger than the grid: close it",
+         WithCamp(Formation(0, {{1, 11, 9}, {2, 12, 8}, {3, 13, 7}, {6, 14, 6}, {7, 15, 50}, {8, 16, 40}, {11, 17, 30}, {12, 18, 20}, {13, 19, 10}}), {3}), "tap CloseBtn"},
+        {"town: the warehouse first", Town(), "tap Warehouse"},
+        {"town: collected just now: fight", Town(), "tap BtnFight", false, true},
+        {"town: after a loss, wait for the warehouse to fill", Town(), "", true, true},
+        {"town: the warehouse's panel: take the gold", With(Town(), "ReceiveRewardPanel/Bg/Board/BtnReceive"), "tap BtnReceive", false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(NextGesture(c.sight, c.waitForGold, c.collected), c.gesture);
+    }
+    // A box ready to open comes before the fight.
+    AutoPlayerSight box = Town();
+    box.boxReady = true;
+    EXPECT_EQ(NextGesture(box, false, true), "tap BoxBtn");
+}
+
+// The real game, from a new save: three stages through the screens, twice with one seed.
+TEST_F(AutoPlayerTest, SameSeedPlaysTheSameThreeStagesLineForLine) {
+    namespace fs = std::filesystem;
+    const fs::path root = fs::temp_directory_path() / ("fm-autoplay-" + std::to_string(::getpid()));
+    std::vector<std::string> runs;
+    for (int run = 0; run < 2; ++run) {
+        fs::remove_all(root);
+        const fmtest::GameRun r = fmtest::RunGame("--autoplay 3 --seed 1 --log-level error --data-dir " + root.string());
+        ASSERT_EQ(r.code, 0) << r.output;
+        std::string lines;
+        std::istringstream in(r.output);
+        for (std::string line; std::getline(in, line);)
+            if (line.rfind("autoplay: ", 0) == 0) lines += line + "\n";
+        runs.push_back(lines);
+    }
+    fs::remove_all(root);
+    EXPECT_EQ(runs[0], runs[1]);
+    const std::regex battle(
+        R"(autoplay: stage=(\d+) attempt=\d+ army=\d+ enemy=\d+ gold_before=\d+ gold_after=\d+ spent=\d+ earned=\d+ result=(won|lost) time=\d+\.\d\d)");
+    std::istringstream in(runs[0]);
+    std::string line;
+    int won = 0;
+    while (std::getline(in, line) && line.rfind("autoplay: summary", 0) != 0) {
+        std::smatch m;
+        ASSERT_TRUE(std::regex_match(line, m, battle)) << line;
+        won += m[2] == "won";
+    }
+    EXPECT_EQ(won, 3);
+    EXPECT_TRUE(std::regex_match(line, std::regex(R"(autoplay: summary target=3 won=3 lost=\d+ last_stage=3 game_time=\d+\.\d\d result=reached)"))) << line;
+}
+
+// A stage the army cannot win and no gold to strengthen it: the player gives up after the set
+// number of losses in a row, says so and exits 1; the save still holds the stages won before.
+TEST_F(AutoPlayerTest, LosingTheSameStageTooOftenEndsTheRunAsStuck) {
+    DataManager::Instance().InitData();
+    SaveManager& save = SaveManager::Instance();
+    save.Init();
+    PlayerConfig& p = save.playerConfig;
+    p.curLevelID = 30;
+    p.gold = 0;
+    p.InitArmyCells();
+    p.UnlockAllArmyCell();
+    p.AddArmy(2, 1, 1);
+    ASSERT_TRUE(save.SavePlayerCfg());
+    save.Close();
+    const fmtest::GameRun r = fmtest::RunGame("--autoplay 2 --autoplay-give-up 2 --seed 3 --log-level error --data-dir " + mDataDir);
+    EXPECT_EQ(r.code, 1) << r.output;
+    EXPECT_NE(r.output.find("autoplay: stage=31 attempt=2 "), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("autoplay: summary target=2 won=0 lost=2 last_stage=0 "), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("result=stuck"), std::string::npos) << r.output;
+    save.Init();
+    EXPECT_EQ(save.playerConfig.curLevelID, 30);
+    save.Close();
+    DataManager::Instance().ResetForTests();
+}
+
+TEST_F(AutoPlayerTest, BadAutoplayOptionsAreUsageErrors) {
+    for (const char* bad : {"--autoplay 0", "--autoplay x", "--autoplay-give-up 2", "--autoplay 2 --autoplay-give-up 0", "--autoplay 2 --stage 3"})
+        EXPECT_EQ(fmtest::RunGame(std::string(bad) + " --data-dir " + mDataDir).code, 2) << bad;
+}
+
+}  // namespace
