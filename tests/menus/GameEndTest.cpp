@@ -1,7 +1,11 @@
 // The closing panels of a battle on the shipped battle screen: the end panel's payout paid exactly
 // once whatever the order of its buttons, time-out and advertisement callback; pause freezing the
 // game and refusing once the battle is over; the settings switches reaching the sound and the save.
+#include "app/AutoPlayerEyes.h"
+#include "app/AutoPlayerPlanner.h"
 #include "battle/BattleSceneTest.h"
+#include "data/BattleStageDefine.h"
+#include "data/DataManager.h"
 #include "data/GlobalConstant.h"
 #include "data/SaveManager.h"
 #include "foundation/MsgType.h"
@@ -20,6 +24,10 @@
 #include "platform/SceneManager.h"
 #include "platform/Time.h"
 #include "platform/ui/Button.h"
+#include "platform/render/Camera.h"
+#include "platform/sdk/LocalAdMediationSdk.h"
+
+#include <filesystem>
 
 using engine::EventBus;
 using engine::GameObject;
@@ -70,6 +78,43 @@ protected:
     /// A switch of the settings panel (shown or not).
     static engine::Button* Switch(const std::string& path) {
         return GameObject::Find("GameSetting")->transform().Find("Panel/Box/" + path)->gameObject()->GetComponent<engine::Button>();
+    }
+
+    /// An active object by name, or by a path below a named object ("GameEnd/Panel/NextBtn").
+    static GameObject* FindPath(const std::string& path) {
+        const size_t slash = path.find('/');
+        GameObject* go = GameObject::Find(path.substr(0, slash));
+        if (!go || slash == std::string::npos) return go;
+        engine::Transform* t = go->transform().Find(path.substr(slash + 1));
+        return t && t->gameObject()->activeInHierarchy() ? t->gameObject() : nullptr;
+    }
+    /// A finger's tap on the centre of the named object's rectangle, through the real touch input.
+    void Tap(const std::string& name) {
+        GameObject* go = FindPath(name);
+        ASSERT_NE(go, nullptr) << name;
+        TapAt(CentreOf(go));
+    }
+    void TapAt(engine::Vector2 at) {
+        engine::ScriptedInput::Tap(at);
+        StepSeconds(0.5f);
+    }
+    /// A finger pressed at `from`, dragged to `to` and lifted there.
+    void DragFromTo(engine::Vector2 from, engine::Vector2 to) {
+        engine::ScriptedInput::Press(from);
+        engine::ScriptedInput::Drag(to, 14);
+        engine::ScriptedInput::Release();
+        StepSeconds(0.6f);
+    }
+    static engine::Vector2 CentreOf(GameObject* go) {
+        engine::ui::UpdateLayout();
+        engine::Vector3 c[4];
+        go->GetComponent<engine::RectTransform>()->GetWorldCorners(c);
+        return engine::Vector2((c[0].x + c[2].x) / 2, (c[0].y + c[2].y) / 2);
+    }
+    static bool Active(const std::string& name) { return FindPath(name) != nullptr; }
+    static std::string SceneName() { return engine::SceneManager::GetActiveScene().name; }
+    void StepUntilScene(const std::string& name, float seconds) {
+        for (int i = 0; i < static_cast<int>(seconds * 60) && SceneName() != name; ++i) Step();
     }
 
     int ends = 0;
@@ -264,15 +309,7 @@ TEST_F(GameEndTest, ScriptedPlayThroughOfThreeStagesThroughTheButtons) {
     int32_t won = -1;
     engine::EventSubscriptions sub;
     sub.Listen(MsgType::BATTLE_WIN, [&](int32_t g) { won = g; });
-    auto tap = [&](const char* name) {
-        GameObject* go = GameObject::Find(name);
-        ASSERT_NE(go, nullptr) << name;
-        engine::ui::UpdateLayout();
-        engine::Vector3 c[4];
-        go->GetComponent<engine::RectTransform>()->GetWorldCorners(c);
-        engine::ScriptedInput::Tap(engine::Vector2((c[0].x + c[2].x) / 2, (c[0].y + c[2].y) / 2));
-        StepSeconds(0.5f);
-    };
+    auto tap = [&](const char* name) { Tap(name); };
     ASSERT_TRUE(engine::SceneManager::LoadScene(GlobalConstant::Scene_main_city));
     Step(3);
     for (int stage = 1; stage <= 3; ++stage) {
@@ -297,6 +334,126 @@ TEST_F(GameEndTest, ScriptedPlayThroughOfThreeStagesThroughTheButtons) {
         EXPECT_EQ(SavedGold(), paidSoFar + won) << "stage " << stage << ": its gold paid once";
         EXPECT_EQ(Player().curLevelID, stage);
     }
+    engine::Input::Reset();
+}
+
+// The stage-map reward a stage pays when the town opens after its win: 1 gold, 2 a box, 0 none. A
+// stage that is a multiple of five is not on the map after it is won, so it pays nothing.
+int MapReward(int stage) {
+    const BattleStageDefine* row = DataManager::Instance().csvData.GetBattleStageByID(stage);
+    if (!row || stage % 5 == 0) return 0;
+    return row->StageType == 1 || row->StageType == 2 ? row->StageType : 0;
+}
+
+// From a new save through the splash, ten stages won by taps on the real buttons and drags on the
+// grid: the starting army until a battle is lost (one is made sure of by selling all squads but one
+// on the recycle area), then units bought with the battle screen's buy button and equal squads
+// merged before each battle.
+// After every battle the save holds what the screen showed: the stage counted only for a win, the
+// panel's gold paid once, each won stage's map reward paid once and its box counted.
+TEST_F(GameEndTest, ScriptedPlayThroughOfTenStagesFromANewSave) {
+    engine::Screen::SetSize(540, 960);
+    engine::Input::Reset();
+    engine::Input::Install();
+    SaveManager::Instance().Close();
+    std::filesystem::remove(dir + "/" + SaveManager::kFileName);
+    ASSERT_TRUE(engine::SceneManager::LoadScene("Splash"));
+    const std::string stage1 = DataManager::Instance().csvData.GetBattleStageByID(1)->SceneName;
+    StepUntilScene(stage1, 20);
+    ASSERT_EQ(SceneName(), stage1) << "a new player goes from the splash into stage 1";
+    ASSERT_EQ(Player().curLevelID, 0);
+
+    engine::EventSubscriptions sub;
+    int32_t result = -1;
+    bool won = false;
+    sub.Listen(MsgType::BATTLE_WIN, [&](int32_t g) { result = g, won = true; });
+    sub.Listen(MsgType::BATTLE_LOSE, [&](int32_t g) { result = g, won = false; });
+    AutoPlayerEyes eyes;
+    int losses = 0, bought = 0;
+    bool sold = false;
+    for (int battle = 1; battle <= 30 && Player().curLevelID < 10; ++battle) {
+        const int stage = Player().NextLevel();
+        SCOPED_TRACE("battle " + std::to_string(battle) + ", stage " + std::to_string(stage));
+        StepSeconds(1.5f);  // the screen's panels pop in
+        for (const char* collect : {"UnlockGrid/Box/Face/BtnGet", "UnlockCard/Bg/Box/Face/BtnGet"})
+            if (Active(collect)) Tap(collect);
+        auto* field = GameObject::Find("Battle")->GetComponent<BattleController>();
+        if (losses == 0 && !sold && stage >= 3) {
+            // All squads but one go to the recycle area: this battle is lost, whatever the tuning.
+            const engine::Vector3 bin = engine::Camera::main()->WorldToScreenPoint(field->RecycleArea()->transform().position());
+            const AutoPlayerSight sight = eyes.Look();
+            int kept = 0;
+            for (const SeenCell& c : sight.grid)
+                if (!c.unit.empty() && kept++ > 0) DragFromTo(c.screen, engine::Vector2(bin.x, bin.y));
+            ASSERT_EQ(field->GetKnightArmy().size(), 1u) << "the recycle area took the squads";
+            sold = true;
+        }
+        if (losses > 0) {
+            // Before each retry the gold goes into units, bought on the screen.
+            for (int i = 0; i < 40; ++i) {
+                const AutoPlayerSight sight = eyes.Look();
+                if (sight.price < 0 || sight.gold < sight.price || sight.FreeCells() == 0) break;
+                const int64_t gold = SavedGold();
+                Tap("BuyBtn");
+                ASSERT_TRUE(Active("ObtainNewArmy/Card/Face/GetBtn")) << "the bought unit is shown";
+                Tap("ObtainNewArmy/Card/Face/GetBtn");
+                ASSERT_EQ(SavedGold(), gold - sight.price) << "a unit costs the price on the button";
+                ++bought;
+                // Equal squads merge, dragged one onto the other.
+                for (int m = 0; m < 10; ++m) {
+                    const auto merge = AutoPlayerPlanner::GridMerge(eyes.Look());
+                    if (!merge) break;
+                    DragFromTo(merge->from, merge->to);
+                }
+            }
+        }
+        const int64_t before = SavedGold();
+        const PlayerConfig was = Player();
+        result = -1;
+        Tap("BattleBtn");
+        for (int i = 0; i < 60 * 180 && result < 0; ++i) Step();
+        ASSERT_GE(result, 0) << "the battle ended";
+        StepSeconds(0.5f);
+        GameObject* award = FindPath("GameEnd/Panel/Award/AwardGold");
+        ASSERT_NE(award, nullptr);
+        EXPECT_EQ(award->GetComponent<engine::Text>()->text, std::to_string(result)) << "the panel shows the battle's gold";
+        EXPECT_TRUE(Shown("GameEnd", won ? "Panel/WinPanel" : "Panel/LosePanel"));
+        Tap("NextBtn");
+        StepUntilScene(GlobalConstant::Scene_main_city, 10);
+        ASSERT_EQ(SceneName(), GlobalConstant::Scene_main_city);
+        if (auto* m = GameObject::Find("MenuCanvas")->GetComponent<MainMenuController>()) m->autoPlayDelay = -1;  // we tap
+        // An interstitial may cover the town after the payout; headless it closes itself.
+        auto& ads = dynamic_cast<engine::sdk::LocalAdMediationSdk&>(engine::sdk::AdMediationSdk::Instance());
+        for (int i = 0; i < 60 * 30 && ads.IsShowing(); ++i) Step();
+        StepSeconds(3);  // a map reward's coins fly
+        int64_t expected = before + result;
+        const int reward = won ? MapReward(stage) : 0;
+        if (reward == 1) expected += std::stoll(DataManager::Instance().csvData.GetBattleStageByID(stage)->UnlockItemValue);
+        EXPECT_EQ(SavedGold(), expected) << (won ? "won" : "lost") << ": the battle's gold and the map reward, each once";
+        EXPECT_EQ(Player().unpaidBattleGold, 0);
+        EXPECT_EQ(Player().curLevelID, was.curLevelID + (won ? 1 : 0));
+        EXPECT_EQ(Player().boxCount, was.boxCount + (reward == 2 ? 1 : 0));
+        if (reward != 0) {
+            EXPECT_EQ(Player().maxUnlockLvOutBattle, stage) << "the reward is marked paid";
+        }
+        GameObject* counter = FindPath("MenuCanvas/GoldBar/Gold");
+        ASSERT_NE(counter, nullptr);
+        // The counter counts up as the coins arrive.
+        for (int i = 0; i < 60 * 8 && counter->GetComponent<engine::Text>()->text != std::to_string(Player().gold); ++i) Step();
+        EXPECT_EQ(counter->GetComponent<engine::Text>()->text, std::to_string(Player().gold)) << "the town's counter shows the saved gold";
+        if (!won) ++losses;
+        if (Player().curLevelID >= 10) break;
+        Tap("BtnFight");
+        ASSERT_NE(SceneName(), GlobalConstant::Scene_main_city) << "the fight button enters the next battle";
+    }
+    EXPECT_EQ(Player().curLevelID, 10);
+    EXPECT_GE(losses, 1);
+    EXPECT_GT(bought, 0);
+    for (int s = 1; s <= 10; ++s)
+        for (int cell : DataManager::Instance().csvData.GetBattleStageByID(s)->UnlockGridIndex)
+            if (cell >= 0) {
+                EXPECT_FALSE(Player().IsLock(cell)) << "stage " << s << " unlocks cell " << cell;
+            }
     engine::Input::Reset();
 }
 
