@@ -4,6 +4,7 @@
 #include "platform/Random.h"
 #include "platform/Time.h"
 #include "platform/anim/Animator.h"
+#include "platform/nav/NavMesh.h"
 #include "platform/nav/NavMeshAgent.h"
 
 #include <cmath>
@@ -16,6 +17,8 @@ constexpr const char* kWalk = "walk";
 constexpr const char* kIdle = "idle";
 // Arrival without a navigation mesh (the farmer walks straight).
 constexpr float kStraightStop = 0.2f;
+// How far from a spot a farmer looks for a path to stand on, metres.
+constexpr float kPathSearch = 12.0f;
 }  // namespace
 
 void FarmerStateContrl::Awake() {
@@ -37,8 +40,13 @@ void FarmerStateContrl::OnDestroy() {
     OnDelayCall = nullptr;
 }
 
-void FarmerStateContrl::PlaceAt(const engine::Vector3& position) {
-    if (mAgent && mAgent->isOnNavMesh() && mAgent->Warp(position)) return;
+void FarmerStateContrl::PlaceAt(const engine::Vector3& position, const engine::Vector3& onPath) {
+    if (mAgent && mAgent->isOnNavMesh()) {
+        // On the path nearest the spot; a spot far from every path gives way to one that is on one.
+        engine::NavMeshHit near;
+        if (engine::NavMesh::SamplePosition(position, near, kPathSearch) && mAgent->Warp(near.position)) return;
+        if (mAgent->Warp(onPath)) return;
+    }
     transform().setPosition(position);
 }
 

@@ -43,8 +43,9 @@ public:
     bool isPathfinding() const { return isPathfingding; }
     /// Collected gold frees the warehouse: a strolling farmer goes back to work.
     void OnGatherGolds();
-    /// Puts the farmer at `position` (on the paths when the town has them).
-    void PlaceAt(const engine::Vector3& position);
+    /// Puts the farmer at `position`, on the paths when the town has them (at `onPath` when
+    /// `position` is too far from every path).
+    void PlaceAt(const engine::Vector3& position, const engine::Vector3& onPath);
 
 protected:
     void Awake() override;

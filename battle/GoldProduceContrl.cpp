@@ -75,7 +75,8 @@ void GoldProduceContrl::Start() {
             engine::Log::Error("town: the farmer {} is missing", kFarmer);
             break;
         }
-        farmer->PlaceAt(parent->position() + engine::Vector3(2.0f * i, 0, engine::Random::Range(-10.0f, 10.0f)));
+        const engine::Vector3 along = parent->position() + engine::Vector3(2.0f * i, 0, 0);
+        farmer->PlaceAt(along + engine::Vector3(0, 0, engine::Random::Range(-10.0f, 10.0f)), along);
         farmer->goldProduceContrl = this;
         if (auto* bag = farmer->goldBag.Get()) bag->SetActive(false);
         farmerStateCtrls.push_back(farmer);

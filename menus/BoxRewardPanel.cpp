@@ -12,6 +12,9 @@
 #include "platform/Log.h"
 #include "platform/Random.h"
 #include "platform/Resources.h"
+#include "platform/tween/Tweens.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/UiSystem.h"
 #include "services/AdManager.h"
 
 #include <algorithm>
@@ -118,6 +121,8 @@ void BoxRewardPanel::OnInit() {
 }
 
 void BoxRewardPanel::OnDestroy() {
+    if (mSeq) mSeq->Kill();
+    mSeq.reset();
     mEvents.Clear();
     tolvane::GameCoroutine::CancelCall(AdCor);
     if (mainMenu && mainMenu->rewardPanel == this) mainMenu->rewardPanel = nullptr;
@@ -166,17 +171,42 @@ void BoxRewardPanel::OnClickBtnGet() {
     Show(goClosePanel.Get(), false);
     Show(goUIOpen.Get(), true);
     Show(ribbon.Get(), true);
-    Show(boxClose.Get(), false);
-    Show(boxOpen.Get(), true);
-    for (BoxRewardCard* c : rewardCards) c->transform().setLocalScale({1, 1, 1});
-    SoundManager::Instance().PlaySoundByName(GlobalConstant::chestCardFly);
-    Show(btnReceive.Get(), true);
-    if (SaveManager::Instance().playerConfig.boxOpenCount == 0)
-        for (BoxRewardCard* c : rewardCards) c->OnGuide();
+    Show(btnReceive.Get(), false);
+    if (auto* b = btnClose.Get()) b->interactable = false;  // until the cards have landed
+    using namespace engine;
+    ui::UpdateLayout();  // the card places were hidden until now
+    mSeq = Sequence::Create();
+    // The closed box goes where the open one stands (its sibling), then opens.
+    auto* closedRect = boxClose ? boxClose.Get()->GetComponent<RectTransform>() : nullptr;
+    auto* openRect = boxOpen ? boxOpen.Get()->GetComponent<RectTransform>() : nullptr;
+    if (closedRect && openRect) mSeq->Append(tw::AnchorPos(closedRect, openRect->anchoredPosition(), 0.5f)->SetEase(Ease::Linear));
+    else mSeq->AppendInterval(0.5f);
+    mSeq->AppendCallback([this] {
+        Show(boxClose.Get(), false);
+        Show(boxOpen.Get(), true);
+    });
+    for (size_t i = 0; i < rewardCards.size(); ++i) {
+        Transform* card = &rewardCards[i]->transform();
+        GameObject* end = i < endPosTrans.size() ? endPosTrans[i].Get() : nullptr;
+        const Vector3 to = end ? end->transform().position() : card->position();
+        mSeq->Append(tw::Move(card, to, flyTime)->SetEase(Ease::Linear));
+        mSeq->Join(tw::RotateBy(card, {0, 0, 720}, flyTime)->SetEase(Ease::Linear));
+        mSeq->Join(tw::ScaleFrom(card, {0, 0, 0}, {1, 1, 1}, flyTime)->SetEase(Ease::Linear)->OnComplete([] {
+            SoundManager::Instance().PlaySoundByName(GlobalConstant::chestCardFly);
+        }));
+    }
+    mSeq->AppendCallback([this] {
+        mCardsShown = true;
+        for (BoxRewardCard* c : rewardCards) c->transform().setLocalRotation(engine::Quat::Identity());
+        Show(btnReceive.Get(), true);
+        if (auto* b = btnClose.Get()) b->interactable = true;
+        if (SaveManager::Instance().playerConfig.boxOpenCount == 0)
+            for (BoxRewardCard* c : rewardCards) c->OnGuide();
+    });
 }
 
 void BoxRewardPanel::RefreshCardState(BoxRewardCard* card) {
-    if (!mOpened || mTaken || !card) return;
+    if (!mCardsShown || mTaken || !card) return;
     if (std::find(rewardCards.begin(), rewardCards.end(), card) == rewardCards.end()) return;
     Click();
     if (card == boxRewardCard) return;
@@ -200,8 +230,29 @@ void BoxRewardPanel::OnGetReward() {
     if (auto* b = btnReceive.Get()) b->interactable = false;
     if (auto* b = btnClose.Get()) b->interactable = false;
     engine::EventBus::Broadcast(MsgType::REFRESH_REWARD_BOX_STATE, true);
-    SoundManager::Instance().PlaySoundByName(GlobalConstant::chestCardCollect);
-    engine::GameObject::Destroy(gameObject());
+    OnReceiveCompelte();
+}
+
+void BoxRewardPanel::OnReceiveCompelte() {
+    using namespace engine;
+    BoxRewardCard* chosen = boxRewardCard;
+    for (BoxRewardCard* c : rewardCards) {
+        c->HideEffect();
+        if (c != chosen) c->gameObject()->SetActive(false);
+    }
+    const Vector3 to = btnReceive ? btnReceive.Get()->transform().position() : chosen->transform().position();
+    if (GameObject* content = goContent.Get()) chosen->transform().SetParent(&content->transform(), true);
+    Show(goUIOpen.Get(), false);
+    if (mSeq) mSeq->Kill();
+    mSeq = Sequence::Create();
+    Transform* card = &chosen->transform();
+    mSeq->Append(tw::Move(card, to, flyTime)->SetEase(Ease::Linear));
+    mSeq->Join(tw::RotateBy(card, {0, 0, 720}, flyTime)->SetEase(Ease::Linear));
+    mSeq->Join(tw::Scale(card, 0.0f, flyTime)->SetEase(Ease::Linear));
+    mSeq->AppendCallback([this] {
+        SoundManager::Instance().PlaySoundByName(GlobalConstant::chestCardCollect);
+        GameObject::Destroy(gameObject());
+    });
 }
 
 void BoxRewardPanel::OnBoxCanOpen() {

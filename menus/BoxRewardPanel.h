@@ -7,6 +7,7 @@
 #include "platform/EventSubscriptions.h"
 #include "platform/GameObject.h"
 #include "platform/ui/Button.h"
+#include "platform/tween/Sequence.h"
 #include "platform/ui/Text.h"
 #include "foundation/GameCoroutine.h"
 #include "services/RewardedAdToken.h"
@@ -30,6 +31,9 @@ public:
     engine::Ref<engine::Button> btnOpenBox, btnOpenBoxGray, btnAd, btnReceive, btnClose;
     engine::Ref<engine::Text> countDownTime;
     engine::Ref<engine::GameObject> parentTrans, effectParent;
+    /// Where the three cards land when the box opens.
+    std::vector<engine::Ref<engine::GameObject>> endPosTrans;
+    float flyTime = 0.5f;
     std::vector<int64_t> config;
     std::vector<BoxRewardCard*> rewardCards;
     BoxRewardCard* boxRewardCard = nullptr;
@@ -52,7 +56,9 @@ public:
             .Add("btnClose", &BoxRewardPanel::btnClose, "closes the panel")
             .Add("countDownTime", &BoxRewardPanel::countDownTime, "the cool-down left")
             .Add("parentTrans", &BoxRewardPanel::parentTrans, "row of the three cards")
-            .Add("effectParent", &BoxRewardPanel::effectParent, "holder of the selection effects");
+            .Add("effectParent", &BoxRewardPanel::effectParent, "holder of the selection effects")
+            .Add("endPosTrans", &BoxRewardPanel::endPosTrans, "the three places the cards fly to")
+            .Add("flyTime", &BoxRewardPanel::flyTime, "seconds of one card's flight");
     }
 
     /// A draw from `cardPool` by percentage weights (1..100); 0 when the weights never reach it.
@@ -74,12 +80,16 @@ public:
     void OnClickBtnGet();
     void RefreshCardState(BoxRewardCard* card);
     void OnGetReward();
+    /// The taken card flies off and the panel goes.
+    void OnReceiveCompelte();
     void OnBoxCanOpen();
     void OnClickAdBtn();
     void LoadingTimeout();
     void WatchCallBack(bool success, const std::string& lbl, int amount);
     void OnClose();
     bool taken() const { return mTaken; }
+    /// The box has opened and the three cards have landed: one can be chosen.
+    bool cardsShown() const { return mCardsShown; }
 
 protected:
     void Awake() override;
@@ -90,5 +100,7 @@ private:
     engine::EventSubscriptions mEvents;
     tolvane::RewardedAdToken mAdToken;
     bool mOpened = false;
+    bool mCardsShown = false;
+    engine::SequencePtr mSeq;  // the opening or the taken card's flight
     bool mTaken = false;  // the latch: one card per box, whatever the taps during the flight
 };

@@ -34,7 +34,10 @@ void MainMenuTabsContrl::Start() {
         if (TabsBtnItem* home = tasBtnItems[1].Get()) home->OnClickHome(true);
 }
 
-void MainMenuTabsContrl::OnDestroy() { mEvents.Clear(); }
+void MainMenuTabsContrl::OnDestroy() {
+    mEvents.Clear();
+    if (mGoldCount) mGoldCount->Kill();
+}
 
 void MainMenuTabsContrl::setCurClickBtn(ButtonType type) {
     preClickBtn = _curClickBtn;
@@ -43,7 +46,17 @@ void MainMenuTabsContrl::setCurClickBtn(ButtonType type) {
 }
 
 void MainMenuTabsContrl::RefreshGolds() {
-    if (auto* t = goldText.Get()) t->text = std::to_string(SaveManager::Instance().playerConfig.gold);
+    engine::Text* t = goldText.Get();
+    if (!t) return;
+    const int64_t gold = SaveManager::Instance().playerConfig.gold;
+    if (mGoldCount) mGoldCount->Kill();
+    mGoldCount.reset();
+    // Gold coming in counts up on the counter; spending and the first showing change it at once.
+    if (mShownGold >= 0 && gold > mShownGold)
+        mGoldCount = engine::tw::Count(t, mShownGold, gold, kGoldCountSeconds);
+    else
+        t->text = std::to_string(gold);
+    mShownGold = gold;
 }
 
 bool MainMenuTabsContrl::OpenPanel(const char* path, ButtonType type) {

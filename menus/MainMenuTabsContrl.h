@@ -7,9 +7,11 @@
 #include "platform/EventSubscriptions.h"
 #include "platform/GameObject.h"
 #include "platform/anim/Animation.h"
+#include "platform/tween/Tween.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 
+#include <cstdint>
 #include <vector>
 
 class TabsBtnItem;
@@ -19,6 +21,8 @@ enum class ButtonType : int { Troops = 0, Home = 1, Task = 2 };
 class MainMenuTabsContrl final : public engine::Behaviour {
     ENGINE_COMPONENT(MainMenuTabsContrl)
 public:
+    /// Seconds the gold counter takes to count up to gold just paid.
+    static constexpr float kGoldCountSeconds = 0.6f;
     static constexpr const char* kHomePanel = "Prefabs/UI/MainMenuHome";
     static constexpr const char* kCardPanel = "Prefabs/UI/MainMenuCard";
 
@@ -72,4 +76,6 @@ private:
     engine::Ref<engine::GameObject> mPreUIPanel, mCurUIPanel;
     bool mIsMoveing = false;
     engine::EventSubscriptions mEvents;
+    int64_t mShownGold = -1;  // what the counter shows, -1 before the first refresh
+    engine::TweenPtr mGoldCount;
 };

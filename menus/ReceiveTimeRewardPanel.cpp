@@ -8,6 +8,7 @@
 #include "foundation/SoundManager.h"
 #include "foundation/Utils.h"
 #include "platform/EventBus.h"
+#include "platform/ui/Canvas.h"
 #include "platform/ui/Graphic.h"
 
 #include <algorithm>
@@ -74,11 +75,35 @@ void ReceiveTimeRewardPanel::OnClickReceive() {
     }
     if (auto* b = btnClose.Get()) b->interactable = false;
     if (auto* bg = goBg.Get()) bg->SetActive(false);
-    // The coins land at once; the flight of the coin icons joins when the fly animation exists.
-    SoundManager::Instance().PlaySoundByName(GlobalConstant::goldFly);
-    engine::EventBus::Broadcast(MsgType::RECEIVE_TIME_REWARD);
-    engine::EventBus::Broadcast(MsgType::REFRESH_MAINMENU_GOLD);
-    engine::GameObject::Destroy(gameObject());
+    // The gold is saved; the coins only show it arriving.
+    FlyCoins([this] {
+        SoundManager::Instance().PlaySoundByName(GlobalConstant::goldFly);
+        engine::EventBus::Broadcast(MsgType::RECEIVE_TIME_REWARD);
+        engine::GameObject::Destroy(gameObject());
+    });
+}
+
+void ReceiveTimeRewardPanel::FlyCoins(std::function<void()> arrived) {
+    FlyIconAnim* fly = flyCoin.Get();
+    if (!fly) {
+        arrived();
+        return;
+    }
+    const auto* canvas = GetComponent<engine::Canvas>();
+    if (engine::GameObject* start = fly->posStart.Get())
+        if (auto* rt = start->GetComponent<engine::RectTransform>()) {
+            // From the warehouse building when the town shows it, else from the middle of the screen.
+            const auto tagged = engine::GameObject::FindGameObjectsWithTag(GoldProduceContrl::kWarehouseTag);
+            engine::GameObject* warehouse = tagged.empty() ? nullptr : tagged.front();
+            const engine::Vector3 at = warehouse ? Utils::World2Canvas(canvas, warehouse->transform().position() + engine::Vector3(0, 2.0f, 0))
+                                                 : engine::Vector3(0, 0, 0);
+            rt->setAnchoredPosition({at.x, at.y});
+        }
+    if (engine::GameObject* bar = engine::GameObject::Find(kGoldCounter))
+        if (engine::Transform* coin = bar->transform().Find("Coin")) fly->posEnd = coin->gameObject();
+    if (!fly->posEnd) fly->posEnd = fly->posStart;
+    fly->Complete = std::move(arrived);
+    fly->Play();
 }
 
 void ReceiveTimeRewardPanel::OnClickClose() {

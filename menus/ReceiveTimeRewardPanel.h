@@ -8,6 +8,9 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
+#include "menus/FlyIconAnim.h"
+
+#include <functional>
 
 #include <cstdint>
 
@@ -17,11 +20,14 @@ class ReceiveTimeRewardPanel final : public engine::Behaviour {
     ENGINE_COMPONENT(ReceiveTimeRewardPanel)
 public:
     static constexpr const char* kPrefab = "Prefabs/UI/ReceiveRewardPanel";
+    /// Where the paid coins land: the menu's gold counter.
+    static constexpr const char* kGoldCounter = "GoldBar";
 
     engine::Ref<engine::Button> btnReceive, btnClose;
     engine::Ref<engine::Text> mText;
     engine::Ref<engine::Slider> mSlider;
     engine::Ref<engine::GameObject> goBg;
+    engine::Ref<FlyIconAnim> flyCoin;
     int64_t tempGolds = 0;
     int64_t limit = 0;
 
@@ -30,7 +36,8 @@ public:
             .Add("btnClose", &ReceiveTimeRewardPanel::btnClose, "closes without collecting")
             .Add("mText", &ReceiveTimeRewardPanel::mText, "the stored amount")
             .Add("mSlider", &ReceiveTimeRewardPanel::mSlider, "how full the warehouse is")
-            .Add("goBg", &ReceiveTimeRewardPanel::goBg, "the panel's backdrop");
+            .Add("goBg", &ReceiveTimeRewardPanel::goBg, "the panel's backdrop")
+            .Add("flyCoin", &ReceiveTimeRewardPanel::flyCoin, "coins flying from the warehouse to the gold counter");
     }
 
     /// The gold stored after `now - saveTime` seconds at `speed` gold an hour, within 0..limit. A
@@ -54,5 +61,7 @@ protected:
     void OnDestroy() override;
 
 private:
+    /// Sends the coins from the warehouse building to the gold counter; `arrived` runs when they land.
+    void FlyCoins(std::function<void()> arrived);
     bool mReceived = false;
 };

@@ -15,6 +15,8 @@
 #include "menus/MainMenuBoxContrl.h"
 #include "menus/ReceiveTimeRewardPanel.h"
 #include "platform/EventBus.h"
+#include "platform/EventSubscriptions.h"
+#include "platform/ui/Text.h"
 #include "platform/GameObject.h"
 #include "platform/Random.h"
 #include "platform/World.h"
@@ -50,6 +52,15 @@ protected:
         SaveManager::Instance().Close();
         SaveManager::Instance().Init();
         return Player();
+    }
+    /// `count` boxes whose cool-down is long over, and one free cell (saved).
+    static void GiveReadyBoxes(int count) {
+        PlayerConfig& p = Player();
+        p.InitArmyCells();
+        p.UnlockArmyCell(0);
+        p.boxCount = count;
+        p.openBoxTime = kStart - 1000000;
+        SaveManager::Instance().SavePlayerCfg();
     }
     int64_t now = kStart;
 };
@@ -143,6 +154,50 @@ TEST_F(TownEconomyTest, ATapOnTheWarehouseBuildingInTheTownOpensThePanel) {
     engine::Input::Reset();
 }
 
+// Collecting saves the gold at once; the coins then fly from the warehouse to the gold counter,
+// which counts up when they land, and only then do the farmers hear of it and the panel go.
+TEST_F(TownEconomyTest, CollectedGoldIsSavedThenFliesToTheCounterWhichCountsUp) {
+    Player().curLevelID = 3;
+    Player().gold = 100;
+    Player().saveTime = kStart;
+    SaveManager::Instance().SavePlayerCfg();
+    ASSERT_TRUE(engine::SceneManager::LoadScene(GlobalConstant::Scene_main_city));
+    Step(2);
+    GameObject::Find("MenuCanvas")->GetComponent<MainMenuController>()->autoPlayDelay = -1;
+    now = kStart + 3600;
+    const int64_t stored = ReceiveTimeRewardPanel::Production(Player()).first;
+    int received = 0;
+    engine::EventSubscriptions sub;
+    sub.Listen(tolvane::MsgType::RECEIVE_TIME_REWARD, [&] { ++received; });
+    engine::EventBus::Broadcast(tolvane::MsgType::ON_CLICK_WAREROOM);
+    Step();
+    auto* panel = GameObject::Find("ReceiveRewardPanel")->GetComponent<ReceiveTimeRewardPanel>();
+    ASSERT_EQ(panel->tempGolds, stored);
+    const engine::Text* counter = GameObject::Find("GoldBar")->transform().Find("Gold")->gameObject()->GetComponent<engine::Text>();
+    ASSERT_EQ(counter->text, "100");
+
+    panel->OnClickReceive();
+    panel->OnClickReceive();
+    EXPECT_EQ(Reloaded().gold, 100 + stored) << "saved before the coins leave, and once";
+    ASSERT_TRUE(panel->flyCoin && panel->flyCoin.Get()->flying());
+    EXPECT_FALSE(panel->goBg.Get()->activeSelf());
+    Step(5);
+    EXPECT_EQ(received, 0);
+    EXPECT_EQ(counter->text, "100") << "the counter waits for the coins";
+    std::vector<int64_t> shown;
+    for (int i = 0; i < 60 * 4 && GameObject::Find("ReceiveRewardPanel"); ++i) Step();
+    EXPECT_EQ(GameObject::Find("ReceiveRewardPanel"), nullptr);
+    EXPECT_EQ(received, 1);
+    for (int i = 0; i < 60; ++i) {
+        Step();
+        if (shown.empty() || std::stoll(counter->text) != shown.back()) shown.push_back(std::stoll(counter->text));
+    }
+    ASSERT_GE(shown.size(), 3u) << "counts up over several frames";
+    EXPECT_TRUE(std::is_sorted(shown.begin(), shown.end()));
+    EXPECT_EQ(shown.back(), 100 + stored);
+    EXPECT_EQ(Player().gold, 100 + stored);
+}
+
 TEST_F(TownEconomyTest, BoxCoolDownCountsFromItsStartAndTheAdvertisementTakesThreeHours) {
     const RewardBoxDefine* first = DataManager::Instance().csvData.GetRewardBoxByID(0);
     const RewardBoxDefine* last = DataManager::Instance().csvData.GetRewardBoxByID(19);
@@ -210,12 +265,7 @@ TEST_F(TownEconomyTest, ABoxCardGoesToAFreeCellOrTheCampInOneSave) {
 }
 
 TEST_F(TownEconomyTest, TheReceiveButtonTakesOneCardHoweverOftenItIsHit) {
-    PlayerConfig& p = Player();
-    p.InitArmyCells();
-    p.UnlockArmyCell(0);
-    p.boxCount = 3;
-    p.openBoxTime = kStart - 1000000;
-    SaveManager::Instance().SavePlayerCfg();
+    GiveReadyBoxes(3);
     GameObject* go = GameObject::Create("BoxRewardPanel");
     auto* panel = go->AddComponent<BoxRewardPanel>();
     Step();
@@ -228,13 +278,59 @@ TEST_F(TownEconomyTest, TheReceiveButtonTakesOneCardHoweverOftenItIsHit) {
     }
     panel->cellIndexList = {0};
     panel->OnClickBtnGet();
+    ASSERT_TRUE(StepUntil([&] { return panel->cardsShown(); }, 60 * 5));
     engine::EventBus::Broadcast(tolvane::MsgType::REFRESH_REWARD_CARD, panel->rewardCards[1]);
     ASSERT_EQ(panel->boxRewardCard, panel->rewardCards[1]);
     panel->OnGetReward();
     panel->OnGetReward();
     EXPECT_EQ(Reloaded().boxCount, 2);
     EXPECT_EQ(Player().GetSoldierInCampCount(), 0) << "no second unit went to the camp";
+    Step(5);
+    panel->OnGetReward();  // during the card's flight
+    panel->OnClose();
+    EXPECT_EQ(Reloaded().boxCount, 2);
+    EXPECT_EQ(Player().GetSoldierInCampCount(), 0);
+    StepSeconds(1);
+    EXPECT_EQ(GameObject::Find("BoxRewardPanel"), nullptr);
+}
+
+// The real panel: the box moves up and opens, the cards fly out one after another to their three
+// places, growing, and can only be chosen once all have landed; the taken card flies off.
+TEST_F(TownEconomyTest, TheOpenedBoxSendsItsThreeCardsToTheirPlaces) {
+    GiveReadyBoxes(1);
+    GameObject* go = Utils::CreateGameObjectWithName("Prefabs/UI/BoxRewardPanel", nullptr);
+    ASSERT_NE(go, nullptr);
+    auto* panel = go->GetComponent<BoxRewardPanel>();
     Step();
+    ASSERT_EQ(panel->rewardCards.size(), 3u);
+    ASSERT_EQ(panel->endPosTrans.size(), 3u);
+    const engine::Vector3 boxFrom = panel->boxClose.Get()->transform().position();
+    panel->OnClickBtnGet();
+    StepSeconds(0.25f);
+    const engine::Vector3 boxMid = panel->boxClose.Get()->transform().position();
+    EXPECT_GT(boxMid.y, boxFrom.y) << "the closed box rises";
+    EXPECT_FALSE(panel->boxOpen.Get()->activeSelf());
+    engine::EventBus::Broadcast(tolvane::MsgType::REFRESH_REWARD_CARD, panel->rewardCards[0]);
+    EXPECT_EQ(panel->boxRewardCard, nullptr) << "no choice before the cards have landed";
+    StepSeconds(0.5f);
+    EXPECT_TRUE(panel->boxOpen.Get()->activeSelf());
+    EXPECT_FALSE(panel->boxClose.Get()->activeSelf());
+    EXPECT_LT(panel->rewardCards[2]->transform().localScale().x, 0.01f) << "the last card waits its turn";
+    ASSERT_TRUE(StepUntil([&] { return panel->cardsShown(); }, 60 * 3));
+    for (size_t i = 0; i < 3; ++i) {
+        const engine::Vector3 at = panel->rewardCards[i]->transform().position();
+        const engine::Vector3 end = panel->endPosTrans[i].Get()->transform().position();
+        EXPECT_LT(glm::distance(at, end), 0.5f) << "card " << i;
+        EXPECT_NEAR(panel->rewardCards[i]->transform().localScale().x, 1.0f, 1e-3f);
+    }
+    EXPECT_TRUE(panel->btnReceive.Get()->gameObject()->activeSelf());
+    engine::EventBus::Broadcast(tolvane::MsgType::REFRESH_REWARD_CARD, panel->rewardCards[2]);
+    panel->OnGetReward();
+    EXPECT_EQ(Reloaded().boxCount, 0);
+    EXPECT_FALSE(panel->rewardCards[0]->gameObject()->activeSelf()) << "the others go";
+    StepSeconds(0.25f);
+    EXPECT_LT(panel->rewardCards[2]->transform().localScale().x, 0.9f) << "the taken card shrinks away";
+    StepSeconds(0.5f);
     EXPECT_EQ(GameObject::Find("BoxRewardPanel"), nullptr);
 }
 

@@ -139,10 +139,14 @@ def home_panel():
             "children": [root]}
 
 
-def popup_canvas(name, comps, children, order=20):
+def dim():
+    return node("Dim", [fill(), image(None, "000000A8")])
+
+
+def popup_canvas(name, comps, children, order=20, dimmed=True):
     return {"name": name, "layer": "UI",
             "components": [{"type": "Canvas", "sortingOrder": order, "sortingLayerName": "UI"}, {"type": "RectTransform"}] + comps,
-            "children": [node("Dim", [fill(), image(None, "000000A8")])] + children}
+            "children": ([dim()] if dimmed else []) + children}
 
 
 def close_button(path_name="BtnClose"):
@@ -164,10 +168,15 @@ def receive_panel():
         button("BtnReceive", rt(pos=(0, -230), size=(340, 110)), "btn_green", "Collect", 48, icon="coin"),
         close_button(),
     ])
+    # The backdrop and the board go while the coins fly from the warehouse to the gold counter.
+    fly = node("GoldFly", [fill(), {"type": "FlyIconAnim", "Count": 10, "ImgClone": "GoldFly/CoinTpl", "posStart": "GoldFly/Start",
+                                    "offsetX": 60, "offsetY": 40, "downPosX": 30, "downPosY": 30}], [
+        node("Start", [rt(size=(10, 10))]),
+        node("CoinTpl", [rt(size=(56, 56)), image("coin", ray=False)], active=False)])
     return popup_canvas("ReceiveRewardPanel",
                         [{"type": "ReceiveTimeRewardPanel", "btnReceive": "Bg/Board/BtnReceive", "btnClose": "Bg/Board/BtnClose",
-                          "mText": "Bg/Board/Amount", "mSlider": "Bg/Board/Bar", "goBg": "Bg"}],
-                        [node("Bg", [fill()], [board])])
+                          "mText": "Bg/Board/Amount", "mSlider": "Bg/Board/Bar", "goBg": "Bg", "flyCoin": "GoldFly"}],
+                        [node("Bg", [fill()], [dim(), board]), fly], dimmed=False)
 
 
 def box_card():
@@ -185,9 +194,13 @@ def box_card():
 
 def box_panel():
     P = "Bg/Board/"
+    # The closed box waits in the middle; opening moves it up, where it opens and the three cards
+    # fly out of it to their places, spinning and growing.
+    chest = node("Chest", [fill()], [
+        node("BoxClose", [rt(pos=(0, 120), size=(260, 220)), image("chest", ray=False)]),
+        node("BoxOpen", [rt(pos=(0, 270), size=(200, 170)), image("chest_open", ray=False)], active=False),
+    ])
     waiting = node("Waiting", [fill()], [
-        node("BoxClose", [rt(pos=(0, 90), size=(260, 220)), image("chest", ray=False)]),
-        node("BoxOpen", [rt(pos=(0, 90), size=(260, 220)), image("chest_open", ray=False)], active=False),
         node("CountDown", [rt(pos=(0, -70), size=(420, 70)), text("00:00:00", 52, WOOD, font=NUM)]),
         button("BtnOpenBox", rt(pos=(0, -200), size=(340, 110)), "btn_green", "Open", 48),
         node("BtnOpenBoxGray", [rt(pos=(0, -200), size=(340, 110)), image("btn_green", "8A8A8A")], [
@@ -196,28 +209,29 @@ def box_panel():
         node("NoAd", [rt(pos=(0, -290), size=(520, 50)), text("No video right now, try again later", 26, "C0392B")], active=False),
     ])
     opened = node("UIOpen", [fill()], [
-        node("Ribbon", [rt(pos=(0, 250), size=(480, 90)), image("ribbon", ray=False)], [
+        node("Ribbon", [rt(pos=(0, 140), size=(480, 90)), image("ribbon", ray=False)], [
             node("Text", [fill(), text("Pick one!", 40), outline("5A2E00", 2)])]),
-        node("Cards", [rt(pos=(0, 20), size=(660, 300)),
-                       {"type": "HorizontalLayoutGroup", "spacing": 16, "childAlignment": 4}]),
         node("Effects", [fill()]),
-        node("BtnReceive", [rt(pos=(0, -220), size=(340, 110)), image("btn_green", "9A9A9A"),
+        node("Cards", [rt(pos=(0, 270), size=(10, 10))]),
+        node("Ends", [fill()], [node("End%d" % i, [rt(pos=(x, -60), size=(10, 10))]) for i, x in enumerate((-216, 0, 216))]),
+        node("BtnReceive", [rt(pos=(0, -310), size=(340, 110)), image("btn_green", "9A9A9A"),
                             {"type": "Button", "pressedSprite": UI + "btn_green_pressed"}], [
             node("Active", [fill(), image("btn_green", ray=False)]),
             node("Label", [fill(), text("Take", 48), outline("1B3D12", 3)])]),
     ])
-    board = node("Board", [rt(pos=(0, 40), size=(680, 700)), image("panel", CREAM, sliced=True)], [
+    board = node("Board", [rt(pos=(0, 40), size=(680, 860)), image("panel", CREAM, sliced=True)], [
         node("Title", [rt((0.5, 1), (0.5, 1), (0, 6), (440, 84)), image("ribbon", ray=False)], [
             node("Text", [fill(), text("Reward Box", 40), outline("5A2E00", 2)])]),
-        waiting, opened, node("Content", [fill()]), close_button(),
+        chest, waiting, opened, node("Content", [fill()]), close_button(),
     ])
     return popup_canvas("BoxRewardPanel",
-                        [{"type": "BoxRewardPanel", "boxClose": P + "Waiting/BoxClose", "boxOpen": P + "Waiting/BoxOpen",
+                        [{"type": "BoxRewardPanel", "boxClose": P + "Chest/BoxClose", "boxOpen": P + "Chest/BoxOpen",
                           "goClosePanel": P + "Waiting", "ribbon": P + "UIOpen/Ribbon", "goUIOpen": P + "UIOpen",
                           "goContent": P + "Content", "noAdAni": P + "Waiting/NoAd", "btnOpenBox": P + "Waiting/BtnOpenBox",
                           "btnOpenBoxGray": P + "Waiting/BtnOpenBoxGray", "btnAd": P + "Waiting/BtnAd",
                           "btnReceive": P + "UIOpen/BtnReceive", "btnClose": P + "BtnClose",
                           "countDownTime": P + "Waiting/CountDown", "parentTrans": P + "UIOpen/Cards",
+                          "endPosTrans": [P + "UIOpen/Ends/End%d" % i for i in range(3)],
                           "effectParent": P + "UIOpen/Effects"}],
                         [node("Bg", [fill()], [board])], order=21)
 
