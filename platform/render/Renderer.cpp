@@ -44,11 +44,18 @@ void UpdateScreenSize() {
     if (!gWindow) return;
     int w = 0, h = 0;
     SDL_GL_GetDrawableSize(gWindow, &w, &h);
+    const bool changed = w != gDrawableW || h != gDrawableH;
     gDrawableW = w;
     gDrawableH = h;
     // Offscreen pictures are made at the size asked for; a window keeps the 9:16 shape unless told not to.
     const bool letterbox = !gConfig.offscreen && Settings::Get("window_letterbox") != "off";
     gPicture = letterbox ? Letterbox::Fit(w, h) : PictureRect{0, 0, w, h};
+    if (changed && !gConfig.offscreen) {
+        int ww = 0, wh = 0;
+        SDL_GetWindowSize(gWindow, &ww, &wh);
+        Log::Info("window: {} x {} drawable pixels ({} x {} window), picture {} x {} at ({}, {})", w, h, ww, wh, gPicture.width,
+                  gPicture.height, gPicture.x, gPicture.y);
+    }
     Screen::SetSize(gPicture.width, gPicture.height);
     float ddpi = 0;
     if (SDL_GetDisplayDPI(SDL_GetWindowDisplayIndex(gWindow), &ddpi, nullptr, nullptr) == 0) Screen::SetDpi(ddpi);
@@ -271,6 +278,18 @@ void DestroyContext() {
     }
 }
 
+// The frame as the window shows it, into the window's back buffer: the picture, and bars around it
+// when the window has another shape.
+void DrawWindowFrame() {
+    if (Letterboxed() && gl::BindOffscreenTarget(gPicture.width, gPicture.height)) {
+        gStats = gl::DrawFrame(gPicture.width, gPicture.height);
+        gl::PresentOffscreenTarget(gPicture.width, gPicture.height, gDrawableW, gDrawableH, gPicture.x, gPicture.y);
+    } else {
+        gl::BindDefaultTarget();
+        gStats = gl::DrawFrame(Screen::width(), Screen::height());
+    }
+}
+
 }  // namespace
 
 bool Renderer::Init(const WindowConfig& config) {
@@ -328,14 +347,19 @@ void Renderer::RenderFrame() {
     if (!HasContext()) return;
     // Nothing is shown offscreen: Screenshot draws the frame it writes, so the frames before it cost nothing.
     if (gConfig.offscreen || !gWindow) return;
-    if (Letterboxed() && gl::BindOffscreenTarget(gPicture.width, gPicture.height)) {
-        gStats = gl::DrawFrame(gPicture.width, gPicture.height);
-        gl::PresentOffscreenTarget(gPicture.width, gPicture.height, gDrawableW, gDrawableH, gPicture.x, gPicture.y);
-    } else {
-        gl::BindDefaultTarget();
-        gStats = gl::DrawFrame(Screen::width(), Screen::height());
-    }
+    DrawWindowFrame();
     SDL_GL_SwapWindow(gWindow);
+}
+
+bool Renderer::CaptureWindow(std::vector<unsigned char>& rgba, int& width, int& height) {
+    if (!HasContext() || gConfig.offscreen || !gWindow) return false;
+    DrawWindowFrame();
+    width = gDrawableW;
+    height = gDrawableH;
+    rgba.assign(static_cast<size_t>(width) * static_cast<size_t>(height) * 4, 0);
+    gl::BindDefaultTarget();
+    gl::ReadPixels(width, height, rgba.data());
+    return true;
 }
 
 bool Renderer::Screenshot(const std::string& path) {

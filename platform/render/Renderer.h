@@ -19,6 +19,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace engine {
 
@@ -66,6 +67,10 @@ public:
     static bool Screenshot(const std::string& path);
     /// Draws one frame to the window now (the render hook calls this); nothing with `offscreen`.
     static void RenderFrame();
+    /// Draws the frame the way the window shows it (bars included) and reads it back from the
+    /// window's own framebuffer, top row first, at the drawable's size. False without a window.
+    /// Checks of the window's drawing path compare it with Screenshot's.
+    static bool CaptureWindow(std::vector<unsigned char>& rgba, int& width, int& height);
     static FrameStats lastFrameStats();
     /// Where the game's picture sits in the window's drawable (all of it unless letterboxed).
     static PictureRect picture();

@@ -26,11 +26,12 @@ protected:
         engine::EventBus::Reset();
         DataManager::Instance().ResetForTests();
     }
-    /// Loads a battle scene, takes its screen away (nobody pays or leaves) and runs its set-up.
-    BattleController* LoadBattle(const std::string& scene) {
+    /// Loads a battle scene, takes its screen away (nobody pays or leaves) unless told to keep it,
+    /// and runs its set-up.
+    BattleController* LoadBattle(const std::string& scene, bool keepScreen = false) {
         EXPECT_TRUE(engine::SceneManager::LoadScene(scene));
         Step();
-        if (engine::GameObject* screen = engine::GameObject::Find("BattleScreen")) engine::GameObject::Destroy(screen);
+        if (engine::GameObject* screen = engine::GameObject::Find("BattleScreen"); screen && !keepScreen) engine::GameObject::Destroy(screen);
         engine::GameObject* go = engine::GameObject::Find("Battle");
         BattleController* b = go ? go->GetComponent<BattleController>() : nullptr;
         for (int i = 0; i < 5 && b && !b->isReady(); ++i) Step();

@@ -1,14 +1,11 @@
 // With the camp open the bottom bar rides up above the panel: the camera's camp view has to keep
 // every grid cell in the strip between the top bar and the raised buttons, where a finger can see
 // and reach it, on the shipped battle scenes and on other window shapes.
-#include "app/FlowTest.h"
-#include "battle/AutoBattle.h"
+#include "battle/BattleSceneTest.h"
 #include "battle/BattleController.h"
 #include "battle/KnightGrid.h"
 #include "battle/MainBattleController.h"
-#include "platform/EventBus.h"
 #include "platform/GameObject.h"
-#include "platform/input/Input.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Screen.h"
 #include "platform/ui/RectTransform.h"
@@ -23,23 +20,11 @@ using engine::Vector3;
 
 namespace {
 
-class CampViewTest : public fmtest::FlowTest {
+class CampViewTest : public fmtest::BattleSceneTest {
 protected:
-    void SetUp() override {
-        FlowTest::SetUp();
-        engine::EventBus::Reset();
-        AutoBattle::SetEnabled(false);
-        engine::Input::Reset();
-        engine::ui::ResetEvents();
-        DataManager::Instance().InitData();
-        ASSERT_TRUE(DataManager::Instance().IsLoaded());
-        SaveManager::Instance().Init();
-    }
     void TearDown() override {
-        FlowTest::TearDown();
+        BattleSceneTest::TearDown();
         engine::Screen::SetSize(540, 960);
-        engine::EventBus::Reset();
-        DataManager::Instance().ResetForTests();
     }
     /// Lowest screen y (pixels, y up) of an interface element's rectangle, or its highest.
     static float EdgeY(const char* path, bool top) {
@@ -69,11 +54,8 @@ TEST_F(CampViewTest, EveryGridCellStaysInSightAndReachWithTheCampOpen) {
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.scene) + " at " + std::to_string(c.w) + " x " + std::to_string(c.h));
         engine::Screen::SetSize(c.w, c.h);
-        ASSERT_TRUE(engine::SceneManager::LoadScene(c.scene));
-        Step();
-        auto* battle = GameObject::Find("Battle")->GetComponent<BattleController>();
-        for (int i = 0; i < 5 && !battle->isReady(); ++i) Step();
-        ASSERT_TRUE(battle->isReady());
+        BattleController* battle = LoadBattle(c.scene, true);
+        ASSERT_NE(battle, nullptr);
         auto* screen = GameObject::Find("BattleScreen")->GetComponent<MainBattleController>();
         screen->OnClickCampBtn();
         StepSeconds(3.0f);  // the bar's and panel's rise, then the camera settles
