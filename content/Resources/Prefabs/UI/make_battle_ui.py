@@ -191,8 +191,9 @@ def top_bar():
         button("SpeedBtn", rt((0, 1), (0, 1), (66, -170), (104, 64)), "8A5A34", "x1", 34),
         pill("StageGroup", rt((0.5, 1), (0.5, 1), (-30, -66), (230, 80)), [
             label("StageNum", "Level 1", 40, full(), CREAM, 4, WOOD_DARK)]),
-        pill("LevelGroup", rt((0, 1), (0, 1), (250, -66), (200, 64)), [
-            label("CurLevelText", "Level 1", 30, full(), CREAM, 4, WOOD_DARK)], active=False),
+        # The fight's level title takes the place of the level title, which stays on under it.
+        pill("LevelGroup", rt((0.5, 1), (0.5, 1), (-30, -66), (230, 80)), [
+            label("CurLevelText", "Level 1", 40, full(), CREAM, 4, WOOD_DARK)], active=False),
         pill("GoldGroup", rt((1, 1), (1, 1), (-122, -66), (210, 74)), [
             coin("Coin", rt((0, 0.5), (0, 0.5), (34, 0), (52, 52))),
             label("CurGoldText", "0", 36, rt((0, 0), (1, 1), (30, 0), (-70, 0)), "FFFFFF", 4, WOOD_DARK)]),
@@ -203,7 +204,8 @@ def top_bar():
 
 
 def banner():
-    return node("BattleState", [rt((0.5, 1), (0.5, 1), (0, -180), (520, 96))], [
+    # Clear of the speed button at the left.
+    return node("BattleState", [rt((0.5, 1), (0.5, 1), (0, -180), (470, 96))], [
         node("Blue", [rt((0, 0), (0.5, 1), (0, 0), (0, 0)), spr("btn_blue", True, border=0.6)], [
             label("Shield", "\u2694", 44, rt((0, 0.5), (0, 0.5), (56, 0), (80, 80)), CREAM, 4, "1A3A70"),
             label("KnightNum", "0", 52, rt((0, 0), (1, 1), (40, 0), (-80, 0)), "FFFFFF", 4, "1A3A70")]),
@@ -233,7 +235,7 @@ def bottom_bar():
 
 
 def card_panel():
-    starrow = node("StarPoint", [rt((0.5, 0.5), (0.5, 0.5), (0, -40), (300, 50)), {"type": "HorizontalLayoutGroup", "spacing": 2, "childAlignment": 4}],
+    starrow = node("StarPoint", [rt((0.5, 0.5), (0.5, 0.5), (0, 0), (300, 50)), {"type": "HorizontalLayoutGroup", "spacing": 2, "childAlignment": 4}],
                    [node(f"Star{i + 1}", [rt(size=(36, 36)), spr("star")]) for i in range(8)])
     body = panel_box("Card", rt((0.5, 0.5), (0.5, 0.5), (0, 60), (440, 560)), CREAM, [
         node("Ribbon", [rt((0.5, 1), (0.5, 1), (0, 40), (500, 120), (0.5, 1)), spr("ribbon", True, border=0.6)], [
@@ -241,7 +243,8 @@ def card_panel():
         node("Glow", [rt((0.5, 1), (0.5, 1), (0, -70), (380, 380), (0.5, 1)), spr("glow")]),
         node("IconFrame", [rt((0.5, 1), (0.5, 1), (0, -110), (250, 250), (0.5, 1))], [
             node("ArmyIcon", [rt((0, 0), (1, 1), (0, 0), (-12, -12)), image("FFFFFF", False, preserveAspect=True)])]),
-        node("Stars", [rt((0.5, 0), (0.5, 0), (0, 196), (300, 50))], [starrow]),
+        # The stars under the name, above the button.
+        node("Stars", [rt((0.5, 0), (0.5, 0), (0, 78), (300, 50))], [starrow]),
         label("ArmyName", "Swordsman", 40, rt((0, 0), (1, 0), (0, 134), (0, 60)), WOOD_DARK, 4, None),
         button("GetBtn", rt((0.5, 0), (0.5, 0), (0, 0), (240, 96)), GREEN, "Take", 42, sweep=flash(2.0, power=0.5, duration=0.8)),
     ])
