@@ -7,9 +7,9 @@
 namespace engine {
 
 namespace {
-constexpr std::array<std::pair<int, std::string_view>, 8> kLayers{{
+constexpr std::array<std::pair<int, std::string_view>, 9> kLayers{{
     {0, "Default"}, {1, "TransparentFX"}, {2, "Ignore Raycast"}, {4, "Water"},
-    {5, "UI"}, {8, "Ground"}, {9, "Wall"}, {10, "DeathArea"},
+    {5, "UI"}, {8, "Ground"}, {9, "Wall"}, {10, "DeathArea"}, {11, "Preview"},
 }};
 }
 

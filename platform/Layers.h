@@ -14,6 +14,8 @@ public:
     static constexpr int Ground = 8;
     static constexpr int Wall = 9;
     static constexpr int DeathArea = 10;
+    /// Models shown inside interface panels, seen only by their own camera.
+    static constexpr int Preview = 11;
 
     /// Layer index of a name, -1 when unknown.
     static int NameToLayer(std::string_view name);

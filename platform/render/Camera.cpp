@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <tuple>
 
 namespace engine {
 
@@ -26,7 +27,7 @@ Camera::~Camera() { std::erase(Enabled(), this); }
 Camera* Camera::main() {
     Camera* first = nullptr;
     for (Camera* c : Enabled()) {
-        if (!c->isActiveAndEnabled()) continue;
+        if (!c->isActiveAndEnabled() || c->overInterface) continue;
         if (c->gameObject()->CompareTag("MainCamera")) return c;
         if (!first) first = c;
     }
@@ -37,13 +38,17 @@ std::vector<Camera*> Camera::allCameras() {
     std::vector<Camera*> out;
     for (Camera* c : Enabled())
         if (c->isActiveAndEnabled()) out.push_back(c);
-    std::stable_sort(out.begin(), out.end(), [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
+    std::stable_sort(out.begin(), out.end(), [](const Camera* a, const Camera* b) {
+        return std::tie(a->overInterface, a->depth) < std::tie(b->overInterface, b->depth);
+    });
     return out;
 }
 
-float Camera::aspect() const { return static_cast<float>(Screen::width()) / static_cast<float>(Screen::height()); }
-int Camera::pixelWidth() const { return Screen::width(); }
-int Camera::pixelHeight() const { return Screen::height(); }
+float Camera::aspect() const {
+    return static_cast<float>(pixelWidth()) / static_cast<float>(std::max(pixelHeight(), 1));
+}
+int Camera::pixelWidth() const { return std::max(1, static_cast<int>(std::lround(static_cast<float>(Screen::width()) * rect.z))); }
+int Camera::pixelHeight() const { return std::max(1, static_cast<int>(std::lround(static_cast<float>(Screen::height()) * rect.w))); }
 
 Matrix4 Camera::worldToCameraMatrix() const {
     const Transform& t = transform();
@@ -68,12 +73,13 @@ Vector3 Camera::WorldToScreenPoint(const Vector3& world) const {
     // Points behind the camera mirror like everywhere else; the caller reads z to tell.
     const float w = std::fabs(clip.w) < 1e-7f ? 1e-7f : clip.w;
     const float ndcX = clip.x / w, ndcY = clip.y / w;
-    return {(ndcX * 0.5f + 0.5f) * static_cast<float>(Screen::width()), (ndcY * 0.5f + 0.5f) * static_cast<float>(Screen::height()), cam.z};
+    return {(rect.x + (ndcX * 0.5f + 0.5f) * rect.z) * static_cast<float>(Screen::width()),
+            (rect.y + (ndcY * 0.5f + 0.5f) * rect.w) * static_cast<float>(Screen::height()), cam.z};
 }
 
 Vector3 Camera::ScreenToWorldPoint(const Vector3& screen) const {
-    const float ndcX = screen.x / static_cast<float>(Screen::width()) * 2.0f - 1.0f;
-    const float ndcY = screen.y / static_cast<float>(Screen::height()) * 2.0f - 1.0f;
+    const float ndcX = (screen.x / static_cast<float>(Screen::width()) - rect.x) / std::max(rect.z, 1e-6f) * 2.0f - 1.0f;
+    const float ndcY = (screen.y / static_cast<float>(Screen::height()) - rect.y) / std::max(rect.w, 1e-6f) * 2.0f - 1.0f;
     Vector3 cam;
     if (orthographic) {
         cam = {ndcX * orthographicSize * aspect(), ndcY * orthographicSize, screen.z};

@@ -30,6 +30,11 @@ public:
     int cullingMask = Layers::Everything;
     /// Cameras draw in increasing depth; the first draws over the background colour.
     float depth = 0.0f;
+    /// Part of the screen drawn into: x, y (from the bottom left), width, height, each 0..1.
+    Vector4 rect{0, 0, 1, 1};
+    /// Draws after the interface, over it, inside `rect`, without clearing its colour: a model
+    /// shown inside a panel. Such cameras never count as the main camera.
+    bool overInterface = false;
 
     static void Fields(FieldList<Camera>& f) {
         f.Add("fieldOfView", &Camera::fieldOfView, "vertical field of view, degrees")
@@ -39,15 +44,17 @@ public:
             .Add("orthographicSize", &Camera::orthographicSize, "half the view height when orthographic, world units")
             .Add("backgroundColor", &Camera::backgroundColor, "clear colour")
             .Add("cullingMask", &Camera::cullingMask, "bit mask of the layers drawn")
-            .Add("depth", &Camera::depth, "drawing order among cameras");
+            .Add("depth", &Camera::depth, "drawing order among cameras")
+            .Add("rect", &Camera::rect, "viewport: x, y, width, height, 0..1 of the screen from the bottom left")
+            .Add("overInterface", &Camera::overInterface, "drawn over the interface inside its rect");
     }
 
     /// The enabled camera tagged "MainCamera", else the first enabled camera; nullptr when none.
     static Camera* main();
-    /// Enabled cameras in drawing order (increasing depth).
+    /// Enabled cameras in drawing order (increasing depth), those over the interface last.
     static std::vector<Camera*> allCameras();
 
-    /// Width / height of the drawing surface.
+    /// Width / height of the camera's part of the drawing surface.
     float aspect() const;
     int pixelWidth() const;
     int pixelHeight() const;

@@ -17,6 +17,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -674,11 +675,32 @@ FrameStats DrawFrame(int width, int height) {
     glDepthMask(GL_TRUE);
     glClearColor(bg.r, bg.g, bg.b, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    for (size_t i = 0; i < cams.size(); ++i) {
+    // A camera's part of the surface, in pixels.
+    auto viewport = [&](const Camera& c) {
+        const int x = static_cast<int>(std::lround(c.rect.x * static_cast<float>(width)));
+        const int y = static_cast<int>(std::lround(c.rect.y * static_cast<float>(height)));
+        glViewport(x, y, c.pixelWidth(), c.pixelHeight());
+        return std::array<int, 4>{x, y, c.pixelWidth(), c.pixelHeight()};
+    };
+    size_t i = 0;
+    for (; i < cams.size() && !cams[i]->overInterface; ++i) {
         if (i > 0) glClear(GL_DEPTH_BUFFER_BIT);
+        viewport(*cams[i]);
         DrawCamera(*cams[i], stats);
     }
+    glViewport(0, 0, width, height);
     DrawInterface(width, height, stats);
+    // Models shown inside panels: over the interface, in their own rectangle, on a fresh depth.
+    for (; i < cams.size(); ++i) {
+        const auto r = viewport(*cams[i]);
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(r[0], r[1], r[2], r[3]);
+        glDepthMask(GL_TRUE);
+        glClear(GL_DEPTH_BUFFER_BIT);
+        DrawCamera(*cams[i], stats);
+        glDisable(GL_SCISSOR_TEST);
+        glViewport(0, 0, width, height);
+    }
     glDisable(GL_BLEND);
     return stats;
 }
