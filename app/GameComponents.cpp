@@ -38,6 +38,9 @@
 #include "menus/UnlockCardContrl.h"
 #include "menus/BoxRewardCard.h"
 #include "menus/BoxRewardPanel.h"
+#include "menus/CardItem.h"
+#include "menus/ItemArmyInfo.h"
+#include "menus/MainMenuCardCtrl.h"
 #include "menus/MainMenuBoxContrl.h"
 #include "menus/ReceiveTimeRewardPanel.h"
 #include "battle/GoldProduceContrl.h"
@@ -124,6 +127,9 @@ void RegisterGameComponents() {
     engine::ComponentRegistry::Register<BoxRewardPanel>();
     engine::ComponentRegistry::Register<BoxRewardCard>();
     engine::ComponentRegistry::Register<ReceiveTimeRewardPanel>();
+    engine::ComponentRegistry::Register<MainMenuCardCtrl>();
+    engine::ComponentRegistry::Register<CardItem>();
+    engine::ComponentRegistry::Register<ItemArmyInfo>();
     engine::ComponentRegistry::Register<GoldProduceContrl>();
     engine::ComponentRegistry::Register<FarmerStateContrl>();
 }

@@ -4,7 +4,8 @@ and the menu canvas of the town scene.
 
 Run it by hand after changing the layout: python3 content/Resources/Prefabs/UI/make_menu_ui.py
 MainMenuHome.json is the home panel (stage map, fight, settings, warehouse gold), LevelItem.json one
-stage of the map, MainMenuCard.json the troops panel; it also writes content/Scenes/MainCity.json: the town under
+stage of the map, MainMenuCard.json the troops panel with CardItem.json one card of it, ArmyInfo.json
+a unit's detail panel; it also writes content/Scenes/MainCity.json: the town under
 the menu canvas.
 """
 import json
@@ -260,16 +261,154 @@ def box_button():
     ])
 
 
-def card_panel():
-    root = node("UIRoot", [fill()], [
-        node("Board", [rt((0.5, 0.5), (0.5, 0.5), (0, 40), (660, 900)), image("panel", CREAM, sliced=True)], [
-            node("Title", [rt((0.5, 1), (0.5, 1), (0, 6), (420, 80)), image("ribbon", ray=False)], [
-                node("Text", [fill(), text("Troops", 40), outline("5A2E00", 2)])]),
-            node("Hint", [rt((0, 0), (1, 1), (0, -40), (-80, -160)),
-                          text("Your soldiers wait in the camp and on the formation.\nMerge two equal ones into a stronger one!", 30, WOOD)]),
-        ]),
+# The collection's grid: cards of CARD_W x CARD_H, ROW_GAP between rows. A card's first child spans one
+# row with its gap (CARD_H + ROW_GAP): the collection measures its rows by it.
+CARD_W, CARD_H, COL_GAP, ROW_GAP = 196, 256, 26, 30
+OWNED_TOP = 84        # the owned grid's top margin, holding its header
+NOT_OWNED_TOP = 100   # the same for the grid of cards not owned yet
+# Below the spot the panel puts the not-owned holder at, the last owned row still runs on this far.
+OWNED_TAIL = CARD_H - ROW_GAP
+
+
+def level_stars(prefix, size, emblem):
+    """The star display of a level: five stars for levels 1 to 5, one numbered emblem for 6, 7 and 8."""
+    five = node("Star5", [rt(size=(5 * size + 16, size)), {"type": "HorizontalLayoutGroup", "spacing": 4, "childAlignment": 4}],
+                [node("Star%d" % i, [rt(size=(size, size)), image("star", ray=False)]) for i in range(5)])
+    emblems = []
+    for lv, tint in ((6, "BFE6FF"), (7, "FFB0E0"), (8, "FF7A6A")):
+        emblems.append(node("Star%d" % lv, [rt(size=(emblem, emblem)), image("star", tint, ray=False)], [
+            node("Lv", [rt(pos=(0, -2), size=(emblem, emblem)), text(str(lv), int(emblem * 0.42), font=NUM), outline("5A2E00", 2)])],
+            active=False))
+    fields = {"star1_5": [prefix + "Star5/Star%d" % i for i in range(5)], "star5": prefix + "Star5",
+              "star6": prefix + "Star6", "star7": prefix + "Star7", "star8": prefix + "Star8"}
+    return [five] + emblems, fields
+
+
+def card_item():
+    stars, star_fields = level_stars("Stars/", 30, 54)
+    comp = {"type": "CardItem", "itemIcon": "Icon", "soldierName": "NamePlate/Name", "textBg": "NamePlate", "btn": "/",
+            "frame": "Frame", "textBgSprite_0": UI + "name_plate_grey", "textBgSprite_2": UI + "name_plate_blue"}
+    comp.update(star_fields)
+    return {"name": "CardItem",
+            "components": [rt(size=(CARD_W, CARD_H)), image(None, "00000000"), {"type": "Button", "pressedColor": "D8D8D8"}, comp],
+            "children": [
+                node("Row", [rt((0.5, 1), (0.5, 1), (0, 0), (CARD_W, CARD_H + ROW_GAP), (0.5, 1))]),
+                node("Frame", [fill(), image("card_frame", "FFF6E0", ray=False, sliced=True)]),
+                node("Glow", [rt(pos=(0, 40), size=(170, 150)), image("glow", "FFFFFF80", ray=False)]),
+                node("Icon", [rt(pos=(0, 36), size=(160, 160)), dict(image(None, "FFFFFF", ray=False), preserveAspect=True)]),
+                node("Stars", [rt(pos=(0, -62), size=(180, 54))], stars),
+                node("NamePlate", [rt((0.5, 0), (0.5, 0), (0, 30), (180, 46)), image("name_plate", ray=False, sliced=True)], [
+                    node("Name", [fill(), text("", 26), outline("3E2614", 2)])]),
+            ]}
+
+
+def card_grid(name, top, y):
+    return node(name, [rt((0, 1), (1, 1), (0, y), (0, 100), (0.5, 1)),
+                       {"type": "GridLayoutGroup", "cellSize": [CARD_W, CARD_H], "cellSpacing": [COL_GAP, ROW_GAP],
+                        "constraintCount": 3, "padding": [0, 0, top, 0], "childAlignment": 0}])
+
+
+def section_header(name, label, y):
+    return node(name, [rt((0.5, 1), (0.5, 1), (0, y), (600, 56), (0.5, 1))], [
+        node("Line", [rt(pos=(0, 0), size=(600, 6)), image(None, "C9A46A", ray=False)]),
+        node("Pill", [rt(size=(300, 52)), image("pill", "FFFFFF", ray=False, sliced=True)], [
+            node("Text", [fill(), text(label, 28, CREAM), outline("1E2633", 2)])]),
     ])
-    return {"name": "MainMenuCard", "components": [fill()], "children": [root]}
+
+
+def card_panel():
+    C = "UIRoot/Board/Scroll/Content/"
+    # The not-owned holder is put right under the last owned row's top part; its header and grid
+    # start below the rest of that row.
+    holder = node("NotOwned", [rt((0.5, 1), (0.5, 1), (0, 0), (640, 10), (0.5, 1))], [
+        section_header("Header", "Not yet recruited", -(OWNED_TAIL + 30)),
+        card_grid("Grid", NOT_OWNED_TOP, -OWNED_TAIL),
+    ])
+    content = node("Content", [rt((0.5, 1), (0.5, 1), (0, 0), (640, 2000), (0.5, 1))], [
+        section_header("Header", "Recruited", -14),
+        card_grid("Owned", OWNED_TOP, 0),
+        holder,
+    ])
+    board = node("Board", [rt((0, 0), (1, 1), (0, 10), (-40, -290)), image("panel", CREAM, sliced=True)], [
+        node("Title", [rt((0.5, 1), (0.5, 1), (0, 6), (420, 80)), image("ribbon", ray=False)], [
+            node("Text", [fill(), text("Troops", 40), outline("5A2E00", 2)])]),
+        node("Count", [rt((1, 1), (1, 1), (-76, -62), (120, 48)), image("pill", ray=False, sliced=True)], [
+            node("Text", [fill(), text("0/0", 28, GOLD, font=NUM)])]),
+        node("Scroll", [rt((0, 0), (1, 1), (0, -20), (-20, -140)), image(None, "00000000"), {"type": "RectMask", "padding": [0, 0, 0, 6]},
+                        {"type": "ScrollView", "content": C[:-1], "vertical": True, "horizontal": False}], [content]),
+    ])
+    root = node("UIRoot", [fill()], [board])
+    return {"name": "MainMenuCard",
+            "components": [fill(),
+                           {"type": "MainMenuCardCtrl", "mainContent": C[:-1], "acquireCardContent": C + "Owned",
+                            "notAcqCardContentParent": C + "NotOwned", "notAcquireCardContent": C + "NotOwned/Grid",
+                            "playArmyCount": "UIRoot/Board/Count/Text",
+                            # room the two headers and the rest of the last rows take beyond the grid heights
+                            "contentMargin": 2 * OWNED_TAIL + 60 + 40}],
+            "children": [root]}
+
+
+def stat_row(name, label, y):
+    return node(name, [rt((0, 1), (0, 1), (0, y), (300, 50), (0, 1))], [
+        node("Bg", [fill(), image("pill", "FFFFFF", ray=False, sliced=True)]),
+        node("Label", [rt((0, 0), (1, 1), (18, 0), (-36, 0)), text(label, 24, "D7E3F5", align=3)]),
+        node("Value", [rt((0, 0), (1, 1), (-18, 0), (-36, 0)), text("0", 28, GOLD, align=5, font=NUM)]),
+    ])
+
+
+def army_info():
+    B = "Board/"
+    stars, star_fields = level_stars(B + "Stars/", 40, 66)
+    def level_button(name, x, label):
+        return node(name, [rt(pos=(x, 0), size=(88, 110)), image("btn_blue", sliced=True), {"type": "Button", "pressedSprite": UI + "btn_blue_pressed"}], [
+            node("Label", [fill(), text(label, 54, font=NUM), outline("0E2347", 3)]),
+            node("Off", [fill(), image("btn_grey", ray=False, sliced=True)], [
+                node("Label", [fill(), text(label, 54, "C8C8C8", font=NUM), outline("333333", 3)])], active=False),
+        ])
+    stats = node("Stats", [rt((0, 1), (0, 1), (36, -608), (300, 300), (0, 1))], [
+        stat_row("Hp", "Hit points", 0), stat_row("Attack", "Attack", -58), stat_row("Defense", "Defence", -116),
+        stat_row("AttackSpeed", "Attack speed", -174), stat_row("Load", "Soldiers", -232),
+    ])
+    skill = node("Skill", [rt((1, 1), (1, 1), (-36, -608), (268, 290), (1, 1)), image("panel_dark", "FFFFFF", ray=False, sliced=True)], [
+        node("Title", [rt((0.5, 1), (0.5, 1), (0, -10), (240, 40), (0.5, 1)), text("Skill", 28, GOLD), outline("000000", 2)]),
+        node("Icon", [rt((0.5, 1), (0.5, 1), (0, -56), (96, 96), (0.5, 1)), image(None, "FFFFFF", ray=False)]),
+        node("Desc", [rt((0.5, 0), (0.5, 0), (0, 16), (236, 118), (0.5, 0)), text("", 23, "FFFFFF", align=1)]),
+    ])
+    portrait = node("Portrait", [rt((0, 1), (0, 1), (40, -120), (112, 112), (0, 1)), image("circle", "6B4226", ray=False)], [
+        node("Icon", [rt(size=(104, 104)), image(None, "FFFFFF", ray=False)]),
+    ])
+    board = node("Board", [rt(pos=(0, 20), size=(680, 1080)), image("panel", CREAM, sliced=True)], [
+        node("Title", [rt((0.5, 1), (0.5, 1), (0, 6), (460, 86)), image("ribbon", ray=False)], [
+            node("Text", [fill(), text("", 42), outline("5A2E00", 2)])]),
+        portrait,
+        node("IconName", [rt((0, 1), (0, 1), (40, -236), (112, 34), (0, 1)), text("", 22, WOOD)]),
+        node("Stars", [rt((0.5, 1), (0.5, 1), (0, -82), (300, 70), (0.5, 1))], stars),
+        node("Stage", [rt((0.5, 1), (0.5, 1), (0, -150), (600, 440), (0.5, 1))], [
+            node("Floor", [rt((0.5, 0), (0.5, 0), (0, 40), (380, 90)), image("circle", "C9A46A", ray=False)]),
+            node("FloorRim", [rt((0.5, 0), (0.5, 0), (0, 46), (330, 70)), image("circle", "E3C58E", ray=False)]),
+            node("Glow", [rt(pos=(0, 30), size=(420, 380)), image("glow", "FFFFFFB0", ray=False)]),
+            node("View", [rt((0, 0), (1, 1), (0, 0), (-180, 0))]),
+            node("Swipe", [rt((0.5, 0), (0.5, 0), (0, 8), (420, 32)), text("Swipe to turn", 22, "8A6A44")]),
+        ]),
+        level_button("BtnPre", -270, "<"),
+        level_button("BtnNext", 270, ">"),
+        stats, skill,
+        node("Desc", [rt((0.5, 0), (0.5, 0), (0, 40), (600, 130), (0.5, 0)), image("pill", "FFFFFF", ray=False, sliced=True)], [
+            node("Text", [rt((0, 0), (1, 1), (0, 0), (-40, -20)), text("", 25, CREAM)])]),
+        close_button(),
+    ])
+    # The level buttons sit beside the turntable.
+    for b in board["children"]:
+        if b["name"] in ("BtnPre", "BtnNext"):
+            b["components"][0] = rt((0.5, 1), (0.5, 1), (-260 if b["name"] == "BtnPre" else 260, -370), (88, 110))
+    comp = {"type": "ItemArmyInfo", "titleArmyname": B + "Title/Text", "armyIconName": B + "IconName",
+            "hp": B + "Stats/Hp/Value", "defense": B + "Stats/Defense/Value", "attack": B + "Stats/Attack/Value",
+            "attackSpeed": B + "Stats/AttackSpeed/Value", "load": B + "Stats/Load/Value", "skillDesc": B + "Skill/Desc",
+            "soldierDesc": B + "Desc/Text", "icon": B + "Portrait/Icon", "skillIcon": B + "Skill/Icon",
+            "btnPreLevel": B + "BtnPre", "btnNextLevel": B + "BtnNext", "btnClose": B + "BtnClose",
+            "goPreBtnImg": B + "BtnPre/Off", "goNextBtnImg": B + "BtnNext/Off", "modelView": B + "Stage/View"}
+    comp.update(star_fields)
+    return popup_canvas("ArmyInfo", [comp], [board], order=22)
 
 
 def tab(name, kind, icon, label, x):
@@ -434,6 +573,8 @@ if __name__ == "__main__":
     write("LevelItem", level_item())
     write("MainMenuHome", home_panel())
     write("MainMenuCard", card_panel())
+    write("CardItem", card_item())
+    write("ArmyInfo", army_info())
     write("ReceiveRewardPanel", receive_panel())
     write("BoxRewardPanel", box_panel())
     write("BoxRewardCard", box_card())
