@@ -271,13 +271,19 @@ void MainBattleController::ShowBattleBtn() {
     if (auto* b = buyBtn.Get()) engine::EventBus::Broadcast(MsgType::SHOW_UNLOCK_PANEL, b->transform().position());
 }
 
-void MainBattleController::HideBtn(Vector3) {
+void MainBattleController::HideBtn(Vector3 recyclePos) {
     ShowOf(battleBtn, false);
     ShowOf(buyBtn, false);
     ShowOf(campBtn, false);
+    if (engine::RectTransform* hint = recycleHint.Get()) {
+        hint->gameObject()->SetActive(true);
+        const Vector3 at = tolvane::Utils::World2Canvas(MainCanvas(), recyclePos);
+        hint->setAnchoredPosition({at.x, at.y});
+    }
 }
 
 void MainBattleController::ShowBtn() {
+    if (engine::RectTransform* hint = recycleHint.Get()) hint->gameObject()->SetActive(false);
     ShowOf(buyBtn, true);
     ShowOf(campBtn, true);
     if (!mOpenCamp) ShowOf(battleBtn, true);

@@ -43,6 +43,8 @@ public:
     engine::Ref<engine::GameObject> battleState;
     engine::Ref<engine::GameObject> battleCoin;
     engine::Ref<engine::Text> curGoldText;
+    /// Sign over the recycle area while a unit is held (optional).
+    engine::Ref<engine::RectTransform> recycleHint;
 
     static void Fields(engine::FieldList<MainBattleController>& f) {
         f.Add("stageNum", &MainBattleController::stageNum, "level title")
@@ -63,7 +65,8 @@ public:
             .Add("enemyNum", &MainBattleController::enemyNum, "the enemy's army count")
             .Add("battleState", &MainBattleController::battleState, "banner shown during the fight")
             .Add("battleCoin", &MainBattleController::battleCoin, "the banner's gold icon")
-            .Add("curGoldText", &MainBattleController::curGoldText, "the player's gold");
+            .Add("curGoldText", &MainBattleController::curGoldText, "the player's gold")
+            .Add("recycleHint", &MainBattleController::recycleHint, "sign over the recycle area while a unit is held");
     }
 
     MainBattleController() = default;

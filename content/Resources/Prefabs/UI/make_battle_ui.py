@@ -300,14 +300,22 @@ def star_info():
                                            "goldNumber": "KnightStarInfo/InfoBg/RecycleGold/GoldNumber", "c": "/"}], [inner])
 
 
+def recycle_hint():
+    # Over the recycle area while a unit is held; it takes no touches, so a drop goes through it.
+    return node("RecycleHint", [rt((0.5, 0.5), (0.5, 0.5), (0, 0), (400, 60)), {"type": "CanvasGroup", "blocksRaycasts": False}], [
+        node("Face", [full(), spr("pill", True, border=0.8, color="3E2614CC")]),
+        coin("Coin", rt((0, 0.5), (0, 0.5), (36, 0), (42, 42))),
+        label("Text", "Drop here to sell", 28, rt((0, 0), (1, 1), (26, 0), (-64, 0)), CREAM, 4, WOOD_DARK)], active=False)
+
+
 def battle_screen():
-    main = {"type": "MainBattleController", "stageNum": "TopBar/StageGroup/StageNum", "bottom": "Bottom",
+    main = {"type": "MainBattleController", "stageNum": "TopBar/StageGroup/StageNum", "bottom": "Bottom", "recycleHint": "RecycleHint",
             "campBtn": "Bottom/CampBtn", "battleBtn": "Bottom/BattleBtn", "buyBtn": "Bottom/BuyBtn", "pauseBtn": "TopBar/PauseBtn", "speedBtn": "TopBar/SpeedBtn", "speedText": "TopBar/SpeedBtn/Caption",
             "backBtn": "TopBar/BackBtn", "campInfo": "Bottom/CampBtn/CampInfo", "red": "Bottom/BuyBtn/Red", "buyCost": "Bottom/BuyBtn/BuyCost",
             "tempGoldText": "TopBar/KillGoldGroup/TempGoldText", "curLevelText": "TopBar/LevelGroup/CurLevelText",
             "knightNum": "BattleState/Blue/KnightNum", "enemyNum": "BattleState/Red/EnemyNum", "battleState": "BattleState",
             "battleCoin": "BattleState/BattleCoin", "curGoldText": "TopBar/GoldGroup/CurGoldText"}
-    children = [top_bar(), banner(), bottom_bar(), fix_paths(camp_panel()),
+    children = [recycle_hint(), top_bar(), banner(), bottom_bar(), fix_paths(camp_panel()),
                 star_info(), card_panel(), unlock_card_panel(), unlock_grid_panel(),
                 end_ui.pause_panel("GamePause"), end_ui.setting_panel("GameSetting"), end_ui.end_panel("GameEnd")]
     return {"name": "BattleScreen", "layer": "UI",
