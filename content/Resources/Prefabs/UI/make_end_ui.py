@@ -121,7 +121,7 @@ def end_panel(root):
         label("Text", "No video available", 32, fill(), "FFFFFF", "000000")], active=False)
     panel = node("Panel", [fill()], [
         dim(), win, lose, unlock, award,
-        coin_counter("GoldGroup", rt((1, 1), (1, 1), (-130, -50), (240, 70)), "CurGold"),
+        coin_counter("GoldGroup", rt((1, 1), (1, 1), (-122, -66), (210, 74)), "CurGold"),  # exactly over the top bar's gold pill
         button("DoubleBtn", rt(pos=(0, -130), size=(420, 120)), "btn_orange", "Get x2", 50, icon=None),
         button("NextBtn", rt(pos=(0, -340), size=(320, 110)), "btn_green", "Next", 46),
         no_ad,
