@@ -88,6 +88,14 @@ void AutoPlayer::Update() {
     const bool waitForGold = mLostInARow > 0 && now - mTownSince < mOptions.waitPerLoss * mLostInARow;
     mTree->Feed(sight, waitForGold);
     mTree->Update();
+    // A battle screen on which the player finds nothing to do (no soldier, no gold for one) is a dead end.
+    if (mHand.gestures().size() != mGesturesSeen || mHand.busy() || sight.place != P::Formation) {
+        mGesturesSeen = mHand.gestures().size();
+        mIdleSince = now;
+    } else if (now - mIdleSince > kIdleSeconds) {
+        engine::Log::Error("autoplay: stage {}: nothing to do on the battle screen (no soldier for battle and no gold for one)", mStage);
+        Finish(1, "stuck");
+    }
 }
 
 void AutoPlayer::TrackGold() {

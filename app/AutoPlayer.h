@@ -58,6 +58,8 @@ private:
     void Finish(int code, const char* result);
     void Print(const std::string& line);
 
+    /// Game seconds on a battle screen without a gesture after which the player gives up.
+    static constexpr double kIdleSeconds = 30;
     static inline int sExitCode = -1;
     Options mOptions;
     AutoPlayerEyes mEyes;
@@ -70,6 +72,8 @@ private:
     AutoPlayerSight::Place mPlace = AutoPlayerSight::Place::Elsewhere;
     double mTownSince = 0;
     double mLastBattleAt = 0;
+    size_t mGesturesSeen = 0;
+    double mIdleSince = 0;
     bool mSawBattle = false;
     // Gold as the save holds it, and its movements since the previous battle line.
     int64_t mGold = -1, mSpent = 0, mEarned = 0;

@@ -7,6 +7,7 @@
 #include "battle/CampController.h"
 #include "battle/CampSoldierCellController.h"
 #include "data/DataManager.h"
+#include "menus/BoxRewardCard.h"
 #include "data/KnightArmyDefine.h"
 #include "platform/GameObject.h"
 #include "platform/Resources.h"
@@ -136,6 +137,7 @@ AutoPlayerSight AutoPlayerEyes::Look() {
         auto [it, fresh] = mShownSince.emplace(path, now);
         seen.insert(path);
         s.buttons.push_back({std::move(path), centre, static_cast<float>(now - it->second)});
+        if (auto* card = go->GetComponent<BoxRewardCard>()) s.boxCards.emplace_back(s.buttons.back(), UnitOf(card->armyId));
     }
     for (auto it = mShownSince.begin(); it != mShownSince.end();) it = seen.count(it->first) ? std::next(it) : mShownSince.erase(it);
 

@@ -59,6 +59,8 @@ struct AutoPlayerSight {
     std::vector<SeenCampCell> camp;
     /// The town's box button shows a box ready to open.
     bool boxReady = false;
+    /// The cards of an opened box, as they can be chosen, with the unit each shows.
+    std::vector<std::pair<SeenButton, SeenUnit>> boxCards;
 
     /// The reachable button whose path ends with `suffix`, ready for a finger (shown long enough).
     const SeenButton* Button(std::string_view suffix, float settled = 0.4f) const;

@@ -22,6 +22,9 @@ constexpr const char* kPanelButtons[] = {
     "ReceiveRewardPanel/Bg/Board/BtnClose",
 };
 
+// The box's cards are chosen right after its reward button was found not ready.
+constexpr std::string_view kChooseCardAfter = "BoxRewardPanel/Bg/Board/UIOpen/BtnReceive";
+
 // Ranking of what a cell holds: an empty cell below every squad.
 double Strength(const SeenUnit& u) { return u.empty() ? -1.0 : u.worth; }
 
@@ -46,8 +49,17 @@ const std::array<int, 25>& AutoPlayerPlanner::FrontOrder() {
 }
 
 const SeenButton* AutoPlayerPlanner::PanelButton(const AutoPlayerSight& s) {
-    for (const char* path : kPanelButtons)
+    for (const char* path : kPanelButtons) {
         if (const SeenButton* b = s.Button(path)) return b;
+        // An opened box: once its cards have landed, the strongest one is chosen before anything closes.
+        if (std::string_view(path) == kChooseCardAfter) {
+            const SeenButton* best = nullptr;
+            double bestWorth = -1;
+            for (const auto& [button, unit] : s.boxCards)
+                if (button.shownFor >= 0.4f && unit.worth > bestWorth) best = &button, bestWorth = unit.worth;
+            if (best) return best;
+        }
+    }
     return nullptr;
 }
 

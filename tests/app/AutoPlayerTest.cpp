@@ -174,6 +174,53 @@ TEST_F(AutoPlayerTest, LosingTheSameStageTooOftenEndsTheRunAsStuck) {
     DataManager::Instance().ResetForTests();
 }
 
+// A box ready in town: the player opens it, chooses a card once the cards have landed and takes it,
+// then fights; the save holds the box as opened.
+TEST_F(AutoPlayerTest, OpensAReadyBoxAndTakesACard) {
+    DataManager::Instance().InitData();
+    SaveManager& save = SaveManager::Instance();
+    save.Init();
+    PlayerConfig& p = save.playerConfig;
+    p.curLevelID = 3;
+    p.AddArmy();
+    p.boxCount = 1;
+    p.openBoxTime = 0;  // long ago: ready to open
+    ASSERT_TRUE(save.SavePlayerCfg());
+    save.Close();
+    const fmtest::GameRun r = fmtest::RunGame("--autoplay 1 --seed 2 --log-level debug --data-dir " + mDataDir);
+    EXPECT_EQ(r.code, 0) << r.output.substr(r.output.size() > 4000 ? r.output.size() - 4000 : 0);
+    const size_t open = r.output.find("auto player: tap BtnOpenBox"), card = r.output.find("auto player: tap BoxRewardCard"),
+                 take = r.output.find("auto player: tap BtnReceive", card == std::string::npos ? 0 : card), fight = r.output.find("auto player: tap BtnFight");
+    ASSERT_NE(open, std::string::npos);
+    ASSERT_NE(card, std::string::npos);
+    ASSERT_NE(take, std::string::npos);
+    EXPECT_LT(open, card);
+    EXPECT_LT(take, fight);
+    save.Init();
+    EXPECT_EQ(save.playerConfig.boxCount, 0);
+    EXPECT_EQ(save.playerConfig.boxOpenCount, 1);
+    save.Close();
+    DataManager::Instance().ResetForTests();
+}
+
+// No soldier on the grid and no gold for one: the player finds nothing to do and says so.
+TEST_F(AutoPlayerTest, BattleScreenWithNothingToDoEndsTheRun) {
+    DataManager::Instance().InitData();
+    SaveManager& save = SaveManager::Instance();
+    save.Init();
+    save.playerConfig.curLevelID = 2;
+    save.playerConfig.gold = 0;
+    save.playerConfig.InitArmyCells();
+    save.playerConfig.UnlockAllArmyCell();
+    ASSERT_TRUE(save.SavePlayerCfg());
+    save.Close();
+    const fmtest::GameRun r = fmtest::RunGame("--autoplay 1 --seed 2 --data-dir " + mDataDir);
+    EXPECT_EQ(r.code, 1) << r.output;
+    EXPECT_NE(r.output.find("nothing to do on the battle screen"), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("autoplay: summary target=1 won=0 lost=0 last_stage=0 "), std::string::npos) << r.output;
+    DataManager::Instance().ResetForTests();
+}
+
 TEST_F(AutoPlayerTest, BadAutoplayOptionsAreUsageErrors) {
     for (const char* bad : {"--autoplay 0", "--autoplay x", "--autoplay-give-up 2", "--autoplay 2 --autoplay-give-up 0", "--autoplay 2 --stage 3"})
         EXPECT_EQ(fmtest::RunGame(std::string(bad) + " --data-dir " + mDataDir).code, 2) << bad;
