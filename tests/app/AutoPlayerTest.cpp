@@ -72,6 +72,27 @@ protected:
         tree.Update();
         return hand.gestures().empty() ? "" : hand.gestures().front().what;
     }
+    /// Writes the save a run of the game will start from.
+    void WriteSave(const std::function<void(PlayerConfig&)>& edit) {
+        DataManager::Instance().InitData();
+        SaveManager& save = SaveManager::Instance();
+        save.Init();
+        edit(save.playerConfig);
+        ASSERT_TRUE(save.SavePlayerCfg());
+        save.Close();
+    }
+    /// The save as the run left it.
+    static PlayerConfig ReadSave() {
+        SaveManager& save = SaveManager::Instance();
+        save.Init();
+        PlayerConfig p = save.playerConfig;
+        save.Close();
+        return p;
+    }
+    void TearDown() override {
+        DataManager::Instance().ResetForTests();
+        fmtest::EngineTest::TearDown();
+    }
 };
 
 TEST_F(AutoPlayerTest, NextGestureInSmallSituations) {
@@ -152,41 +173,30 @@ TEST_F(AutoPlayerTest, SameSeedPlaysTheSameThreeStagesLineForLine) {
 // A stage the army cannot win and no gold to strengthen it: the player gives up after the set
 // number of losses in a row, says so and exits 1; the save still holds the stages won before.
 TEST_F(AutoPlayerTest, LosingTheSameStageTooOftenEndsTheRunAsStuck) {
-    DataManager::Instance().InitData();
-    SaveManager& save = SaveManager::Instance();
-    save.Init();
-    PlayerConfig& p = save.playerConfig;
-    p.curLevelID = 30;
-    p.gold = 0;
-    p.InitArmyCells();
-    p.UnlockAllArmyCell();
-    p.AddArmy(2, 1, 1);
-    ASSERT_TRUE(save.SavePlayerCfg());
-    save.Close();
+    WriteSave([](PlayerConfig& p) {
+        p.curLevelID = 30;
+        p.gold = 0;
+        p.InitArmyCells();
+        p.UnlockAllArmyCell();
+        p.AddArmy(2, 1, 1);
+    });
     const fmtest::GameRun r = fmtest::RunGame("--autoplay 2 --autoplay-give-up 2 --seed 3 --log-level error --data-dir " + mDataDir);
     EXPECT_EQ(r.code, 1) << r.output;
     EXPECT_NE(r.output.find("autoplay: stage=31 attempt=2 "), std::string::npos) << r.output;
     EXPECT_NE(r.output.find("autoplay: summary target=2 won=0 lost=2 last_stage=0 "), std::string::npos) << r.output;
     EXPECT_NE(r.output.find("result=stuck"), std::string::npos) << r.output;
-    save.Init();
-    EXPECT_EQ(save.playerConfig.curLevelID, 30);
-    save.Close();
-    DataManager::Instance().ResetForTests();
+    EXPECT_EQ(ReadSave().curLevelID, 30);
 }
 
 // A box ready in town: the player opens it, chooses a card once the cards have landed and takes it,
 // then fights; the save holds the box as opened.
 TEST_F(AutoPlayerTest, OpensAReadyBoxAndTakesACard) {
-    DataManager::Instance().InitData();
-    SaveManager& save = SaveManager::Instance();
-    save.Init();
-    PlayerConfig& p = save.playerConfig;
-    p.curLevelID = 3;
-    p.AddArmy();
-    p.boxCount = 1;
-    p.openBoxTime = 0;  // long ago: ready to open
-    ASSERT_TRUE(save.SavePlayerCfg());
-    save.Close();
+    WriteSave([](PlayerConfig& p) {
+        p.curLevelID = 3;
+        p.AddArmy();
+        p.boxCount = 1;
+        p.openBoxTime = 0;  // long ago: ready to open
+    });
     const fmtest::GameRun r = fmtest::RunGame("--autoplay 1 --seed 2 --log-level debug --data-dir " + mDataDir);
     EXPECT_EQ(r.code, 0) << r.output.substr(r.output.size() > 4000 ? r.output.size() - 4000 : 0);
     const size_t open = r.output.find("auto player: tap BtnOpenBox"), card = r.output.find("auto player: tap BoxRewardCard"),
@@ -196,29 +206,23 @@ TEST_F(AutoPlayerTest, OpensAReadyBoxAndTakesACard) {
     ASSERT_NE(take, std::string::npos);
     EXPECT_LT(open, card);
     EXPECT_LT(take, fight);
-    save.Init();
-    EXPECT_EQ(save.playerConfig.boxCount, 0);
-    EXPECT_EQ(save.playerConfig.boxOpenCount, 1);
-    save.Close();
-    DataManager::Instance().ResetForTests();
+    const PlayerConfig after = ReadSave();
+    EXPECT_EQ(after.boxCount, 0);
+    EXPECT_EQ(after.boxOpenCount, 1);
 }
 
 // No soldier on the grid and no gold for one: the player finds nothing to do and says so.
 TEST_F(AutoPlayerTest, BattleScreenWithNothingToDoEndsTheRun) {
-    DataManager::Instance().InitData();
-    SaveManager& save = SaveManager::Instance();
-    save.Init();
-    save.playerConfig.curLevelID = 2;
-    save.playerConfig.gold = 0;
-    save.playerConfig.InitArmyCells();
-    save.playerConfig.UnlockAllArmyCell();
-    ASSERT_TRUE(save.SavePlayerCfg());
-    save.Close();
+    WriteSave([](PlayerConfig& p) {
+        p.curLevelID = 2;
+        p.gold = 0;
+        p.InitArmyCells();
+        p.UnlockAllArmyCell();
+    });
     const fmtest::GameRun r = fmtest::RunGame("--autoplay 1 --seed 2 --data-dir " + mDataDir);
     EXPECT_EQ(r.code, 1) << r.output;
     EXPECT_NE(r.output.find("nothing to do on the battle screen"), std::string::npos) << r.output;
     EXPECT_NE(r.output.find("autoplay: summary target=1 won=0 lost=0 last_stage=0 "), std::string::npos) << r.output;
-    DataManager::Instance().ResetForTests();
 }
 
 TEST_F(AutoPlayerTest, BadAutoplayOptionsAreUsageErrors) {
