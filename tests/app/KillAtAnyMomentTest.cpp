@@ -214,8 +214,11 @@ protected:
                 before = Saved(dir);
             }
             const double at = when(rng);
-            const GameLife r = RunGame({"--data-dir", dir.string(), "--seed", std::to_string(seed), "--battles", "1000"}, at, root / "killed.log");
-            ASSERT_TRUE(r.killed) << "kill " << k << " at " << at << " s: the game ended by itself with " << r.code << "\n" << r.output;
+            // No further than the reference run went: a life that gets there before the kill ends by itself.
+            const int left = kStartLevel + kReferenceBattles - before.curLevelID;
+            const GameLife r = RunGame({"--data-dir", dir.string(), "--seed", std::to_string(seed), "--battles", std::to_string(left)}, at,
+                                       root / "killed.log");
+            ASSERT_TRUE(r.killed || r.code == 0) << "kill " << k << " at " << at << " s: the game ended by itself with " << r.code << "\n" << r.output;
             ASSERT_TRUE(ReadSave(dir)) << "kill " << k << " at " << at << " s";
             const PlayerConfig after = Saved(dir);
             ASSERT_TRUE(Consistent(after, battleGold)) << "kill " << k << " at " << at << " s\n" << r.output;

@@ -10,6 +10,7 @@
 #include "data/SaveManager.h"
 #include "foundation/MsgType.h"
 #include "foundation/SoundManager.h"
+#include "menus/FightVsController.h"
 #include "menus/GameEndController.h"
 #include "menus/GamePauseController.h"
 #include "menus/GameSettingController.h"
@@ -291,6 +292,25 @@ TEST_F(GameEndTest, SettingsSwitchesReachTheSoundAndSurviveARestart) {
 }
 
 }  // namespace
+
+// The battle button brings up the "VS" panel with the two army sizes; it leaves by itself.
+TEST_F(GameEndTest, BattleButtonShowsTheTwoArmySizesForAMoment) {
+    for (int cell : {1, 2, 3}) Player().AddArmy(cell, 1, 1);
+    OpenBattle(0);
+    auto* vs = GameObject::Find("FightVs")->GetComponent<FightVsController>();
+    ASSERT_NE(vs, nullptr);
+    EXPECT_FALSE(vs->shown());
+    auto* battle = GameObject::Find("Battle")->GetComponent<BattleController>();
+    const size_t enemies = battle->GetEnemyArmy().size(), knights = battle->GetKnightArmy().size();
+    ASSERT_NE(enemies, knights) << "the two labels can be told apart";
+    Btn("BattleBtn")->Click();
+    Step();
+    EXPECT_TRUE(vs->shown());
+    EXPECT_EQ(vs->redCount.Get()->text, std::to_string(enemies));
+    EXPECT_EQ(vs->blueCount.Get()->text, std::to_string(knights));
+    StepSeconds(FightVsController::kShowSeconds + 0.2f);
+    EXPECT_FALSE(vs->shown());
+}
 
 namespace {
 

@@ -317,7 +317,8 @@ def battle_screen():
             "battleCoin": "BattleState/BattleCoin", "curGoldText": "TopBar/GoldGroup/CurGoldText"}
     children = [recycle_hint(), top_bar(), banner(), bottom_bar(), fix_paths(camp_panel()),
                 star_info(), card_panel(), unlock_card_panel(), unlock_grid_panel(),
-                end_ui.pause_panel("GamePause"), end_ui.setting_panel("GameSetting"), end_ui.end_panel("GameEnd")]
+                end_ui.pause_panel("GamePause"), end_ui.setting_panel("GameSetting"), end_ui.end_panel("GameEnd"),
+                end_ui.vs_panel("FightVs")]
     return {"name": "BattleScreen", "layer": "UI",
             "components": [{"type": "Canvas", "sortingOrder": 10}, {"type": "RectTransform"}, main],
             "children": children}

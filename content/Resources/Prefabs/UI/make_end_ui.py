@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
-"""The battle's closing panels (720 x 1280 reference units): the end-of-battle panel, the pause panel
-and the settings panel. make_battle_ui.py places all three on the battle screen and make_menu_ui.py
+"""The battle's panels (720 x 1280 reference units): the "VS" panel as the fight begins, the
+end-of-battle panel, the pause panel and the settings panel. make_battle_ui.py places them all on the battle screen and make_menu_ui.py
 places the settings panel on the town's menu canvas; run those after changing anything here.
 """
 
@@ -136,6 +136,26 @@ def end_panel(root):
             "doubleBtn": P + "Panel/DoubleBtn", "awardGold": P + "Panel/Award/AwardGold", "curGold": P + "Panel/GoldGroup/CurGold",
             "flyIcon": P + "Panel/Coins", "soldierIcon": P + "Panel/UnlockSoldier/SoldierIcon", "soldierKind": P + "Panel/UnlockSoldier/SoldierKind"}
     return node("GameEnd", [fill(), ctrl], [panel])
+
+
+def vs_panel(root):
+    """The two armies face to face for a moment when the battle button is pressed; it takes no touches."""
+    P = root + "/"
+    def side(name, x, face, count_name, caption):
+        return node(name, [rt(pos=(x, 0), size=(250, 200))], [
+            node("Face", [fill(), {"type": "Image", "sprite": UI + face, "color": "FFFFFF", "raycastTarget": False, "borderScale": 0.6}]),
+            label(count_name, "0", 86, rt((0, 0), (1, 1), (0, 22), (0, -60)), "FFFFFF", WOOD_DARK, NUM),
+            label("Caption", caption, 36, rt((0.5, 0), (0.5, 0), (0, 34), (230, 44)), CREAM),
+        ])
+    panel = node("Panel", [fill()], [
+        node("Box", [rt(pos=(0, 40), size=(700, 240))], [
+            side("Blue", -200, "btn_blue", "BlueCount", "Your army"),
+            side("Red", 200, "btn_red", "RedCount", "Enemies"),
+            node("Vs", [rt(size=(150, 150)), text("VS", 72, GOLD, NUM), outline(WOOD_DARK, 5)]),
+        ]),
+    ], active=False)
+    return node("FightVs", [fill(), {"type": "FightVsController", "panel": P + "Panel", "box": P + "Panel/Box",
+                                      "redCount": P + "Panel/Box/Red/RedCount", "blueCount": P + "Panel/Box/Blue/BlueCount"}], [panel])
 
 
 def pause_panel(root):
