@@ -21,6 +21,8 @@ using tolvane::Utils;
 
 void MainMenuHomeContrl::Awake() {
     mEvents.Listen(MsgType::GOLD_LEVEL_FLY_ICON, this, &MainMenuHomeContrl::FlyGolds);
+    // Gold paid elsewhere in the town (the warehouse, a box) shows on this counter too.
+    mEvents.Listen(MsgType::REFRESH_MAINMENU_GOLD, this, &MainMenuHomeContrl::SetGolds);
     SetGoldSliderPos();
 }
 

@@ -8,6 +8,7 @@
 #include "data/DataManager.h"
 #include "data/SaveManager.h"
 #include "foundation/MsgType.h"
+#include "foundation/SoundManager.h"
 #include "foundation/Utils.h"
 #include "menus/BoxRewardCard.h"
 #include "menus/MainMenuController.h"
@@ -196,6 +197,8 @@ TEST_F(TownEconomyTest, CollectedGoldIsSavedThenFliesToTheCounterWhichCountsUp) 
     EXPECT_TRUE(std::is_sorted(shown.begin(), shown.end()));
     EXPECT_EQ(shown.back(), 100 + stored);
     EXPECT_EQ(Player().gold, 100 + stored);
+    const engine::Text* overWarehouse = GameObject::Find("WarehouseGold")->transform().Find("Gold")->gameObject()->GetComponent<engine::Text>();
+    EXPECT_EQ(overWarehouse->text, std::to_string(100 + stored)) << "the home panel's counter follows";
 }
 
 TEST_F(TownEconomyTest, BoxCoolDownCountsFromItsStartAndTheAdvertisementTakesThreeHours) {
@@ -339,6 +342,8 @@ TEST_F(TownEconomyTest, TheOpenedBoxSendsItsThreeCardsToTheirPlaces) {
 // them back to work.
 TEST_F(TownEconomyTest, FarmersCarryGoldUntilTheWarehouseIsFullAndWorkAgainAfterCollecting) {
     using WS = FarmerStateContrl::WorkState;
+    tolvane::SoundManager::Instance().InitAudioSound();
+    SaveManager::Instance().globalConfig.isMusicOn = true;
     Player().curLevelID = 3;
     Player().saveTime = kStart;
     SaveManager::Instance().SavePlayerCfg();
@@ -347,6 +352,8 @@ TEST_F(TownEconomyTest, FarmersCarryGoldUntilTheWarehouseIsFullAndWorkAgainAfter
     GameObject::Find("MenuCanvas")->GetComponent<MainMenuController>()->autoPlayDelay = -1;
     auto* mine = GameObject::Find("GoldMine")->GetComponent<GoldProduceContrl>();
     ASSERT_EQ(static_cast<int>(mine->farmerStateCtrls.size()), GoldProduceContrl::OutputOf(Player())->FarmerCount);
+    EXPECT_TRUE(tolvane::SoundManager::Instance().IsPlaying(GlobalConstant::main_city_bgm, tolvane::SoundManager::AUDIO_BGM_MUSK))
+        << "the town's music";
     FarmerStateContrl* f = mine->farmerStateCtrls.front();
     const engine::Transform* paths = &GameObject::Find("Paths")->transform();
     std::vector<WS> seen{f->workState()};

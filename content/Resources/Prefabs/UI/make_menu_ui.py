@@ -208,6 +208,7 @@ def box_panel():
             node("Label", [fill(), text("No room", 40), outline("333333", 2)])], active=False),
         button("BtnAd", rt(pos=(0, -200), size=(380, 110)), "btn_orange", "-3 h", 44, icon="icon_video"),
         node("NoAd", [rt(pos=(0, -290), size=(520, 50)), text("No video right now, try again later", 26, "C0392B")], active=False),
+        node("Hint", [rt(pos=(0, -360), size=(560, 44)), text("Three soldiers inside: keep the one you like", 26, WOOD)]),
     ])
     opened = node("UIOpen", [fill()], [
         node("Ribbon", [rt(pos=(0, 140), size=(480, 90)), image("ribbon", ray=False)], [
@@ -550,9 +551,9 @@ def farmer():
         {"type": "NavMeshAgent", "speed": 3.5, "radius": 0.25, "height": 1.6, "acceleration": 20,
          "angularSpeed": 720, "stoppingDistance": 0.45, "obstacleAvoidanceType": 1},
         {"type": "Animator", "library": "Anim/Humanoid", "controller": "Anim/FarmerStates", "root": "Figure"},
-        {"type": "FarmerStateContrl", "body": "Figure", "goldBag": "Figure/Body/GoldBag"},
-        {"type": "BlobShadow", "radius": 0.45}],
-        "children": [{"name": "Figure", "children": parts}]}
+        {"type": "FarmerStateContrl", "body": "Figure", "goldBag": "Figure/Body/GoldBag"}],
+        # The shadow goes into the mine with him.
+        "children": [{"name": "Figure", "components": [{"type": "BlobShadow", "radius": 0.45}], "children": parts}]}
 
 
 def write_scene():
