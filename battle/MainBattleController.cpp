@@ -18,6 +18,7 @@
 
 namespace {
 constexpr const char* kPrefBattleSpeed = "battle_speed";
+constexpr const char* kBannerClip = "BattleStateAni";
 }  // namespace
 
 using engine::GameObject;
@@ -336,8 +337,7 @@ void MainBattleController::ShowVSInfo(bool show) {
     if (!banner) return;
     banner->SetActive(show);
     if (show) {
-        banner->transform().setLocalScale(Vector3(0.6f, 0.6f, 1));
-        engine::tw::Scale(&banner->transform(), 1.0f, 0.35f)->SetEase(engine::Ease::OutBack);
+        if (engine::Animation* anim = battleStateAnim.Get()) anim->Play(kBannerClip);
     } else {
         Show(battleCoin.Get(), false);
     }

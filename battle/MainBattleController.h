@@ -2,6 +2,7 @@
 #pragma once
 
 #include "platform/Component.h"
+#include "platform/anim/Animation.h"
 #include "platform/ComponentRegistry.h"
 #include "platform/EventSubscriptions.h"
 #include "platform/GameObject.h"
@@ -41,6 +42,8 @@ public:
     engine::Ref<engine::Text> knightNum;
     engine::Ref<engine::Text> enemyNum;
     engine::Ref<engine::GameObject> battleState;
+    /// The banner's entrance clip ("BattleStateAni").
+    engine::Ref<engine::Animation> battleStateAnim;
     engine::Ref<engine::GameObject> battleCoin;
     engine::Ref<engine::Text> curGoldText;
     /// Sign over the recycle area while a unit is held (optional).
@@ -64,6 +67,7 @@ public:
             .Add("knightNum", &MainBattleController::knightNum, "the player's army count")
             .Add("enemyNum", &MainBattleController::enemyNum, "the enemy's army count")
             .Add("battleState", &MainBattleController::battleState, "banner shown during the fight")
+            .Add("battleStateAnim", &MainBattleController::battleStateAnim, "the banner's animation, played when it shows")
             .Add("battleCoin", &MainBattleController::battleCoin, "the banner's gold icon")
             .Add("curGoldText", &MainBattleController::curGoldText, "the player's gold")
             .Add("recycleHint", &MainBattleController::recycleHint, "sign over the recycle area while a unit is held");

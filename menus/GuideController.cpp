@@ -3,20 +3,21 @@
 #include "foundation/MsgType.h"
 #include "platform/EventBus.h"
 #include "platform/GameObject.h"
-#include "platform/Time.h"
-
-#include <cmath>
+#include "platform/tween/Tweens.h"
 
 using tolvane::MsgType;
 
 void GuideController::Awake() {
     mEvents.Listen(MsgType::HIDE_GUIDE, this, &GuideController::DestroyGuide);
+    mAnimation = GetComponent<engine::Animation>();
     if (auto* h = hand.Get()) h->gameObject()->SetActive(false);
     if (auto* c = circle.Get()) c->gameObject()->SetActive(false);
 }
 
 void GuideController::OnDestroy() {
     mEvents.Clear();
+    if (mHandLoop) mHandLoop->Kill();
+    mHandLoop.reset();
 }
 
 engine::Image* GuideController::HandImage() const {
@@ -33,8 +34,28 @@ void GuideController::ShowHandMove(engine::Vector3 pos, engine::Vector3 destPos)
     mTo = {destPos.x, destPos.y};
     h->setAnchoredPosition(mFrom);
     h->gameObject()->SetActive(true);
-    mHandOn = true;
-    mHandTime = 0;
+    StartHandLoop();
+}
+
+// One round: the press clip, the slide to the target, the fade, a rest; then the next round.
+void GuideController::StartHandLoop() {
+    engine::RectTransform* h = hand.Get();
+    if (!h) return;
+    if (mHandLoop) mHandLoop->Kill();
+    h->setAnchoredPosition(mFrom);
+    engine::Image* img = HandImage();
+    if (img) img->color = engine::Color(1, 1, 1, 1);
+    engine::Animation* anim = mAnimation.Get();
+    const float press = anim ? anim->GetClipLength(kHandClip) : 0.0f;
+    if (anim) anim->Play(kHandClip);
+    auto seq = engine::Sequence::Create();
+    seq->AppendInterval(press);
+    seq->Append(engine::tw::AnchorPos(h, mTo, 1.2f)->SetEase(engine::Ease::Linear));
+    if (img) seq->Append(engine::tw::ColorTo(img, engine::Color(1, 1, 1, 0), 0.1f)->SetEase(engine::Ease::Linear));
+    seq->AppendInterval(1.0f);
+    seq->OnComplete([this] { StartHandLoop(); });
+    seq->SetTarget(gameObject());
+    mHandLoop = seq;
 }
 
 void GuideController::ShowCircleScale(engine::Vector3 pos) {
@@ -42,39 +63,14 @@ void GuideController::ShowCircleScale(engine::Vector3 pos) {
     if (!c) return;
     c->setAnchoredPosition({pos.x, pos.y});
     c->gameObject()->SetActive(true);
-    mCircleOn = true;
-    mCircleTime = 0;
+    c->transform().setLocalScale(engine::Vector3(1));
+    engine::tw::Scale(&c->transform(), 1.2f, 0.5f)->SetEase(engine::Ease::Linear)->SetLoops(-1, engine::LoopType::Yoyo);
 }
 
 void GuideController::DestroyGuide() {
     if (auto* h = hand.Get()) h->gameObject()->SetActive(false);
     if (auto* c = circle.Get()) c->gameObject()->SetActive(false);
-    mHandOn = mCircleOn = false;
+    if (mHandLoop) mHandLoop->Kill();
+    mHandLoop.reset();
     engine::GameObject::Destroy(gameObject());
-}
-
-void GuideController::Update() {
-    const float dt = engine::Time::deltaTime();
-    if (mHandOn) {
-        if (engine::RectTransform* h = hand.Get()) {
-            // press, slide 1.2 s, fade 0.1 s, rest 1 s; then again from the press.
-            const float slide = 1.2f, fade = 0.1f, rest = 1.0f, loop = pressTime + slide + fade + rest;
-            mHandTime = std::fmod(mHandTime + dt, loop);
-            const float t = mHandTime;
-            const float k = t < pressTime ? 0.0f : std::min(1.0f, (t - pressTime) / slide);
-            h->setAnchoredPosition(mFrom + (mTo - mFrom) * k);
-            float alpha = 1.0f;
-            if (t > pressTime + slide) alpha = std::max(0.0f, 1.0f - (t - pressTime - slide) / fade);
-            const float pressScale = t < pressTime ? 1.0f - 0.15f * std::sin(t / pressTime * 3.14159f) : 1.0f;
-            h->transform().setLocalScale(engine::Vector3(pressScale));
-            if (engine::Image* img = HandImage()) img->color.a = alpha;
-        }
-    }
-    if (mCircleOn) {
-        if (engine::RectTransform* c = circle.Get()) {
-            mCircleTime = std::fmod(mCircleTime + dt, 1.0f);
-            const float k = mCircleTime < 0.5f ? mCircleTime / 0.5f : (1.0f - mCircleTime) / 0.5f;
-            c->transform().setLocalScale(engine::Vector3(1.0f + 0.2f * k));
-        }
-    }
 }

@@ -18,11 +18,12 @@ using engine::GameObject;
 using tolvane::MsgType;
 
 namespace {
-constexpr float kPopTime = 0.25f;  // the card's pop-in, seconds
+constexpr const char* kPopClip = "GetCardPanelAni";
 }
 
 void ObtainNewArmyController::Awake() {
     mEvents.Listen(MsgType::SHOW_ARMY_INFO, this, &ObtainNewArmyController::ShowArmyInfo);
+    mAnim = GetComponent<engine::Animation>();
     if (engine::Button* b = getBtn.Get()) b->onClick.AddListener([this] { OnClickGetBtn(); });
     gameObject()->SetActive(false);
 }
@@ -33,11 +34,14 @@ void ObtainNewArmyController::OnDestroy() {
 
 void ObtainNewArmyController::ShowArmyInfo(int64_t soldierID, int32_t cellIndex) {
     tolvane::SoundManager::Instance().PlaySoundByName(GlobalConstant::take_out_card);
+    // The effect follows the card's pop-in clip.
+    engine::Animation* anim = mAnim.Get();
+    const bool clip = anim && anim->HasClip(kPopClip);
+    mEffectIn = clip ? anim->GetClipLength(kPopClip) : -1;
     gameObject()->SetActive(true);
+    if (clip) anim->Play(kPopClip);
     mSoldierID = soldierID;
     mCellIndex = cellIndex;
-    mShownTime = 0;
-    mEffectDue = true;
     const KnightArmyDefine* rec = DataManager::Instance().csvData.GetKnightArmyByID(soldierID);
     if (!rec) return;
     SetStarLevel(rec->QualityLv);
@@ -52,24 +56,20 @@ void ObtainNewArmyController::SetStarLevel(int starLv) {
 }
 
 void ObtainNewArmyController::Update() {
-    if (mShownTime < 0) return;
-    mShownTime += engine::Time::unscaledDeltaTime();
-    if (GameObject* body = card.Get()) {
-        // A pop-in: from 0.6 up past full size and back.
-        const float k = std::min(1.0f, mShownTime / kPopTime);
-        const float s = k < 0.7f ? 0.6f + 0.5f * (k / 0.7f) : 1.1f - 0.1f * ((k - 0.7f) / 0.3f);
-        body->transform().setLocalScale(engine::Vector3(s, s, 1));
-    }
-    if (mEffectDue && mShownTime >= kPopTime) {
-        mEffectDue = false;
+    if (mEffectIn < 0) return;
+    mEffectIn -= engine::Time::deltaTime();
+    if (mEffectIn <= 0) {
+        mEffectIn = -1;
         ShowEffect();
     }
 }
 
 void ObtainNewArmyController::ShowEffect() {
     GameObject* tpl = engine::Resources::LoadTemplate(GlobalConstant::Show_Knight_Info);
-    GameObject* attach = card.Get() ? card.Get() : gameObject();
-    if (tpl) mEffect = tolvane::Utils::PlayEffectNoDestroy(tpl, &attach->transform());
+    if (!tpl) return;
+    if (GameObject* old = mEffect.Get()) GameObject::Destroy(old);
+    GameObject* attach = fxPoint.Get() ? fxPoint.Get() : gameObject();
+    mEffect = tolvane::Utils::PlayEffectNoDestroy(tpl, &attach->transform());
 }
 
 void ObtainNewArmyController::OnClickGetBtn() {
@@ -83,6 +83,6 @@ void ObtainNewArmyController::OnClickGetBtn() {
     } else {
         EventBus::Broadcast(MsgType::BUY_SOLDIER, mSoldierID, mCellIndex);
     }
-    mShownTime = -1;
+    mEffectIn = -1;
     gameObject()->SetActive(false);
 }

@@ -5,6 +5,7 @@
 #include "platform/EventSubscriptions.h"
 #include "platform/ComponentRegistry.h"
 #include "platform/GameObject.h"
+#include "platform/anim/Animation.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/Text.h"
@@ -24,13 +25,16 @@ public:
     engine::Ref<engine::GameObject> starPoint;
     /// The card's body, popped in when it shows.
     engine::Ref<engine::GameObject> card;
+    /// Where the card's effect plays: a holder behind the card (the panel itself when unset).
+    engine::Ref<engine::GameObject> fxPoint;
 
     static void Fields(engine::FieldList<ObtainNewArmyController>& f) {
         f.Add("getBtn", &ObtainNewArmyController::getBtn, "takes the unit")
             .Add("armyIcon", &ObtainNewArmyController::armyIcon, "the unit's portrait")
             .Add("armyName", &ObtainNewArmyController::armyName, "the unit's name")
             .Add("starPoint", &ObtainNewArmyController::starPoint, "holder whose children are the stars")
-            .Add("card", &ObtainNewArmyController::card, "the card's body");
+            .Add("card", &ObtainNewArmyController::card, "the card's body")
+            .Add("fxPoint", &ObtainNewArmyController::fxPoint, "holder of the card's effect, behind the card");
     }
 
     ObtainNewArmyController() = default;
@@ -52,7 +56,9 @@ private:
     engine::EventSubscriptions mEvents;
     int64_t mSoldierID = 0;
     int32_t mCellIndex = -1;
-    float mShownTime = -1;
-    bool mEffectDue = false;
+    /// The panel's animation (its "GetCardPanelAni" pop-in), found at creation.
+    engine::Ref<engine::Animation> mAnim;
+    /// Real seconds until the effect shows; below 0 when none is due.
+    float mEffectIn = -1;
     engine::Ref<engine::GameObject> mEffect;
 };

@@ -54,23 +54,29 @@ void UnlockCardContrl::OnClickGet() {
     FlyToPool();
 }
 
+engine::GameObject* UnlockCardContrl::FlyingCard() const {
+    if (engine::GameObject* c = card.Get()) return c;
+    engine::Image* icon = cardIcon.Get();
+    return icon ? icon->gameObject() : nullptr;
+}
+
 void UnlockCardContrl::FlyToPool() {
-    engine::Image* card = cardIcon.Get();
-    if (!card) {
+    engine::GameObject* flying = FlyingCard();
+    if (!flying) {
         gameObject()->SetActive(false);
         return;
     }
-    mFlyFrom = card->transform().position();
+    mFlyFrom = flying->transform().position();
     mFlyTime = 0;
 }
 
 void UnlockCardContrl::Update() {
     if (mFlyTime < 0) return;
-    engine::Image* card = cardIcon.Get();
-    if (!card) return;
+    engine::GameObject* flying = FlyingCard();
+    if (!flying) return;
     mFlyTime += engine::Time::deltaTime();
     const float k = flyTime > 0 ? std::min(1.0f, mFlyTime / flyTime) : 1.0f;
-    auto& t = card->transform();
+    auto& t = flying->transform();
     t.setPosition(mFlyFrom + (endPos - mFlyFrom) * k);
     t.setLocalScale(engine::Vector3(1 - k, 1 - k, 1));
     t.setLocalEulerAngles(engine::Vector3(0, 0, -360.0f * (mFlyTime / 0.4f)));

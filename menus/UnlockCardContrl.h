@@ -15,13 +15,16 @@ public:
     engine::Ref<engine::Button> btnGet;
     engine::Ref<engine::GameObject> bgGo;
     engine::Ref<engine::Image> cardIcon;
+    /// The card that flies: the icon's frame (the icon itself when unset).
+    engine::Ref<engine::GameObject> card;
     /// Seconds of the flight to the buy button.
     float flyTime = 0.8f;
 
     static void Fields(engine::FieldList<UnlockCardContrl>& f) {
         f.Add("btnGet", &UnlockCardContrl::btnGet, "collects the card")
             .Add("bgGo", &UnlockCardContrl::bgGo, "the panel's background")
-            .Add("cardIcon", &UnlockCardContrl::cardIcon, "the card that flies")
+            .Add("cardIcon", &UnlockCardContrl::cardIcon, "the unit's picture on the card")
+            .Add("card", &UnlockCardContrl::card, "the card that flies (holds the picture)")
             .Add("flyTime", &UnlockCardContrl::flyTime, "seconds of the flight");
     }
 
@@ -38,6 +41,7 @@ protected:
     void Start() override;
     void Update() override;
     void OnDestroy() override;
+    engine::GameObject* FlyingCard() const;
 
 private:
     engine::EventSubscriptions mEvents;

@@ -13,6 +13,9 @@
 #include "platform/EventSubscriptions.h"
 #include "platform/GameObject.h"
 #include "platform/Random.h"
+#include "platform/anim/Animation.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Graphic.h"
 #include "platform/input/Input.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Screen.h"
@@ -303,6 +306,47 @@ TEST_F(ArmyGesturesTest, PurchaseDrawsByRateAndChargesOnceThePlayerTakesTheCard)
 
 // 2,000 random gestures and purchases: the army changes only by buying (one more unit of level 1),
 // merging (one fewer, same strength) and selling (one fewer, its gold paid); the save is what is shown.
+// The card and the banner play their authored clips; the card's effect shines behind the card.
+TEST_F(ArmyGesturesTest, CardAndBannerPlayTheirClipsAndTheCardsEffectIsBehindIt) {
+    SetPlayer({{1, 1}});
+    Load();
+    Player().gold = 10 * screen->takeOutCost();
+    GameObject* panel = Child("ObtainNewArmy");
+    auto* anim = panel->GetComponent<engine::Animation>();
+    ASSERT_NE(anim, nullptr);
+    const float length = anim->GetClipLength("GetCardPanelAni");
+    ASSERT_GT(length, 0.1f);
+    screen->OnClickBuyBtn();
+    EXPECT_TRUE(anim->IsPlaying("GetCardPanelAni"));
+    Step();
+    EXPECT_LT(Child("ObtainNewArmy/Card")->transform().localScale().x, 0.8f) << "the card pops in";
+    EXPECT_EQ(Child("ObtainNewArmy/FxPoint")->transform().childCount(), 0) << "the effect waits for the clip";
+    StepSeconds(length + 0.05f);
+    EXPECT_NEAR(Child("ObtainNewArmy/Card")->transform().localScale().x, 1.0f, 1e-3f);
+    engine::Transform* fx = Child("ObtainNewArmy/FxPoint")->transform().childCount() ? Child("ObtainNewArmy/FxPoint")->transform().GetChild(0) : nullptr;
+    ASSERT_NE(fx, nullptr) << "the effect shows once the card is in";
+    EXPECT_LT(Child("ObtainNewArmy/FxPoint")->transform().GetSiblingIndex(), Child("ObtainNewArmy/Card")->transform().GetSiblingIndex())
+        << "drawn before the card, so behind it";
+    auto* fxAnim = fx->gameObject()->GetComponent<engine::Animation>();
+    ASSERT_NE(fxAnim, nullptr);
+    EXPECT_TRUE(fxAnim->IsPlaying("FX_ui_Flop"));
+    EXPECT_GE(fx->gameObject()->GetComponentsInChildren<engine::Image>().size(), 3u) << "rays, glow and sparkles";
+    Child("ObtainNewArmy/Card/Face/GetBtn")->GetComponent<engine::Button>()->onClick.Invoke();
+    EXPECT_FALSE(panel->activeSelf());
+    Step();
+    EXPECT_EQ(Child("ObtainNewArmy/FxPoint")->transform().childCount(), 0) << "the effect goes with the card";
+
+    EventBus::Broadcast(MsgType::AFTER_VS_BEGIN_BATTLE, true);
+    auto* banner = Child("BattleState")->GetComponent<engine::Animation>();
+    ASSERT_NE(banner, nullptr);
+    EXPECT_TRUE(banner->IsPlaying("BattleStateAni"));
+    Step();
+    EXPECT_LT(Child("BattleState")->transform().localScale().x, 0.9f);
+    StepSeconds(banner->GetClipLength("BattleStateAni") + 0.05f);
+    EXPECT_NEAR(Child("BattleState")->transform().localScale().x, 1.0f, 1e-3f);
+    EXPECT_NEAR(Child("BattleState")->GetComponent<engine::CanvasGroup>()->alpha, 1.0f, 1e-3f);
+}
+
 TEST_F(ArmyGesturesTest, RandomGesturesNeverLoseOrCopyAUnit) {
     SetPlayer({{1, 1}, {2, 1}, {3, 9}, {7, 17}}, {1, 9, 25});
     Load();

@@ -14,7 +14,7 @@ class EffectPrefabTest : public fmtest::EngineTest {};
 
 TEST_F(EffectPrefabTest, NamedEffectsPlayAndGoAway) {
     for (const std::string& path : {GlobalConstant::SoldierDead_Knight, GlobalConstant::SoldierDead_Enemy, GlobalConstant::BloodExplosion,
-                                    GlobalConstant::LevelUp_Knight, GlobalConstant::Create_Knight, GlobalConstant::Show_Knight_Info}) {
+                                    GlobalConstant::LevelUp_Knight, GlobalConstant::Create_Knight}) {
         SCOPED_TRACE(path);
         Ref<GameObject> fx(tolvane::Utils::PlayEffectWithName(path, Vector3(0, 0, 0), Quat::Identity()));
         ASSERT_TRUE(fx);

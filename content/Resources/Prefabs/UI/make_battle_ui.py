@@ -205,7 +205,8 @@ def top_bar():
 
 def banner():
     # Clear of the speed button at the left.
-    return node("BattleState", [rt((0.5, 1), (0.5, 1), (0, -180), (470, 96))], [
+    return node("BattleState", [rt((0.5, 1), (0.5, 1), (0, -180), (470, 96)), {"type": "CanvasGroup", "blocksRaycasts": False},
+                                {"type": "Animation", "clips": ["UiAnim/Panels:BattleStateAni"]}], [
         node("Blue", [rt((0, 0), (0.5, 1), (0, 0), (0, 0)), spr("btn_blue", True, border=0.6)], [
             label("Shield", "\u2694", 44, rt((0, 0.5), (0, 0.5), (56, 0), (80, 80)), CREAM, 4, "1A3A70"),
             label("KnightNum", "0", 52, rt((0, 0), (1, 1), (40, 0), (-80, 0)), "FFFFFF", 4, "1A3A70")]),
@@ -252,19 +253,24 @@ def card_panel():
     body["children"][1]["components"].append(flash(2.5, power=0.45, scale=1.6, duration=1.0))
     return node("ObtainNewArmy", [full(), {"type": "ObtainNewArmyController", "getBtn": "ObtainNewArmy/Card/Face/GetBtn",
                                           "armyIcon": "ObtainNewArmy/Card/Face/IconFrame/ArmyIcon", "armyName": "ObtainNewArmy/Card/Face/ArmyName",
-                                          "starPoint": "ObtainNewArmy/Card/Face/Stars/StarPoint", "card": "ObtainNewArmy/Card"}],
-                [node("Dim", [full(), image("00000099", True)]), body])
+                                          "starPoint": "ObtainNewArmy/Card/Face/Stars/StarPoint", "card": "ObtainNewArmy/Card",
+                                          "fxPoint": "ObtainNewArmy/FxPoint"},
+                                 {"type": "Animation", "clips": ["UiAnim/Panels:GetCardPanelAni"]}],
+                [node("Dim", [full(), image("00000099", True)]),
+                 node("FxPoint", [rt((0.5, 0.5), (0.5, 0.5), (0, 60), (10, 10))]), body])
 
 
 def unlock_card_panel():
     return node("UnlockCard", [full(), {"type": "UnlockCardContrl", "btnGet": "UnlockCard/Bg/Box/Face/BtnGet", "bgGo": "UnlockCard/Bg",
-                                       "cardIcon": "UnlockCard/CardIcon"}], [
+                                       "cardIcon": "UnlockCard/Card/CardIcon", "card": "UnlockCard/Card"}], [
         node("Bg", [full()], [node("Dim", [full(), image("00000099", True)]),
                               panel_box("Box", rt((0.5, 0.5), (0.5, 0.5), (0, -40), (460, 300)), CREAM, [
                                   label("Title", "New unit unlocked!", 36, rt((0, 1), (1, 1), (0, -44), (0, 60), (0.5, 1)), GOLD, 4, WOOD_DARK),
                                   button("BtnGet", rt((0.5, 0), (0.5, 0), (0, 70), (220, 90)), GREEN, "Collect", 38)])]),
-        node("CardIcon", [rt((0.5, 0.5), (0.5, 0.5), (0, 220), (200, 240)), image(BLUE, False, preserveAspect=True),
-                          flash(2.0, power=0.6, scale=1.4, duration=0.8)]),
+        # The unit's card: a framed picture that shines, and flies to the buy button when collected.
+        node("Card", [rt((0.5, 0.5), (0.5, 0.5), (0, 250), (230, 280)), spr("card", True, border=0.45),
+                      flash(2.0, power=0.5, scale=1.4, duration=0.8)], [
+            node("CardIcon", [rt((0, 0), (1, 1), (0, 0), (-30, -30)), image("FFFFFF", False, preserveAspect=True)])]),
     ])
 
 
@@ -314,6 +320,7 @@ def battle_screen():
             "backBtn": "TopBar/BackBtn", "campInfo": "Bottom/CampBtn/CampInfo", "red": "Bottom/BuyBtn/Red", "buyCost": "Bottom/BuyBtn/BuyCost",
             "tempGoldText": "TopBar/KillGoldGroup/TempGoldText", "curLevelText": "TopBar/LevelGroup/CurLevelText",
             "knightNum": "BattleState/Blue/KnightNum", "enemyNum": "BattleState/Red/EnemyNum", "battleState": "BattleState",
+            "battleStateAnim": "BattleState",
             "battleCoin": "BattleState/BattleCoin", "curGoldText": "TopBar/GoldGroup/CurGoldText"}
     children = [recycle_hint(), top_bar(), banner(), bottom_bar(), fix_paths(camp_panel()),
                 star_info(), card_panel(), unlock_card_panel(), unlock_grid_panel(),
@@ -349,14 +356,16 @@ def tips_canvas():
 
 
 def guide_canvas():
-    hand = node("Hand", [rt((0.5, 0.5), (0.5, 0.5), (0, 0), (90, 90), (0.3, 0.9))], [
-        node("Shadow", [rt((0, 0), (1, 1), (6, -6), (0, 0)), text("\u261D", 84, "00000066")]),
-        node("HandImage", [full(), image("00000000", False)], [label("Glyph", "\u261D", 84, full(), "FFFFFF", 4, "3E2614")])])
+    # The fingertip is the hand's pivot: it points at the cell.
+    hand = node("Hand", [rt((0.5, 0.5), (0.5, 0.5), (0, 0), (96, 112), (0.42, 0.97))], [
+        node("Shadow", [rt((0, 0), (1, 1), (8, -8), (0, 0)), spr("hand", color="00000055")]),
+        node("HandImage", [full(), spr("hand")])])
     circle = node("Circle", [rt((0.5, 0.5), (0.5, 0.5), (0, 0), (170, 170))], [
         node("Ring", [full(), spr("circle", color="FFFFFF80")])])
     return {"name": "GuideCanvas", "layer": "UI",
             "components": [{"type": "Canvas", "sortingOrder": 40}, {"type": "RectTransform"},
-                           {"type": "GuideController", "bg": "Bg", "hand": "Hand", "circle": "Circle"}],
+                           {"type": "GuideController", "bg": "Bg", "hand": "Hand", "circle": "Circle"},
+                           {"type": "Animation", "clips": ["UiAnim/Panels:GuideCanvasHandAni"]}],
             "children": [node("Bg", [full(), image("00000000", False)]), circle, hand]}
 
 

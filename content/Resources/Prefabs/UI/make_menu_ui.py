@@ -213,7 +213,8 @@ def box_panel():
     opened = node("UIOpen", [fill()], [
         node("Ribbon", [rt(pos=(0, 140), size=(480, 90)), image("ribbon", ray=False)], [
             node("Text", [fill(), text("Pick one!", 40), outline("5A2E00", 2)])]),
-        node("Effects", [fill()]),
+        # The chosen card's light, behind the cards and sized to one of them.
+        dict(node("Effects", [fill()]), scale=[0.4, 0.4, 1]),
         node("Cards", [rt(pos=(0, 270), size=(10, 10))]),
         node("Ends", [fill()], [node("End%d" % i, [rt(pos=(x, -60), size=(10, 10))]) for i, x in enumerate((-216, 0, 216))]),
         node("BtnReceive", [rt(pos=(0, -310), size=(340, 110)), image("btn_green", "9A9A9A"),
