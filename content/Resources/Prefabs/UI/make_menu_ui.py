@@ -28,6 +28,8 @@ WOOD = "6B4226"
 GOLD = "FFC83D"
 
 
+BANNER = 100  # height of the banner advertisement at the screen's foot, canvas units
+
 def rt(amin=(0.5, 0.5), amax=None, pos=(0, 0), size=(100, 100), pivot=(0.5, 0.5)):
     return {"type": "RectTransform", "anchorMin": list(amin), "anchorMax": list(amax or amin),
             "anchoredPosition": list(pos), "sizeDelta": list(size), "pivot": list(pivot)}
@@ -86,7 +88,8 @@ def level_item():
     def marker(name, sprite, colors, size):
         return node(name, [rt(size=size)], [node(n, [fill(), image(sprite, c, ray=False)]) for n, c in colors])
     plain = marker("Lvbg", "circle", [("Blue", "3D7BD9"), ("Red", "E4473B"), ("Gray", "9A9A9A")], (96, 96))
-    castle = marker("Castle", "card", [("Blue", "3D7BD9"), ("Red", "E4473B"), ("Gray", "9A9A9A")], (104, 112))
+    # A white card tinted by the state, as the plain markers' white disc is.
+    castle = marker("Castle", "card_frame", [("Blue", "3D7BD9"), ("Red", "E4473B"), ("Gray", "9A9A9A")], (104, 112))
     castle["children"].append(node("Tower", [rt((0.5, 1), (0.5, 1), (0, 4), (56, 40), (0.5, 0)), image("icon_tent", "FFFFFF", ray=False)]))
     tips = node("Tips", [rt(pos=(0, 96), size=(84, 84))], [
         node("Bubble", [fill(), image("panel", CREAM, ray=False)]),
@@ -104,7 +107,7 @@ def level_item():
 
 
 def home_panel():
-    stage_map = node("StageMap", [rt((0.5, 0), (0.5, 0), (0, 400), (680, 260)), image("panel", CREAM, sliced=True)], [
+    stage_map = node("StageMap", [rt((0.5, 0), (0.5, 0), (0, 500), (680, 260)), image("panel", CREAM, sliced=True)], [
         node("Title", [rt((0.5, 1), (0.5, 1), (0, 6), (420, 70), (0.5, 0.5)), image("ribbon", ray=False)], [
             node("Text", [fill(), text("Stage Map", 36), outline("5A2E00", 2)])]),
         node("Road", [rt((0.5, 0.5), (0.5, 0.5), (0, -20), (560, 14)), image(None, "C9A46A", ray=False)]),
@@ -119,7 +122,7 @@ def home_panel():
         node("Warehouse", [rt(pos=(0, 120), size=(300, 260)), {"type": "TouchArea"}, {"type": "Button"}]),
         gold_slider,
         stage_map,
-        button("BtnFight", rt((0.5, 0), (0.5, 0), (0, 200), (420, 120)), "btn_green", "Fight", 56, icon="icon_swords",
+        button("BtnFight", rt((0.5, 0), (0.5, 0), (0, 300), (420, 120)), "btn_green", "Fight", 56, icon="icon_swords",
                extra=[]),
         node("BtnSetting", [rt((1, 1), (1, 1), (-60, -150), (84, 84)), image("icon_gear"), {"type": "Button", "pressedColor": "C8C8C8"}]),
         node("BoxEndPos", [rt((0, 1), (0, 1), (80, -150), (10, 10))]),
@@ -331,7 +334,7 @@ def card_panel():
         card_grid("Owned", OWNED_TOP, 0),
         holder,
     ])
-    board = node("Board", [rt((0, 0), (1, 1), (0, 10), (-40, -290)), image("panel", CREAM, sliced=True)], [
+    board = node("Board", [rt((0, 0), (1, 1), (0, 60), (-40, -390)), image("panel", CREAM, sliced=True)], [
         node("Title", [rt((0.5, 1), (0.5, 1), (0, 6), (420, 80)), image("ribbon", ray=False)], [
             node("Text", [fill(), text("Troops", 40), outline("5A2E00", 2)])]),
         node("Count", [rt((1, 1), (1, 1), (-76, -62), (120, 48)), image("pill", ray=False, sliced=True)], [
@@ -425,7 +428,8 @@ def tab(name, kind, icon, label, x):
 
 
 def menu_canvas():
-    tabs = node("TabBar", [rt((0, 0), (1, 0), (0, 0), (0, 130), (0.5, 0)), image("panel_dark", "FFFFFF", sliced=True)], [
+    # Above the banner advertisement's strip at the screen's foot.
+    tabs = node("TabBar", [rt((0, 0), (1, 0), (0, BANNER), (0, 130), (0.5, 0)), image("panel_dark", "FFFFFF", sliced=True)], [
         tab("Troops", 0, "icon_tent", "Troops", 1 / 6),
         tab("Home", 1, "icon_swords", "Home", 3 / 6),
         tab("Task", 2, "check", "Tasks", 5 / 6),
