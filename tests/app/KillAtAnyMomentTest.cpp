@@ -228,8 +228,9 @@ protected:
             before = after;
         }
         EXPECT_GT(progressed, kills / 10) << "the kills left the game time to win stages";
-        // A last start that is not cut short pays whatever the killed ones left owed.
-        const GameLife last = RunGame({"--data-dir", dir.string(), "--seed", std::to_string(seed), "--battles", "1"}, 0, root / "last.log");
+        // A last start that is not cut short pays whatever the killed ones left owed (four seconds:
+        // the splash and the town, too short to win another stage).
+        const GameLife last = RunGame({"--data-dir", dir.string(), "--seed", std::to_string(seed), "--frames", "240"}, 0, root / "last.log");
         ASSERT_EQ(last.code, 0) << last.output;
         const PlayerConfig end = Saved(dir);
         EXPECT_TRUE(Consistent(end, battleGold));

@@ -135,7 +135,7 @@ TEST_F(TownEconomyTest, ATapOnTheWarehouseBuildingInTheTownOpensThePanel) {
         Step(3);
     };
     auto panel = [] { return GameObject::Find("ReceiveRewardPanel"); };
-    const engine::Vector3 grass = warehouse + engine::Vector3(-3.5f, 0, -5.5f);
+    const engine::Vector3 grass = warehouse + engine::Vector3(-3.5f, 0, -3.5f);  // above the stage map
     const engine::Vector3 g = engine::Camera::main()->WorldToScreenPoint(grass);
     ASSERT_FALSE(engine::EventSystem::IsScreenPointOverUI({g.x, g.y}));
     tapAt(grass);
