@@ -221,8 +221,8 @@ void ItemArmyInfo::ShowModel() {
     const float h = std::max(playerArmy->HpBarHeight, 1.0f);
     const float dist = h * 0.5f / std::tan(15.0f * 3.14159265f / 180.0f) * 1.6f;
     if (engine::Camera* cam = mCamera.Get()) {
-        cam->transform().setLocalPosition({0, h * 0.75f, -dist});
-        cam->transform().LookAt(mStage.Get()->transform().position() + engine::Vector3(0, h * 0.5f, 0));
+        cam->transform().setLocalPosition({0, h * 0.8f, -dist});
+        cam->transform().LookAt(mStage.Get()->transform().position() + engine::Vector3(0, h * 0.62f, 0));
     }
     FollowModelView();
 }

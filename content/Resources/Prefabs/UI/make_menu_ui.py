@@ -280,7 +280,7 @@ def level_stars(prefix, size, emblem):
     five = node("Star5", [rt(size=(5 * size + 16, size)), {"type": "HorizontalLayoutGroup", "spacing": 4, "childAlignment": 4}],
                 [node("Star%d" % i, [rt(size=(size, size)), image("star", ray=False)]) for i in range(5)])
     emblems = []
-    for lv, tint in ((6, "BFE6FF"), (7, "FFB0E0"), (8, "FF7A6A")):
+    for lv, tint in ((6, "FFFFFF"), (7, "FFB0E0"), (8, "FF7A6A")):
         emblems.append(node("Star%d" % lv, [rt(size=(emblem, emblem)), image("star", tint, ray=False)], [
             node("Lv", [rt(pos=(0, -2), size=(emblem, emblem)), text(str(lv), int(emblem * 0.42), font=NUM), outline("5A2E00", 2)])],
             active=False))
@@ -300,7 +300,7 @@ def card_item():
                 node("Row", [rt((0.5, 1), (0.5, 1), (0, 0), (CARD_W, CARD_H + ROW_GAP), (0.5, 1))]),
                 node("Frame", [fill(), image("card_frame", "FFF6E0", ray=False, sliced=True)]),
                 node("Glow", [rt(pos=(0, 40), size=(170, 150)), image("glow", "FFFFFF80", ray=False)]),
-                node("Icon", [rt(pos=(0, 36), size=(160, 160)), dict(image(None, "FFFFFF", ray=False), preserveAspect=True)]),
+                node("Icon", [rt(pos=(0, 34), size=(184, 184)), dict(image(None, "FFFFFF", ray=False), preserveAspect=True)]),
                 node("Stars", [rt(pos=(0, -62), size=(180, 54))], stars),
                 node("NamePlate", [rt((0.5, 0), (0.5, 0), (0, 30), (180, 46)), image("name_plate", ray=False, sliced=True)], [
                     node("Name", [fill(), text("", 26), outline("3E2614", 2)])]),
@@ -386,7 +386,7 @@ def army_info():
         node("Title", [rt((0.5, 1), (0.5, 1), (0, 6), (460, 86)), image("ribbon", ray=False)], [
             node("Text", [fill(), text("", 42), outline("5A2E00", 2)])]),
         portrait,
-        node("IconName", [rt((0, 1), (0, 1), (40, -236), (112, 34), (0, 1)), text("", 22, WOOD)]),
+        node("IconName", [rt((0, 1), (0, 1), (26, -236), (140, 34), (0, 1)), dict(text("", 22, WOOD), wrap=False)]),
         node("Stars", [rt((0.5, 1), (0.5, 1), (0, -82), (300, 70), (0.5, 1))], stars),
         node("Stage", [rt((0.5, 1), (0.5, 1), (0, -150), (600, 440), (0.5, 1))], [
             node("Floor", [rt((0.5, 0), (0.5, 0), (0, 40), (380, 90)), image("circle", "C9A46A", ray=False)]),
@@ -413,7 +413,7 @@ def army_info():
             "btnPreLevel": B + "BtnPre", "btnNextLevel": B + "BtnNext", "btnClose": B + "BtnClose",
             "goPreBtnImg": B + "BtnPre/Off", "goNextBtnImg": B + "BtnNext/Off", "modelView": B + "Stage/View"}
     comp.update(star_fields)
-    return popup_canvas("ArmyInfo", [comp], [board], order=22)
+    return popup_canvas("ArmyInfo", [comp, {"type": "UIPopupAnimation", "pointTrans": "Board"}], [board], order=22)
 
 
 def tab(name, kind, icon, label, x):
