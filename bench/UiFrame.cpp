@@ -2,11 +2,14 @@
 // (names with outlines, levels, a gold counter that changes every frame), in cards of a panel.
 // Measured: main-thread CPU of laying out and building the draw list, and the whole frame drawn
 // offscreen; counters give draw calls and quads. The anchor is the same number of plain
-// rectangles built in the same run, so the figures read as ratios on any machine.
+// rectangles built in the same run, so the figures read as ratios on any machine. Arg 2 is the
+// collection with a light sweep crossing every card's frame all the time (each its own material,
+// as ImageFlashEffect gives them): the cost of the sweep against Arg 1.
 #include "platform/ComponentRegistry.h"
 #include "platform/Engine.h"
 #include "platform/GameObject.h"
 #include "platform/SceneManager.h"
+#include "platform/render/Material.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/Screen.h"
 #include "platform/render/Texture.h"
@@ -40,7 +43,7 @@ std::shared_ptr<SpriteAtlas> gAtlas;
 Text* gCounter = nullptr;
 
 // 200 elements: a panel, a title, and 22 cards of 9 (frame, portrait, badge, 3 stars, name, level, count).
-void BuildCollection(bool plain) {
+void BuildCollection(bool plain, bool sweep = false) {
     Engine::ResetForTests();
     SceneManager::CreateScene("Bench");
     if (!gAtlas) {
@@ -80,6 +83,14 @@ void BuildCollection(bool plain) {
         const float x = 20.0f + static_cast<float>(c % 3) * 225.0f, y = -70.0f - static_cast<float>(c / 3) * 160.0f;
         RectTransform* card = Element(&panel->transform(), {x, y}, {215, 150});
         image(card, "panel");
+        if (sweep) {
+            auto m = std::make_shared<Material>(ShaderKind::UiFlash);
+            m->SetColor("_LightColor", Color(1, 1, 1, 1));
+            m->SetFloat("_LightPower", 1);
+            m->SetFloat("_LightDuration", 1);
+            m->SetFloat("_LightInterval", 1);  // always crossing: the dearest case
+            card->gameObject()->GetComponent<Image>()->material = m;
+        }
         image(Element(&card->transform(), {10, -10}, {90, 90}), "head");
         image(Element(&card->transform(), {80, -10}, {30, 30}), "badge");
         for (int s = 0; s < 3 && elements < 200; ++s) image(Element(&card->transform(), {110.0f + static_cast<float>(s) * 32.0f, -20}, {30, 30}), "star");
@@ -95,11 +106,12 @@ void Tick(int64_t frame) {
     if (gCounter) gCounter->text = std::to_string(12345 + frame);
 }
 
-// Main-thread work of one frame: layout and geometry. Arg 1: the collection; 0: plain rectangles (anchor).
+// Main-thread work of one frame: layout and geometry. Arg 1: the collection; 0: plain rectangles
+// (anchor); 2: the collection with its cards' frames sweeping.
 void BM_UiFrameCpu(benchmark::State& state) {
     RegisterEngineComponents();
     Screen::SetSize(540, 960);
-    BuildCollection(state.range(0) == 0);
+    BuildCollection(state.range(0) == 0, state.range(0) == 2);
     UiDrawList list;
     ui::BuildDrawList(list);  // first frame rasterises the labels
     int64_t frame = 0;
@@ -112,7 +124,7 @@ void BM_UiFrameCpu(benchmark::State& state) {
     state.counters["batches"] = static_cast<double>(list.batches.size());
     state.counters["quads"] = static_cast<double>(list.quadCount());
 }
-BENCHMARK(BM_UiFrameCpu)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_UiFrameCpu)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 // The whole frame drawn offscreen (software rasteriser in CI): draw calls as a counter.
 void BM_UiFrameDrawn(benchmark::State& state) {
@@ -122,7 +134,7 @@ void BM_UiFrameDrawn(benchmark::State& state) {
         return;
     }
     Screen::SetSize(540, 960);
-    BuildCollection(state.range(0) == 0);
+    BuildCollection(state.range(0) == 0, state.range(0) == 2);
     Renderer::RenderFrame();
     Renderer::Finish();
     int64_t frame = 0;
@@ -135,6 +147,6 @@ void BM_UiFrameDrawn(benchmark::State& state) {
     state.counters["draw_calls"] = s.drawCalls;
     state.counters["ui_quads"] = s.uiQuads;
 }
-BENCHMARK(BM_UiFrameDrawn)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true)->UseRealTime();
+BENCHMARK(BM_UiFrameDrawn)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true)->UseRealTime();
 
 }  // namespace
