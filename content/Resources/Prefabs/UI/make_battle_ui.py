@@ -283,19 +283,22 @@ def unlock_grid_panel():
 
 
 def star_info():
+    def sign(name, sprite, caption, stroke, width=170, children=None):
+        kids = [node("Bg", [full(), spr(sprite, True, border=0.5)])]
+        if caption:
+            kids.append(label("Text", caption, 30, rt((0, 0), (1, 1), (0, 3), (0, 0)), "FFFFFF", 4, stroke))
+        return node(name, [rt((0.5, 0), (0.5, 0), (0, 150), (width, 60))], kids + (children or []))
     inner = node("InfoBg", [rt((0.5, 0.5), (0.5, 0.5), (0, 0), (200, 130))], [
         node("Stars", [rt((0.5, 1), (0.5, 1), (0, -10), (200, 40), (0.5, 1)), {"type": "HorizontalLayoutGroup", "childAlignment": 4}],
              [node(f"Star{i + 1}", [rt(size=(34, 34)), spr("star")]) for i in range(5)]),
         badge("Star6", "6\u2605", rt((0.5, 1), (0.5, 1), (0, -30), (80, 36)), 26),
         badge("Star7", "7\u2605", rt((0.5, 1), (0.5, 1), (0, -30), (80, 36)), 26),
         badge("Star8", "8\u2605", rt((0.5, 1), (0.5, 1), (0, -30), (80, 36)), 26),
-        node("MergeSign", [rt((0.5, 0), (0.5, 0), (0, 150), (150, 54))], [node("Bg", [full(), image(GREEN_DARK, False)]),
-                                                                         label("Text", "MERGE", 30, full(), "FFFFFF", 4, "103010")]),
-        node("ExchangeSign", [rt((0.5, 0), (0.5, 0), (0, 150), (150, 54))], [node("Bg", [full(), image(BLUE, False)]),
-                                                                            label("Text", "SWAP", 30, full(), "FFFFFF", 4, "102040")]),
-        node("RecycleGold", [rt((0.5, 0), (0.5, 0), (0, 150), (170, 54))], [node("Bg", [full(), image(WOOD, False)]),
-                                                                           coin("Coin", rt((0, 0.5), (0, 0.5), (26, 0), (40, 40))),
-                                                                           label("GoldNumber", "", 30, rt((0, 0), (1, 1), (20, 0), (-40, 0)), GOLD, 4, WOOD_DARK)]),
+        sign("MergeSign", "btn_green", "MERGE", "1E5A12"),
+        sign("ExchangeSign", "btn_blue", "SWAP", "12306A"),
+        sign("RecycleGold", "btn_orange", None, "7A4A00", 180, [
+            coin("Coin", rt((0, 0.5), (0, 0.5), (34, 2), (42, 42))),
+            label("GoldNumber", "", 32, rt((0, 0), (1, 1), (22, 3), (-50, 0)), "FFFFFF", 4, "7A4A00")]),
     ])
     return node("KnightStarInfo", [full(), {"type": "KnightStarInfoController", "infoBg": "KnightStarInfo/InfoBg",
                                            "stars": [f"KnightStarInfo/InfoBg/Stars/Star{i}" for i in range(1, 6)],
