@@ -15,7 +15,7 @@
 
 /// Lives across scene changes on an object of its own. Each frame it looks at the screen, feeds
 /// its tree and lets the tree tick: every purchase, merge and fight is a tap or drag on the touch
-/// input. Watching, it writes one line per battle and a summary on stdout and ends the run when it
+/// input. It writes one line per battle and a summary on stdout and ends the run when it
 /// has won `target` more stages (exit code 0) or lost the same stage `giveUp` times in a row (1).
 class AutoPlayer : public engine::Behaviour {
     ENGINE_COMPONENT(AutoPlayer)

@@ -5,6 +5,8 @@
 #include "app/AutoPlayerHand.h"
 #include "foundation/bt/BTTree.h"
 
+#include <functional>
+
 /// Root: wait for the finger; settle a waiting panel; in town collect, open the box, maybe wait for
 /// gold, then fight; on the battle screen work the camp, merge, buy, open the camp, order the front
 /// rows, then press Battle. Each frame Feed stores one look at the screen on the blackboard (the

@@ -7,6 +7,7 @@
 #include "tests/support/GameProcess.h"
 
 #include <filesystem>
+#include <future>
 #include <regex>
 #include <sstream>
 
@@ -143,10 +144,16 @@ TEST_F(AutoPlayerTest, NextGestureInSmallSituations) {
 TEST_F(AutoPlayerTest, SameSeedPlaysTheSameThreeStagesLineForLine) {
     namespace fs = std::filesystem;
     const fs::path root = fs::temp_directory_path() / ("fm-autoplay-" + std::to_string(::getpid()));
+    fs::remove_all(root);
+    // Both runs at once, each on a new save of its own.
+    std::vector<std::future<fmtest::GameRun>> games;
+    for (int run = 0; run < 2; ++run)
+        games.push_back(std::async(std::launch::async, [dir = root / std::to_string(run)] {
+            return fmtest::RunGame("--autoplay 3 --seed 1 --log-level error --data-dir " + dir.string());
+        }));
     std::vector<std::string> runs;
-    for (int run = 0; run < 2; ++run) {
-        fs::remove_all(root);
-        const fmtest::GameRun r = fmtest::RunGame("--autoplay 3 --seed 1 --log-level error --data-dir " + root.string());
+    for (auto& game : games) {
+        const fmtest::GameRun r = game.get();
         ASSERT_EQ(r.code, 0) << r.output;
         std::string lines;
         std::istringstream in(r.output);
