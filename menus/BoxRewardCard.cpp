@@ -52,6 +52,7 @@ void BoxRewardCard::ShowHighlights(bool on) {
 void BoxRewardCard::OnSelect(bool selected) {
     const float s = selected ? 1.1f : 0.9f;
     transform().setLocalScale({s, s, s});
+    if (engine::GameObject* glow = mGlow.Get()) glow->SetActive(selected);
     if (mEffect) {
         mEffect->SetActive(selected);
         if (selected) mEffect->transform().setPosition(transform().position());
@@ -63,4 +64,5 @@ void BoxRewardCard::OnGuide() { ShowHighlights(true); }
 
 void BoxRewardCard::HideEffect() {
     if (mEffect) mEffect->SetActive(false);
+    if (engine::GameObject* glow = mGlow.Get()) glow->SetActive(false);
 }

@@ -20,6 +20,7 @@ public:
     engine::Ref<engine::Text> armyName;
     engine::Ref<engine::GameObject> mStars;  // holder of the star objects, each with its highlight as first child
     engine::Ref<engine::Button> mBtn;
+    engine::Ref<engine::GameObject> mGlow;  // shown behind the chosen card
     const KnightArmyDefine* knightArmy = nullptr;
     int64_t armyId = 0;
     engine::GameObject* mEffect = nullptr;
@@ -28,7 +29,8 @@ public:
         f.Add("mCardIcon", &BoxRewardCard::mCardIcon, "the unit's portrait")
             .Add("armyName", &BoxRewardCard::armyName, "the unit's name")
             .Add("mStars", &BoxRewardCard::mStars, "holder of the stars")
-            .Add("mBtn", &BoxRewardCard::mBtn, "selects the card");
+            .Add("mBtn", &BoxRewardCard::mBtn, "selects the card")
+            .Add("mGlow", &BoxRewardCard::mGlow, "the glow of the chosen card");
     }
 
     void OnInit(int64_t id, const engine::GameObject* effect, engine::Transform* holder);

@@ -328,6 +328,7 @@ TEST_F(TownEconomyTest, TheOpenedBoxSendsItsThreeCardsToTheirPlaces) {
     }
     EXPECT_TRUE(panel->btnReceive.Get()->gameObject()->activeSelf());
     engine::EventBus::Broadcast(tolvane::MsgType::REFRESH_REWARD_CARD, panel->rewardCards[2]);
+    for (size_t i = 0; i < 3; ++i) EXPECT_EQ(panel->rewardCards[i]->mGlow.Get()->activeSelf(), i == 2) << "only the chosen card glows";
     panel->OnGetReward();
     EXPECT_EQ(Reloaded().boxCount, 0);
     EXPECT_FALSE(panel->rewardCards[0]->gameObject()->activeSelf()) << "the others go";

@@ -188,12 +188,16 @@ def box_card():
                            {"type": "HorizontalLayoutGroup", "spacing": 2, "childAlignment": 4}],
                  [node("Star%d" % i, [rt(size=(36, 36)), image("star_empty", ray=False)], [
                      node("On", [fill(), image("star", ray=False)], active=False)]) for i in range(5)])
+    # The chosen card glows from behind its face.
     return {"name": "BoxRewardCard",
-            "components": [rt(size=(200, 280)), image("card"), {"type": "Button", "pressedColor": "E0E0E0"},
-                           {"type": "BoxRewardCard", "mCardIcon": "Icon", "armyName": "Name", "mStars": "Stars", "mBtn": "/"}],
-            "children": [node("Icon", [rt(pos=(0, 40), size=(150, 150)), image(None, "FFFFFF", ray=False)]),
-                         stars,
-                         node("Name", [rt((0.5, 0), (0.5, 0), (0, 22), (190, 40)), text("", 26), outline("1E2633", 2)])]}
+            "components": [rt(size=(200, 280)), {"type": "TouchArea"}, {"type": "Button"},
+                           {"type": "BoxRewardCard", "mCardIcon": "Face/Icon", "armyName": "Face/Name", "mStars": "Face/Stars",
+                            "mBtn": "/", "mGlow": "Glow"}],
+            "children": [node("Glow", [rt(size=(420, 500)), image("glow", "FFD34DFF", ray=False)], active=False),
+                         node("Face", [fill(), image("card", ray=False)], [
+                             node("Icon", [rt(pos=(0, 40), size=(150, 150)), image(None, "FFFFFF", ray=False)]),
+                             stars,
+                             node("Name", [rt((0.5, 0), (0.5, 0), (0, 22), (190, 40)), text("", 26), outline("1E2633", 2)])])]}
 
 
 def box_panel():
