@@ -1,9 +1,11 @@
 // fortmerge: the game's executable. Parses the command line, sets up the engine and runs the loop.
 #include "app/AutoPlayer.h"
+#include "app/BalanceReport.h"
 #include "app/GameComponents.h"
 #include "app/PracticeBattle.h"
 #include "app/StageFlow.h"
 #include "battle/AutoBattle.h"
+#include "data/DataManager.h"
 #include "data/SaveManager.h"
 #include "platform/DataDirLock.h"
 #include "platform/Engine.h"
@@ -24,6 +26,7 @@
 
 #include <charconv>
 #include <cstdlib>
+#include <filesystem>
 #include <iostream>
 #include <limits>
 #include <vector>
@@ -51,7 +54,25 @@ struct Options {
     int autoplay = 0;
     int giveUp = 5;
     int64_t battles = 0;
+    std::string balanceDir;
+    int balanceSeeds = 8;
 };
+
+// --balance-report DIR: this program, run once per seed as autoplay children.
+int RunBalanceReport(const Options& o) {
+    DataManager::Instance().InitData();
+    if (!DataManager::Instance().IsLoaded()) {
+        engine::Log::Error("balance report: the table file could not be read");
+        return 1;
+    }
+    std::error_code ec;
+    const std::string self = std::filesystem::read_symlink("/proc/self/exe", ec).string();
+    BalanceReport::Options b;
+    b.dir = o.balanceDir;
+    b.seeds = o.balanceSeeds;
+    b.child = {ec ? std::string("fortmerge") : self};
+    return BalanceReport::Run(b, BalanceReport::StagesOf(DataManager::Instance().csvData));
+}
 
 // --stage N [--army ...]: a practice battle. False (logged) when the army text is malformed.
 bool SetUpPractice(const Options& o) {
@@ -146,6 +167,9 @@ int main(int argc, char** argv) {
                          ->excludes(sceneOpt);
     app.add_option("--army", o.army, "With --stage: the army instead of the saved one, cells as UNIT[xCOUNT],... filling the grid from the front (e.g. 48x25)")
         ->needs(stageOpt);
+    auto* balanceOpt = app.add_option("--balance-report", o.balanceDir, "Autoplay the whole game once per seed, as many at once as there are cores, "
+                                                                        "and write stages.csv, balance.svg and index.html into this folder");
+    app.add_option("--seeds", o.balanceSeeds, "With --balance-report: the number of seeds (default 8)")->check(CLI::Range(1, 1000))->needs(balanceOpt);
     app.add_option("--speed", o.speed, "In the window: run the game this many times faster (1-4), to watch the autoplay")->check(CLI::Range(1, 4));
     auto* battlesOpt = app.add_option("--battles", o.battles, "Headless: play this many battles in a row from the save, each paid out with the end panel's Next "
                                            "and followed by the town's fight button, then stop (no frame limit unless --frames)")
@@ -180,11 +204,12 @@ int main(int argc, char** argv) {
 
     engine::Paths::Init(o.dataDir);
     engine::Log::Init(engine::Paths::StateDir(), ParseLevel(o.logLevel));
-    if (!LockDataDir()) return 1;
     if (std::string missing; !engine::Paths::LocateGameFiles(missing)) {
         engine::Log::Error("{}", missing);
         return 1;
     }
+    if (!o.balanceDir.empty()) return RunBalanceReport(o);  // the children keep data folders of their own
+    if (!LockDataDir()) return 1;
     engine::Log::Debug("game files: {} and {}", engine::Paths::ContentDir(), engine::Paths::GeneratedDir());
     // Settings: documented defaults, then the settings file, then the command line.
     engine::Settings::Reload();

@@ -1,13 +1,14 @@
 #!/bin/bash
 # Golden outcomes: every designed stage played once headless with a fixed army and seed; its result,
 # length in frames and survivors are kept in tests/golden/stage_NNN.txt.
-#   tools/golden.sh check FORTMERGE GOLDEN_DIR FIRST LAST   compare, print a diff, exit 1 on a change
-#   tools/golden.sh write FORTMERGE GOLDEN_DIR FIRST LAST   rewrite the files (after a deliberate rule change)
+#   tools/golden.sh check FORTMERGE GOLDEN_DIR [FIRST [LAST [STEP]]]   compare, print a diff, exit 1 on a change
+#   tools/golden.sh write FORTMERGE GOLDEN_DIR [FIRST [LAST [STEP]]]   rewrite the files (after a deliberate rule change)
+# STEP > 1 takes every STEP-th stage from FIRST (the sanitizer build, where each battle is slow).
 # A file's "army" and "seed" lines are kept as they are; everything below them is the battle's outcome.
 set -u
-mode=${1:-}; bin=${2:-}; dir=${3:-}; first=${4:-1}; last=${5:-80}
+mode=${1:-}; bin=${2:-}; dir=${3:-}; first=${4:-1}; last=${5:-80}; step=${6:-1}
 if [[ ( $mode != check && $mode != write ) || -z $bin || -z $dir ]]; then
-    echo "usage: $0 check|write FORTMERGE GOLDEN_DIR [FIRST [LAST]]" >&2
+    echo "usage: $0 check|write FORTMERGE GOLDEN_DIR [FIRST [LAST [STEP]]]" >&2
     exit 2
 fi
 if [[ ! -x $bin ]]; then
@@ -18,7 +19,7 @@ work=$(mktemp -d "${TMPDIR:-/tmp}/fm-golden.XXXXXX") || exit 2
 trap 'rm -rf "$work"' EXIT
 
 status=0
-for ((stage = first; stage <= last; ++stage)); do
+for ((stage = first; stage <= last; stage += step)); do
     file=$(printf '%s/stage_%03d.txt' "$dir" "$stage")
     if [[ ! -f $file ]]; then
         echo "golden: $file is missing (it names the stage's army and seed)" >&2
