@@ -2,6 +2,7 @@
 #include "app/BalanceReport.h"
 
 #include "data/TableData.h"
+#include "platform/HtmlEscape.h"
 
 #include <fmt/format.h>
 
@@ -57,20 +58,6 @@ bool Number(const std::map<std::string_view, std::string_view>& f, std::string_v
     return ec == std::errc() && end == it->second.data() + it->second.size();
 }
 
-std::string Escape(std::string_view s) {
-    std::string out;
-    for (char c : s) {
-        switch (c) {
-            case '&': out += "&amp;"; break;
-            case '<': out += "&lt;"; break;
-            case '>': out += "&gt;"; break;
-            case '"': out += "&quot;"; break;
-            default: out += c;
-        }
-    }
-    return out;
-}
-
 bool WriteFile(const fs::path& path, const std::string& text) {
     std::ofstream f(path, std::ios::binary | std::ios::trunc);
     f << text;
@@ -92,7 +79,7 @@ public:
         mMax = std::max(yMax, mMin * 10);
         mSvg += fmt::format(R"(<text x="{}" y="{}" class="title">{}</text>)"
                             "\n",
-                            kLeft, mTop - 8, Escape(title));
+                            kLeft, mTop - 8, engine::HtmlEscape(title));
         mSvg += fmt::format(R"(<rect x="{}" y="{}" width="{}" height="{}" class="frame"/>)"
                             "\n",
                             kLeft, mTop, kWidth - kLeft - kRight, mHeight);
@@ -126,13 +113,13 @@ public:
     void HLine(double v, std::string_view cls, std::string_view label) {
         mSvg += fmt::format(R"(<line class="{}" x1="{}" x2="{}" y1="{:.1f}" y2="{:.1f}"/><text class="note" x="{}" y="{:.1f}">{}</text>)"
                             "\n",
-                            cls, kLeft, kWidth - kRight, Y(v), Y(v), kWidth - kRight - 4, Y(v) - 4, Escape(label));
+                            cls, kLeft, kWidth - kRight, Y(v), Y(v), kWidth - kRight - 4, Y(v) - 4, engine::HtmlEscape(label));
     }
     void Legend(int slot, std::string_view cls, std::string_view label) {
         const double x = kLeft + 10 + slot * 190, y = mTop + 16;
         mSvg += fmt::format(R"(<line class="{}" x1="{}" x2="{}" y1="{}" y2="{}"/><text x="{}" y="{}" class="legend">{}</text>)"
                             "\n",
-                            cls, x, x + 24, y, y, x + 30, y + 4, Escape(label));
+                            cls, x, x + 24, y, y, x + 30, y + 4, engine::HtmlEscape(label));
     }
 
     static constexpr double kWidth = 960, kLeft = 70, kRight = 20;
@@ -413,7 +400,7 @@ dl{display:grid;grid-template-columns:max-content auto;gap:4px 16px}dt{font-weig
     for (const SeedRun& run : runs)
         if (!run.error.empty() || !run.reached)
             h += fmt::format("<p class=\"bad\">Seed {}: {}</p>\n", run.seed,
-                             Escape(run.error.empty() ? fmt::format("stuck after stage {}", run.lastStage) : run.error));
+                             engine::HtmlEscape(run.error.empty() ? fmt::format("stuck after stage {}", run.lastStage) : run.error));
     h += "<p>The picture is also <a href=\"balance.svg\">balance.svg</a>; the table is <a href=\"stages.csv\">stages.csv</a>.</p>\n";
     h += Svg(rows);
     h += "<h2>Stages</h2>\n<table>\n<tr><th>stage</th><th>boss</th><th>seeds won</th><th>battles to win (mean)</th><th>most</th><th>win rate</th>"

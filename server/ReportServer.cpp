@@ -1,6 +1,8 @@
 // The reporting server's paths and answers.
 #include "server/ReportServer.h"
 
+#include "platform/HtmlEscape.h"
+
 #include <httplib.h>
 
 #include <charconv>
@@ -11,6 +13,8 @@
 
 namespace {
 
+using engine::HtmlEscape;
+
 int64_t Now() { return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count(); }
 
 bool ParseInt(const std::string& s, int64_t& out) {
@@ -20,21 +24,6 @@ bool ParseInt(const std::string& s, int64_t& out) {
 }
 
 std::string Param(const httplib::Request& req, const char* key) { return req.has_param(key) ? req.get_param_value(key) : std::string(); }
-
-std::string HtmlEscape(const std::string& s) {
-    std::string out;
-    for (char c : s) {
-        switch (c) {
-            case '&': out += "&amp;"; break;
-            case '<': out += "&lt;"; break;
-            case '>': out += "&gt;"; break;
-            case '"': out += "&quot;"; break;
-            case '\'': out += "&#39;"; break;
-            default: out += c;
-        }
-    }
-    return out;
-}
 
 // Answers with headers and then closes the connection before the body: the client sees no answer.
 void DropAnswer(httplib::Response& res) {
