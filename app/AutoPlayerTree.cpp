@@ -124,7 +124,7 @@ void AutoPlayerTree::Init() {
     town->name = "town";
     town->interval = kGestureInterval;
     town->AddChild(std::make_shared<TapButton>(mHand, mSight, "UIRoot/Warehouse", Is(kCollect), [this] { lastCollect = engine::Time::timeAsDouble(); }));
-    town->AddChild(std::make_shared<TapButton>(mHand, mSight, "UIRoot/BoxBtn", Is(kBoxReady)));
+    town->AddChild(std::make_shared<TapButton>(mHand, mSight, "UIRoot/BoxBtn", Is(kBoxReady), [this] { ++boxTaps; }));
     town->AddChild(std::make_shared<Idle>(Is(kWaitForGold)));
     town->AddChild(std::make_shared<TapStored>(mHand, kTownFight, "fight", Has(kTownFight)));
     root->AddChild(town);
@@ -157,7 +157,8 @@ void AutoPlayerTree::Feed(const AutoPlayerSight& sight, bool waitForGold) {
     const bool town = s.place == P::Town;
     db.SetData(kInTown, town);
     db.SetData(kCollect, town && engine::Time::timeAsDouble() - lastCollect >= kCollectEvery && s.Button("UIRoot/Warehouse") != nullptr);
-    db.SetData(kBoxReady, town && s.boxReady && s.Button("UIRoot/BoxBtn") != nullptr);
+    if (s.place == P::Formation) boxTaps = 0;
+    db.SetData(kBoxReady, town && s.boxReady && boxTaps < kBoxTapsPerVisit && s.Button("UIRoot/BoxBtn") != nullptr);
     db.SetData(kWaitForGold, town && waitForGold);
     db.SetData(kTownFight, Stored(town ? s.Button("UIRoot/BtnFight") : nullptr));
 

@@ -45,6 +45,10 @@ public:
     /// The camp count when the player last closed the camp: it opens again only when that changed
     /// or a cell is free for a camp unit.
     int campCountWhenClosed = -1;
+    /// Taps on the town's box since the last battle: a box that cannot open (no room for its
+    /// card in the camp or the grid) stays lit, and the player fights instead of trying forever.
+    int boxTaps = 0;
+    static constexpr int kBoxTapsPerVisit = 3;
     /// Game time of the last visit to the warehouse.
     double lastCollect = -kCollectEvery;
 

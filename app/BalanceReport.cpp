@@ -399,8 +399,8 @@ dl{display:grid;grid-template-columns:max-content auto;gap:4px 16px}dt{font-weig
     h += "</dl>\n";
     for (const SeedRun& run : runs)
         if (!run.error.empty() || !run.reached)
-            h += fmt::format("<p class=\"bad\">Seed {}: {}</p>\n", run.seed,
-                             engine::HtmlEscape(run.error.empty() ? fmt::format("stuck after stage {}", run.lastStage) : run.error));
+            h += fmt::format("<p class=\"bad\">Seed {}: {} (its log: <a href=\"seed_{}.log\">seed_{}.log</a>)</p>\n", run.seed,
+                             engine::HtmlEscape(run.error.empty() ? fmt::format("stuck after stage {}", run.lastStage) : run.error), run.seed, run.seed);
     h += "<p>The picture is also <a href=\"balance.svg\">balance.svg</a>; the table is <a href=\"stages.csv\">stages.csv</a>.</p>\n";
     h += Svg(rows);
     h += "<h2>Stages</h2>\n<table>\n<tr><th>stage</th><th>boss</th><th>seeds won</th><th>battles to win (mean)</th><th>most</th><th>win rate</th>"
@@ -485,10 +485,11 @@ int BalanceReport::Run(const Options& o, const std::map<int, StageInfo>& stages)
     int done = 0;
     std::cout << fmt::format("balance report: {} seeds, {} stages each, {} at once\n", o.seeds, o.stages, std::min<unsigned>(jobs, o.seeds)) << std::flush;
     const auto worker = [&] {
+        std::error_code wec;  // each thread its own
         for (int i = next++; i < o.seeds; i = next++) {
             const std::uint64_t seed = static_cast<std::uint64_t>(i) + 1;
             const fs::path data = work / fmt::format("seed_{}", seed);
-            fs::create_directories(data, ec);
+            fs::create_directories(data, wec);
             std::vector<std::string> argv = o.child;
             for (std::string a : {std::string("--headless"), std::string("--autoplay"), std::to_string(o.stages), std::string("--seed"), std::to_string(seed),
                                   std::string("--data-dir"), data.string()})
@@ -496,6 +497,8 @@ int BalanceReport::Run(const Options& o, const std::map<int, StageInfo>& stages)
             const std::string log = (work / fmt::format("seed_{}.log", seed)).string();
             runs[static_cast<size_t>(i)] = RunChild(argv, seed, log);
             const SeedRun& run = runs[static_cast<size_t>(i)];
+            // The log of a seed that failed or got stuck stays with the report.
+            if (!run.error.empty() || !run.reached) fs::copy_file(log, dir / fmt::format("seed_{}.log", seed), fs::copy_options::overwrite_existing, wec);
             std::lock_guard lock(printing);
             ++done;
             if (!run.error.empty()) {

@@ -140,6 +140,31 @@ TEST_F(AutoPlayerTest, NextGestureInSmallSituations) {
     EXPECT_EQ(NextGesture(box, false, true), "tap BoxBtn");
 }
 
+// A box whose card has no room (camp and grid full) stays lit after each try: the player gives it
+// a few taps, then fights, and tries it again after the battle.
+TEST_F(AutoPlayerTest, ABoxThatCannotOpenDoesNotHoldUpTheFight) {
+    AutoPlayerHand hand(false);
+    AutoPlayerTree tree(hand);
+    tree.Start();
+    engine::Engine::RunFrames(20);
+    tree.lastCollect = engine::Time::timeAsDouble();
+    AutoPlayerSight box = Town();
+    box.boxReady = true;
+    std::vector<std::string> gestures;
+    for (int i = 0; i <= AutoPlayerTree::kBoxTapsPerVisit; ++i) {
+        tree.Feed(box);
+        tree.Update();
+        ASSERT_EQ(hand.gestures().size(), static_cast<size_t>(i + 1));
+        gestures.push_back(hand.gestures().back().what);
+        engine::Engine::RunFrames(20);  // past the branch's interval
+    }
+    EXPECT_EQ(gestures.front(), "tap BoxBtn");
+    EXPECT_EQ(gestures.back(), "tap BtnFight");
+    tree.Feed(Formation(0, {{2, 1, 10}}));
+    tree.Feed(box);
+    EXPECT_EQ(tree.boxTaps, 0);
+}
+
 // The real game, from a new save: three stages through the screens, twice with one seed.
 TEST_F(AutoPlayerTest, SameSeedPlaysTheSameThreeStagesLineForLine) {
     namespace fs = std::filesystem;
