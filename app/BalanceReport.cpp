@@ -196,7 +196,7 @@ std::map<int, BalanceReport::StageInfo> BalanceReport::StagesOf(const TableData&
     std::map<int, StageInfo> out;
     int last = 0;
     for (const auto& s : tables.BattleStage) {
-        out[static_cast<int>(s->ID)] = {false, s->TakeOutCardCost};
+        out[static_cast<int>(s->ID)] = {s->Boss != 0, s->TakeOutCardCost};
         last = std::max(last, static_cast<int>(s->ID));
     }
     if (!tables.RandomStage.empty())

@@ -41,3 +41,10 @@ std::int64_t ArmyValue::Formation(const TableData& tables, const EnemyFormation&
             if (id > 0) sum += Enemy(tables, id);
     return std::llround(sum);
 }
+
+std::int64_t ArmyValue::Stage(const TableData& tables, std::int64_t stageId) {
+    const BattleStageDefine* stage = tables.GetBattleStageByID(stageId);
+    EnemyFormation formation;
+    if (!stage || !formation.Load(stage->FormationFileName)) return -1;
+    return Formation(tables, formation);
+}

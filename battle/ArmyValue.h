@@ -25,4 +25,7 @@ public:
     static std::int64_t Grid(const TableData& tables, const std::vector<PlayerFormationCell>& cells);
     /// An enemy formation, rounded.
     static std::int64_t Formation(const TableData& tables, const EnemyFormation& formation);
+    /// A designed stage's enemy formation, loaded from its file; -1 (with the loader's error line)
+    /// when the stage or its file is missing.
+    static std::int64_t Stage(const TableData& tables, std::int64_t stageId);
 };

@@ -1,4 +1,5 @@
-// The army's worth: the soldier formula, unknown IDs, and sums over the shipped tables' grids and formations.
+// The army's worth: the soldier formula, unknown IDs, sums over the shipped tables' grids and formations,
+// and the shipped stages' curve.
 #include "battle/ArmyValue.h"
 #include "battle/EnemyFormation.h"
 #include "data/DataManager.h"
@@ -8,6 +9,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -53,6 +56,46 @@ TEST_F(ArmyValueTables, FormationSumsOneEnemyPerCell) {
     const auto* orc = Tables().GetEnemyArmyByID(1011);
     ASSERT_NE(orc, nullptr);
     EXPECT_EQ(ArmyValue::Formation(Tables(), f), std::llround(2 * ArmyValue::Soldier(orc->MaxHp, orc->Atk, orc->AttackSpeed)));
+}
+
+// The shipped stages' enemy value climbs smoothly: no stage is more than kMaxStep times the one
+// before, except a boss stage (marked in the stage table), which is followed by an easier stage.
+// A content edit that breaks the curve fails here.
+TEST_F(ArmyValueTables, ShippedStagesRiseSmoothlyAndBossesAreFollowedByAnEasierStage) {
+    constexpr double kMaxStep = 1.35;
+    const TableData& tables = Tables();
+    ASSERT_FALSE(tables.BattleStage.empty());
+    std::vector<std::int64_t> value(tables.BattleStage.size() + 1, 0);
+    int bosses = 0;
+    for (size_t s = 1; s < value.size(); ++s) {
+        const BattleStageDefine* stage = tables.GetBattleStageByID(static_cast<std::int64_t>(s));
+        ASSERT_NE(stage, nullptr) << "stage " << s;
+        value[s] = ArmyValue::Stage(tables, static_cast<std::int64_t>(s));
+        ASSERT_GT(value[s], 0) << "stage " << s;
+        bosses += stage->Boss != 0;
+        if (s > 1 && !stage->Boss) {
+            EXPECT_LE(static_cast<double>(value[s]), kMaxStep * static_cast<double>(value[s - 1]))
+                << "stage " << s << " is worth " << value[s] << " against " << value[s - 1] << " before it";
+        }
+        if (s > 1 && tables.GetBattleStageByID(static_cast<std::int64_t>(s - 1))->Boss) {
+            EXPECT_LT(value[s], value[s - 1]) << "stage " << s << " follows a boss stage and should be easier";
+        }
+    }
+    EXPECT_GT(bosses, 0) << "no boss stage is marked";
+    // After the last designed stage come the random ones: each formation of theirs is easier than
+    // a boss at the end, and no steeper than a step above it otherwise.
+    ASSERT_FALSE(tables.RandomStage.empty());
+    const bool lastIsBoss = tables.GetBattleStageByID(static_cast<std::int64_t>(value.size() - 1))->Boss != 0;
+    for (const std::string& name : tables.RandomStage.front()->FormationFileName) {
+        EnemyFormation f;
+        ASSERT_TRUE(f.Load(name)) << name;
+        const std::int64_t v = ArmyValue::Formation(tables, f);
+        if (lastIsBoss) {
+            EXPECT_LT(v, value.back()) << name;
+        } else {
+            EXPECT_LE(static_cast<double>(v), kMaxStep * static_cast<double>(value.back())) << name;
+        }
+    }
 }
 
 }  // namespace
