@@ -65,7 +65,10 @@ bool WriteFile(const fs::path& path, const std::string& text) {
     return static_cast<bool>(f);
 }
 
-std::string Minutes(double seconds) { return fmt::format("{:.0f} min {:02.0f} s", std::floor(seconds / 60), std::fmod(seconds, 60)); }
+std::string Minutes(double seconds) {
+    const long long whole = std::llround(std::max(0.0, seconds));
+    return fmt::format("{} min {:02} s", whole / 60, whole % 60);
+}
 
 // ---- the plot ----
 
@@ -370,7 +373,8 @@ std::string BalanceReport::Svg(const std::vector<StageRow>& rows) {
     }
     top += kPanel + kGap;
     {
-        Panel p(svg, top, kPanel, stages, 0, attemptsMax + 1, false, "Battles to win each stage (most on any seed)");
+        Panel p(svg, top, kPanel, stages, 0, std::ceil((attemptsMax + 1) / 4) * 4, false,  // whole-number ticks
+                "Battles to win each stage (most on any seed)");
         for (const StageRow& r : rows) p.Bar(r.stage, r.attemptsMax, "attempts");
         p.HLine(3, "limit", "3 attempts");
     }
