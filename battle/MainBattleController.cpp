@@ -288,6 +288,13 @@ void MainBattleController::ShowBtn() {
     ShowOf(buyBtn, true);
     ShowOf(campBtn, true);
     if (!mOpenCamp) ShowOf(battleBtn, true);
+    // This comes only before the fight (a drop, or a battle refused for want of soldiers): the top
+    // bar shows the player's gold and the way back again, not the fight's kill gold and pause.
+    ShowGroupOf(curGoldText, true);
+    ShowOf(backBtn, true);
+    ShowOf(pauseBtn, false);
+    ShowGroupOf(curLevelText, false);
+    ShowGroupOf(tempGoldText, false);
 }
 
 void MainBattleController::OnClickCampBtn() {

@@ -306,6 +306,19 @@ TEST_F(ArmyGesturesTest, PurchaseDrawsByRateAndChargesOnceThePlayerTakesTheCard)
 
 // 2,000 random gestures and purchases: the army changes only by buying (one more unit of level 1),
 // merging (one fewer, same strength) and selling (one fewer, its gold paid); the save is what is shown.
+// A battle refused for want of soldiers gives the screen back as it was before the press.
+TEST_F(ArmyGesturesTest, ARefusedBattleBringsBackTheGoldAndTheBackButton) {
+    SetPlayer({});
+    Load();
+    Child("Bottom/BattleBtn")->SetActive(true);
+    screen->BeginBattle();
+    Step();
+    EXPECT_TRUE(log.Contains("no soldier for battle") || engine::GameObject::Find("TipsCanvas(Clone)"));
+    for (const char* shown : {"Bottom/BattleBtn", "Bottom/BuyBtn", "Bottom/CampBtn", "TopBar/BackBtn", "TopBar/GoldGroup"})
+        EXPECT_TRUE(Child(shown)->activeSelf()) << shown;
+    for (const char* hidden : {"TopBar/PauseBtn", "TopBar/KillGoldGroup", "TopBar/LevelGroup"}) EXPECT_FALSE(Child(hidden)->activeSelf()) << hidden;
+}
+
 // The card and the banner play their authored clips; the card's effect shines behind the card.
 TEST_F(ArmyGesturesTest, CardAndBannerPlayTheirClipsAndTheCardsEffectIsBehindIt) {
     SetPlayer({{1, 1}});
