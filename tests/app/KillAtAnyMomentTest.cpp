@@ -33,7 +33,15 @@ namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
 constexpr int kStartLevel = 5;     // stages won in the seeded save: the map rewards of 7, 9 and 14 lie ahead
+// Under the address sanitizer a life runs about ten times slower: fewer battles and kills keep the
+// entries within CI time (still one gold and one box stage, 40 kills in all).
+#if defined(__SANITIZE_ADDRESS__)
+constexpr int kReferenceBattles = 8;
+constexpr int kKillsPerEntry = 10;
+#else
 constexpr int kReferenceBattles = 12;
+constexpr int kKillsPerEntry = 50;
+#endif
 constexpr int kArmyCells = 5, kArmyNum = 5;  // guardians of the last level: no stage ahead withstands them
 
 struct GameLife {
@@ -240,10 +248,10 @@ protected:
     fs::path root;
 };
 
-// Four entries of fifty kills each, so ctest runs them side by side.
-TEST_F(KillAtAnyMomentTest, FiftyKillsA) { KillRepeatedly(11, 50); }
-TEST_F(KillAtAnyMomentTest, FiftyKillsB) { KillRepeatedly(22, 50); }
-TEST_F(KillAtAnyMomentTest, FiftyKillsC) { KillRepeatedly(33, 50); }
-TEST_F(KillAtAnyMomentTest, FiftyKillsD) { KillRepeatedly(44, 50); }
+// Four entries of fifty kills each (ten under the sanitizer), so ctest runs them side by side.
+TEST_F(KillAtAnyMomentTest, KillsA) { KillRepeatedly(11, kKillsPerEntry); }
+TEST_F(KillAtAnyMomentTest, KillsB) { KillRepeatedly(22, kKillsPerEntry); }
+TEST_F(KillAtAnyMomentTest, KillsC) { KillRepeatedly(33, kKillsPerEntry); }
+TEST_F(KillAtAnyMomentTest, KillsD) { KillRepeatedly(44, kKillsPerEntry); }
 
 }  // namespace
