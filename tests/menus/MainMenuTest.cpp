@@ -91,6 +91,27 @@ TEST_F(MainMenuTest, GoldAndBoxStageRewardsArePaidOnceAcrossVisits) {
     EXPECT_EQ(Player().maxUnlockLvOutBattle, 9);
 }
 
+// A won stage that is a multiple of five is not on the map, but its reward is paid, once: stage 45
+// gives a box, stage 70 3700 gold.
+TEST_F(MainMenuTest, RewardOfAWonStageOffTheMapIsPaidOnce) {
+    Player().boxCount = 0;
+    Player().maxUnlockLvOutBattle = 44;
+    OpenTown(45, 0);
+    OpenTown(45, Player().gold);
+    SaveManager::Instance().Close();
+    SaveManager::Instance().Init();
+    EXPECT_EQ(Player().boxCount, 1);
+    EXPECT_GT(Player().openBoxTime, 0);
+    EXPECT_EQ(Player().maxUnlockLvOutBattle, 45);
+    const int64_t gold = std::stoll(DataManager::Instance().csvData.GetBattleStageByID(70)->UnlockItemValue);
+    OpenTown(70, 100);
+    OpenTown(70, Player().gold);
+    SaveManager::Instance().Close();
+    SaveManager::Instance().Init();
+    EXPECT_EQ(Player().gold, 100 + gold);
+    EXPECT_EQ(Player().maxUnlockLvOutBattle, 70);
+}
+
 TEST_F(MainMenuTest, TabsSlideOnceAndIgnorePressesDuringTheSlide) {
     OpenTown(2);
     auto* tabs = GameObject::Find("MenuCanvas")->GetComponent<MainMenuTabsContrl>();
