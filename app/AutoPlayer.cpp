@@ -55,9 +55,10 @@ void AutoPlayer::OnDestroy() {
 void AutoPlayer::Update() {
     if (mFinished) return;
     const double now = engine::Time::timeAsDouble();
-    TrackGold();
     const AutoPlayerSight sight = mEyes.Look();
     using P = AutoPlayerSight::Place;
+    // The gold counts from the first screen on: the save's gold appearing during the splash is no income.
+    if (sight.place != P::Elsewhere || mGold >= 0) TrackGold();
     if (sight.place != mPlace) {
         if (sight.place == P::Formation && mPlace != P::Fight) {
             // A battle screen opened: the next battle's numbers start here.

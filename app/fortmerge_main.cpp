@@ -155,7 +155,7 @@ int main(int argc, char** argv) {
     app.set_version_flag("--version", std::string("fortmerge ") + FM_VERSION);
     Options o;
     app.add_flag("--headless", o.headless, "Run without a window: null renderer, silent audio, fixed 1/60 s steps");
-    auto* framesOpt = app.add_option("--frames", o.framesText, "Stop after this many frames (headless default: 3600, or the end of the autoplayed battle)");
+    auto* framesOpt = app.add_option("--frames", o.framesText, "Stop after this many frames (headless default: 3600, or the end of the autoplay)");
     auto* seedOpt = app.add_option("--seed", o.seedText, "Seed of the game's random source (0 to 2^64-1), to replay a game");
     app.add_option("--data-dir", o.dataDir, "Keep the save, preferences, settings and logs under this folder");
     app.add_option("--screenshot", o.screenshot, "Render offscreen and write the last frame (see --frames) to this PNG file");
@@ -260,7 +260,11 @@ int main(int argc, char** argv) {
         engine::Engine::SetSpeed(o.speed);
     }
 
-    // Headless play with no frame limit is the autoplay: it plays the next battle and reports it.
+    // Headless play with no frame limit is the auto player winning the next stage; practice battles,
+    // --auto-battle and --battles keep the plain battle-button driver.
+    if (o.headless && !screenshot && !o.autoBattle && o.autoplay == 0 && o.battles == 0 && !framesGiven && !PracticeBattle::IsEnabled() &&
+        o.scene == "Splash")
+        o.autoplay = 1;
     if (o.headless && !screenshot && o.autoplay == 0 && (!framesGiven || PracticeBattle::IsEnabled())) o.autoBattle = true;
     if (o.autoplay > 0) {
         o.autoBattle = false;

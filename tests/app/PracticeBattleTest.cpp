@@ -80,7 +80,7 @@ TEST(PracticeBattle, GamePlaysTheStageReportsTheResultAndSavesNothing) {
     EXPECT_FALSE(std::filesystem::exists(save));
 
     // A real game saves; practice with the saved army then leaves that save byte for byte.
-    ASSERT_EQ(Game(dir.string(), "").code, 0);
+    ASSERT_EQ(Game(dir.string(), "--auto-battle").code, 0);  // the starting army, fought as it stands
     const std::string saved = Bytes(save);
     ASSERT_FALSE(saved.empty());
     GameRun lost = Game(dir.string(), "--stage 200 --army 1");

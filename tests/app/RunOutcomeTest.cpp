@@ -88,9 +88,10 @@ TEST_F(RunOutcomeTest, RunsThatCannotPlayOrSaveExitNonZeroAndKeepTheSave) {
     SaveManager::Instance().Init();
     EXPECT_EQ(SaveManager::Instance().playerConfig.curLevelID, 0);
 
-    // A formation without soldiers: the autoplay cannot fight.
+    // A formation without soldiers and no gold to buy one: the autoplay cannot fight.
     PlayerConfig& p = SaveManager::Instance().playerConfig;
     p.curLevelID = 2;
+    p.gold = 0;
     p.InitArmyCells();
     p.UnlockAllArmyCell();
     ASSERT_TRUE(SaveManager::Instance().SavePlayerCfg());
