@@ -8,7 +8,11 @@
 #include "data/SaveManager.h"
 #include "platform/EventBus.h"
 #include "platform/GameObject.h"
+#include "platform/Resources.h"
+#include "data/GlobalConstant.h"
 #include "platform/Transform.h"
+
+#include <fmt/format.h>
 
 using engine::GameObject;
 using engine::Vector3;
@@ -69,6 +73,22 @@ TEST_F(AddObjToSceneControllerTest, StageObjectsArePlacedAtTheirPositionsAndScal
         EXPECT_EQ(placed->localScale(), expected.scale) << stage.AddObjs[i];
         EXPECT_NE(expected.pos, Vector3(0, 0, 0));
     }
+}
+
+TEST_F(AddObjToSceneControllerTest, EveryObjectTheStagesListHasATemplateOfThatName) {
+    int listed = 0;
+    for (int32_t id = 1; id <= GlobalConstant::MaxStageNum; ++id) {
+        const BattleStageDefine* stage = DataManager::Instance().csvData.GetBattleStageByID(id);
+        ASSERT_NE(stage, nullptr) << id;
+        for (const std::string& name : stage->AddObjs) {
+            if (name.empty()) continue;
+            ++listed;
+            const GameObject* tpl = engine::Resources::LoadTemplate(fmt::format(fmt::runtime(GlobalConstant::PrefabMapResPath), name));
+            ASSERT_NE(tpl, nullptr) << "stage " << id << " lists " << name;
+            EXPECT_EQ(tpl->name(), name) << "the placement is found by the template's name";
+        }
+    }
+    EXPECT_GT(listed, 40);
 }
 
 TEST_F(AddObjToSceneControllerTest, RandomStagesAboveTheLastDesignedOnePlaceNothing) {
