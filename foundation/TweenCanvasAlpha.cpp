@@ -1,7 +1,6 @@
 #include "foundation/TweenCanvasAlpha.h"
 
 #include "platform/GameObject.h"
-#include "platform/Time.h"
 
 namespace tolvane {
 
@@ -20,20 +19,12 @@ void TweenCanvasAlpha::Awake() {
     if (playOnAwake) Play();
 }
 
-void TweenCanvasAlpha::Play() {
-    mDoUpdate = true;
-    mReverse = false;
-    mLastUpdateTime = engine::Time::realtimeSinceStartup();
-}
+void TweenCanvasAlpha::Play() { mRamp.Start(false); }
 
-void TweenCanvasAlpha::PlayReverse() {
-    mDoUpdate = true;
-    mReverse = true;
-    mLastUpdateTime = engine::Time::realtimeSinceStartup();
-}
+void TweenCanvasAlpha::PlayReverse() { mRamp.Start(true); }
 
 void TweenCanvasAlpha::Reset() {
-    mDoUpdate = false;
+    mRamp.Stop();
     if (engine::CanvasGroup* g = Group()) g->alpha = from;
     ModifyRayCast();
 }
@@ -43,24 +34,12 @@ void TweenCanvasAlpha::ModifyRayCast() {
 }
 
 void TweenCanvasAlpha::Update() {
-    if (!mDoUpdate || during <= 0) return;
-    const float now = engine::Time::realtimeSinceStartup();
-    if (delay > 0) {
-        if (now - mLastUpdateTime <= delay) return;
-        mLastUpdateTime = now;
-        delay = 0;
-    }
     engine::CanvasGroup* g = Group();
     if (!g) return;
-    const float t = now - mLastUpdateTime;
-    if (t < during) {
-        const float k = Curve(mReverse ? 1 - t / during : t / during);
-        g->alpha = from + (to - from) * k;
-        return;
-    }
-    g->alpha = from + (to - from) * Curve(mReverse ? 0.0f : 1.0f);
-    mDoUpdate = false;
-    ModifyRayCast();
+    const auto k = mRamp.Advance(delay, during);
+    if (!k) return;
+    g->alpha = from + (to - from) * Curve(*k);
+    if (!mRamp.running()) ModifyRayCast();
 }
 
 }  // namespace tolvane

@@ -1,6 +1,7 @@
 // A canvas-group fade on real time (so it runs while the game is paused), with a one-time start delay.
 #pragma once
 
+#include "foundation/RealTimeRamp.h"
 #include "platform/Component.h"
 #include "platform/ComponentRegistry.h"
 #include "platform/ui/Canvas.h"
@@ -37,7 +38,7 @@ public:
     void Reset();
     /// The group blocks touches exactly while its alpha is not 0.
     void ModifyRayCast();
-    bool running() const { return mDoUpdate; }
+    bool running() const { return mRamp.running(); }
     /// The curve: a straight ramp from (0, 0) to (1, 1).
     static float Curve(float t) { return t < 0 ? 0 : (t > 1 ? 1 : t); }
 
@@ -47,9 +48,7 @@ protected:
 
 private:
     engine::CanvasGroup* Group();
-    bool mDoUpdate = false;
-    bool mReverse = false;
-    float mLastUpdateTime = 0;
+    RealTimeRamp mRamp;
 };
 
 }  // namespace tolvane

@@ -1,9 +1,6 @@
 #include "foundation/TweenScale.h"
 
 #include "platform/GameObject.h"
-#include "platform/Time.h"
-
-#include <algorithm>
 
 namespace tolvane {
 
@@ -12,30 +9,12 @@ void TweenScale::Awake() {
     if (playOnAwake) Play();
 }
 
-void TweenScale::Play() {
-    mDoUpdate = true;
-    mReverse = false;
-    mLastUpdateTime = engine::Time::realtimeSinceStartup();
-}
+void TweenScale::Play() { mRamp.Start(false); }
 
-void TweenScale::PlayReverse() {
-    mDoUpdate = true;
-    mReverse = true;
-    mLastUpdateTime = engine::Time::realtimeSinceStartup();
-}
+void TweenScale::PlayReverse() { mRamp.Start(true); }
 
 void TweenScale::Update() {
-    if (!mDoUpdate || during <= 0) return;
-    const float now = engine::Time::realtimeSinceStartup();
-    if (delay > 0) {
-        if (now - mLastUpdateTime <= delay) return;
-        mLastUpdateTime = now;
-        delay = 0;
-    }
-    const float k = std::min(1.0f, (now - mLastUpdateTime) / during);
-    const engine::Vector3 a = mReverse ? to : from, b = mReverse ? from : to;
-    transform().setLocalScale(a + (b - a) * k);
-    if (k >= 1) mDoUpdate = false;
+    if (const auto k = mRamp.Advance(delay, during)) transform().setLocalScale(from + (to - from) * *k);
 }
 
 }  // namespace tolvane

@@ -1,6 +1,7 @@
 // A scale tween on real time with a one-time start delay, played forward or back.
 #pragma once
 
+#include "foundation/RealTimeRamp.h"
 #include "platform/Component.h"
 #include "platform/ComponentRegistry.h"
 #include "platform/Math.h"
@@ -31,16 +32,14 @@ public:
 
     void Play();
     void PlayReverse();
-    bool running() const { return mDoUpdate; }
+    bool running() const { return mRamp.running(); }
 
 protected:
     void Awake() override;
     void Update() override;
 
 private:
-    bool mDoUpdate = false;
-    bool mReverse = false;
-    float mLastUpdateTime = 0;
+    RealTimeRamp mRamp;
 };
 
 }  // namespace tolvane
