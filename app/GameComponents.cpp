@@ -7,7 +7,6 @@
 #include "app/HpBarDemo.h"
 #include "app/LoadingSceneController.h"
 #include "app/SplashController.h"
-#include "app/TownStandIn.h"
 #include "menus/FightVsController.h"
 #include "menus/GameEndController.h"
 #include "menus/GamePauseController.h"
@@ -110,7 +109,6 @@ void RegisterGameComponents() {
     engine::ComponentRegistry::Register<tolvane::AdPerception>();
     engine::ComponentRegistry::Register<SplashController>();
     engine::ComponentRegistry::Register<LoadingSceneController>();
-    engine::ComponentRegistry::Register<TownStandIn>();
     engine::ComponentRegistry::Register<MainMenuTabsContrl>();
     engine::ComponentRegistry::Register<TabsBtnItem>();
     engine::ComponentRegistry::Register<MainMenuController>();
