@@ -26,6 +26,7 @@
 #include "battle/CameraController.h"
 #include "battle/MainBattleController.h"
 #include "menus/AlertTipsController.h"
+#include "menus/BannerStrip.h"
 #include "menus/ChangeUIColor.h"
 #include "menus/FlyIconAnim.h"
 #include "menus/UIPopupAnimation.h"
@@ -101,6 +102,7 @@ void RegisterGameComponents() {
     engine::ComponentRegistry::Register<FlyIconAnim>();
     engine::ComponentRegistry::Register<UIPopupAnimation>();
     engine::ComponentRegistry::Register<dravo::ChangeUIColor>();
+    engine::ComponentRegistry::Register<BannerStrip>();
     engine::ComponentRegistry::Register<ImageFlashEffect>();
     // The battle's refusals show as the floating message.
     BattleSupport::SetTipHandler([](const std::string& msg) { AlertTipsController::ShowTips(msg); });

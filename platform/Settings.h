@@ -22,9 +22,9 @@ namespace engine {
 /// | game_analytics_app_id  | ""      | application id of the game-analytics SDK (32 hex digits) |
 /// | attribution_sources    | ""      | the four attribution source names the sign-up server reports, comma-separated, coded 1 to 4 in that order |
 /// | app_version            | ""      | application version reported to services; empty = the build's version |
-/// | ad_interstitial        | "fill"  | ad stand-in, interstitials: fill, no_fill, load_failure, show_failure, slow |
+/// | ad_interstitial        | "no_fill" | ad stand-in, interstitials: fill, no_fill, load_failure, show_failure, slow (no ad network: none shown) |
 /// | ad_rewarded            | "fill"  | ad stand-in, rewarded videos: fill, no_fill, show_failure, closed_early, slow |
-/// | ad_banner              | "fill"  | ad stand-in, the banner: fill, load_failure |
+/// | ad_banner              | "no_fill" | ad stand-in, the banner: fill, no_fill, load_failure (no ad network: none shown) |
 /// | ad_answer_seconds      | "0.5"   | ad stand-in: seconds before a load is answered |
 /// | ad_slow_seconds        | "20"    | ad stand-in: seconds before a slow answer |
 /// | ad_show_seconds        | "5"     | ad stand-in: length of a full-screen advertisement |

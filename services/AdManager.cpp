@@ -58,8 +58,11 @@ void AdManager::DestoryBanner() {
 }
 
 void AdManager::SetBannerVisible(bool visible) {
+    mBannerWanted = visible;
     if (mProvider) mProvider->SetBannerVisible(visible && !NoForcedAds());
 }
+
+bool AdManager::BannerShown() const { return mBannerWanted && bannerState() == AdState::Loaded; }
 
 AdState AdManager::interstitialAdState() const {
     return NoForcedAds() || !mProvider ? AdState::Nil : mProvider->GetInterstitialAdState();

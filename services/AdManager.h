@@ -36,6 +36,8 @@ public:
     void CreateBanner();
     void DestoryBanner();
     void SetBannerVisible(bool visible);
+    /// A banner is drawn now: loaded, asked to show, and forced ads not switched off.
+    bool BannerShown() const;
     AdState interstitialAdState() const;
     void LoadInterstitialAd();
     /// Nothing (and `onClose` is not called) while NoForcedAds.
@@ -53,6 +55,7 @@ protected:
 private:
     std::shared_ptr<AdProvider> mProvider;
     bool mOwner = false;
+    bool mBannerWanted = false;
 };
 
 }  // namespace tolvane

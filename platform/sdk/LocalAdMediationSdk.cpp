@@ -208,12 +208,13 @@ void LocalAdMediationSdk::Close() {
 void LocalAdMediationSdk::LoadBanner() {
     const std::string script = Script("ad_banner");
     SdkRecorder::Record(kSdk, "LoadBanner", {{"script", script}});
-    const bool fails = script == "load_failure";
-    Post(Seconds("ad_answer_seconds", 0.5), fails ? "BannerAdLoadFailedEvent" : "BannerAdLoadedEvent", [this, fails](const AdEvents& ev) {
+    const bool fails = script == "load_failure" || script == "no_fill";
+    const AdError e = script == "no_fill" ? kNoFill : kLoadFailed;
+    Post(Seconds("ad_answer_seconds", 0.5), fails ? "BannerAdLoadFailedEvent" : "BannerAdLoadedEvent", [this, fails, e](const AdEvents& ev) {
         mBannerLoaded = !fails;
         SyncBanner();
         if (fails) {
-            if (ev.BannerAdLoadFailedEvent) ev.BannerAdLoadFailedEvent(kLoadFailed);
+            if (ev.BannerAdLoadFailedEvent) ev.BannerAdLoadFailedEvent(e);
         } else if (ev.BannerAdLoadedEvent) {
             ev.BannerAdLoadedEvent();
         }

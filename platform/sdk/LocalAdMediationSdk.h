@@ -45,7 +45,8 @@ public:
     void PressClose();
     /// An advertisement covers the game.
     bool IsShowing() const { return mShowing.active; }
-    bool IsBannerVisible() const { return mBannerVisible; }
+    /// The banner strip is drawn: asked for and filled.
+    bool IsBannerVisible() const { return mBannerVisible && mBannerLoaded; }
     /// One step; run every frame by the engine's timer phase.
     void Tick();
 

@@ -143,15 +143,20 @@ TEST_F(AdTest, PolicyDecidesWhichAdvertisementShows) {
         bool noForcedAds, playAd;
         size_t startupShows;
         bool interstitialLoads, banner;
+        bool network = true;  // an ad network answers; without one the stand-in has nothing to fill
     } cases[] = {
         {"third start", 3, 5, false, true, 0, true, true},
         {"fourth start", 4, 5, false, true, 1, true, true},
         {"fourth start, three stages won", 4, 3, false, true, 0, false, true},
         {"no forced ads", 4, 5, true, true, 0, false, false},
         {"group without ads", 4, 5, false, false, 0, false, false},
+        {"fourth start, no ad network", 4, 5, false, true, 0, true, false, false},
     };
     for (const auto& c : cases) {
         FreshWorld();
+        for (const auto& e : engine::Settings::Known())
+            if (std::string_view(e.key) == "ad_interstitial" || std::string_view(e.key) == "ad_banner")
+                engine::Settings::Set(e.key, c.network ? "fill" : e.defaultValue);
         Prefs::DeleteAll();
         AdPerception::gameEntered = false;
         ContrastTest::PlayAD = c.playAd;

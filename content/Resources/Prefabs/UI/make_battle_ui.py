@@ -26,6 +26,8 @@ BLUE = "3D7BD9"
 RED = "E4473B"
 SHADOW = "00000066"
 BANNER = 100  # height of the banner advertisement at the screen's foot, canvas units
+# Rows laid out above the banner drop into its strip while no banner shows.
+BANNER_STRIP = {"type": "BannerStrip", "strip": BANNER}
 
 
 def rt(amin=(0.5, 0.5), amax=None, pos=(0, 0), size=(100, 100), pivot=(0.5, 0.5)):
@@ -159,7 +161,7 @@ def camp_panel():
     grid = node("SoldierGrid", [rt((0.5, 1), (0.5, 1), (0, -86), (640, 470), (0.5, 1)),
                                 {"type": "GridLayoutGroup", "cellSize": [112, 112], "cellSpacing": [20, 6], "constraintCount": 5,
                                  "childAlignment": 0}])
-    return node("CampPanel", [rt((0, 0), (1, 0), (0, BANNER), (0, 560), (0.5, 1)),
+    return node("CampPanel", [rt((0, 0), (1, 0), (0, BANNER), (0, 560), (0.5, 1)), BANNER_STRIP,
                               {"type": "CampController", "c": "/", "line": "CampPanel/Line", "sortBtn": "CampPanel/Header/SortBtn",
                                "closeBtn": "CampPanel/Header/CloseBtn", "combineBtn": "CampPanel/Header/CombineBtn",
                                "sortByKind": "CampPanel/Header/SortBtn/SortByKind", "sortByStar": "CampPanel/Header/SortBtn/SortByStar",
@@ -232,7 +234,7 @@ def bottom_bar():
         label("CampInfo", "0/20", 32, rt((0, 0), (1, 0), (0, 36), (0, 44)), CREAM, 4, "1A3A70")])
     battle = button("BattleBtn", rt((1, 0), (1, 0), (-120, 98), (196, 140)), GREEN, "Battle!", 40, sweep=flash(3.0, power=0.5, offset=0.0, duration=0.9))
     # Above the banner advertisement's strip (100 units at the screen's foot).
-    return node("Bottom", [rt((0, 0), (1, 0), (0, BANNER), (0, 200), (0.5, 0))], [camp, buy, battle])
+    return node("Bottom", [rt((0, 0), (1, 0), (0, BANNER), (0, 200), (0.5, 0)), BANNER_STRIP], [camp, buy, battle])
 
 
 def card_panel():

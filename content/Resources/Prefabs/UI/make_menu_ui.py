@@ -29,6 +29,8 @@ GOLD = "FFC83D"
 
 
 BANNER = 100  # height of the banner advertisement at the screen's foot, canvas units
+# Rows laid out above the banner drop into its strip while no banner shows.
+BANNER_STRIP = {"type": "BannerStrip", "strip": BANNER}
 
 def rt(amin=(0.5, 0.5), amax=None, pos=(0, 0), size=(100, 100), pivot=(0.5, 0.5)):
     return {"type": "RectTransform", "anchorMin": list(amin), "anchorMax": list(amax or amin),
@@ -433,7 +435,7 @@ def tab(name, kind, icon, label, x):
 
 def menu_canvas():
     # Above the banner advertisement's strip at the screen's foot.
-    tabs = node("TabBar", [rt((0, 0), (1, 0), (0, BANNER), (0, 130), (0.5, 0)), image("panel_dark", "FFFFFF", sliced=True)], [
+    tabs = node("TabBar", [rt((0, 0), (1, 0), (0, BANNER), (0, 130), (0.5, 0)), image("panel_dark", "FFFFFF", sliced=True), BANNER_STRIP], [
         tab("Troops", 0, "icon_tent", "Troops", 1 / 6),
         tab("Home", 1, "icon_swords", "Home", 3 / 6),
         tab("Task", 2, "check", "Tasks", 5 / 6),
