@@ -184,4 +184,6 @@ std::optional<json> BoundedJson::FromCbor(std::span<const std::uint8_t> bytes, s
     return Run(bytes.data(), bytes.data() + bytes.size(), json::input_format_t::cbor, false, error);
 }
 
+std::string BoundedJson::Dump(const json& document, int indent) { return document.dump(indent, ' ', false, json::error_handler_t::replace); }
+
 }  // namespace engine

@@ -1,4 +1,5 @@
-// Readers for JSON text and CBOR from outside the program (files, servers), with limits on nesting and sizes.
+// Readers for JSON text and CBOR from outside the program (files, servers), with limits on nesting and sizes,
+// and the writer of JSON text that may hold outside strings.
 #pragma once
 
 #include <nlohmann/json_fwd.hpp>
@@ -26,6 +27,10 @@ public:
     static std::optional<nlohmann::json> ParseText(std::string_view text, std::string* error = nullptr, bool allowComments = false);
     /// Decodes one CBOR item that must fill `bytes` exactly; none with `error` set otherwise.
     static std::optional<nlohmann::json> FromCbor(std::span<const std::uint8_t> bytes, std::string* error = nullptr);
+    /// JSON text of a document whose strings may come from outside (preferences, the command line, a
+    /// server): a byte that is not UTF-8 is written as U+FFFD instead of throwing. Every dump of the
+    /// game goes through here.
+    static std::string Dump(const nlohmann::json& document, int indent = -1);
 };
 
 }  // namespace engine

@@ -65,7 +65,7 @@ GameObject* PrefabLoader::BuildNode(const json& node, Transform* parent, int sce
     if (auto it = node.find("prefab"); it != node.end()) {
         const GameObject* base = it->is_string() ? Resources::LoadTemplate(it->get<std::string>()) : nullptr;
         if (!base) {
-            Log::Error("{}: prefab '{}' not found", ctx.file(), it->is_string() ? it->get<std::string>() : it->dump());
+            Log::Error("{}: prefab '{}' not found", ctx.file(), it->is_string() ? it->get<std::string>() : BoundedJson::Dump(*it));
             return nullptr;
         }
         RefRemap map;
@@ -95,7 +95,7 @@ GameObject* PrefabLoader::BuildNode(const json& node, Transform* parent, int sce
         } else if (it->is_string() && Layers::NameToLayer(it->get<std::string>()) >= 0) {
             go->setLayer(Layers::NameToLayer(it->get<std::string>()));
         } else {
-            Log::Error("{}: unknown layer {} in object '{}'", ctx.file(), it->dump(), go->name());
+            Log::Error("{}: unknown layer {} in object '{}'", ctx.file(), BoundedJson::Dump(*it), go->name());
         }
     }
     if (auto it = node.find("active"); it != node.end() && it->is_boolean()) World::SetActiveSelfQuiet(go, it->get<bool>());

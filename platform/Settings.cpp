@@ -51,7 +51,7 @@ bool ValueText(const nlohmann::json& v, std::string& out) {
         return true;
     }
     if (v.is_number() || v.is_boolean()) {
-        out = v.dump();
+        out = BoundedJson::Dump(v);
         return true;
     }
     if (v.is_array()) {
@@ -59,7 +59,7 @@ bool ValueText(const nlohmann::json& v, std::string& out) {
         for (size_t i = 0; i < v.size(); ++i) {
             std::string item;
             if (!v[i].is_string() && !v[i].is_number()) return false;
-            item = v[i].is_string() ? v[i].get<std::string>() : v[i].dump();
+            item = v[i].is_string() ? v[i].get<std::string>() : BoundedJson::Dump(v[i]);
             if (i) out += ",";
             out += item;
         }

@@ -1,6 +1,7 @@
 // HTTP requests on the engine's client, with the game's error lines.
 #include "services/HttpClient.h"
 
+#include "platform/BoundedJson.h"
 #include "platform/Log.h"
 #include "platform/WebRequest.h"
 
@@ -42,7 +43,7 @@ void HttpClient::Get(const std::string& url, const nlohmann::json&, Respond onRe
 }
 
 void HttpClient::Post(const std::string& url, const nlohmann::json& data, Respond onRespond, Failed onFailed) {
-    Send(engine::WebRequest::Post(url, "data=" + EscapeURL(data.dump()), "application/x-www-form-urlencoded"), "HttpClient Error: ",
+    Send(engine::WebRequest::Post(url, "data=" + EscapeURL(engine::BoundedJson::Dump(data)), "application/x-www-form-urlencoded"), "HttpClient Error: ",
          std::move(onRespond), std::move(onFailed));
 }
 

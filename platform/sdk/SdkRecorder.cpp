@@ -23,7 +23,7 @@ void SdkRecorder::Record(const std::string& sdkName, const std::string& call, nl
     line["unix"] = std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
     if (fields.is_object())
         for (auto it = fields.begin(); it != fields.end(); ++it) line[it.key()] = it.value();
-    const std::string text = line.dump();
+    const std::string text = BoundedJson::Dump(line);
     Log::Debug("sdk {}", text);
 
     static bool warned = false;

@@ -1,7 +1,10 @@
 // Whole runs of the game that cannot do what they were asked: each says why and exits non-zero.
 #include "data/SaveManager.h"
 #include "platform/Paths.h"
+#include "platform/Prefs.h"
 #include "platform/SaveFile.h"
+#include "platform/sdk/Device.h"
+#include "platform/sdk/SdkRecorder.h"
 #include "tests/support/GameProcess.h"
 
 #include <gtest/gtest.h>
@@ -106,6 +109,21 @@ TEST_F(RunOutcomeTest, RunsThatCannotPlayOrSaveExitNonZeroAndKeepTheSave) {
     r = Game("--data-dir " + file);
     EXPECT_EQ(r.code, 4) << r.output;
     EXPECT_NE(r.output.find("progress not saved: the save folder cannot be made"), std::string::npos) << r.output;
+}
+
+TEST_F(RunOutcomeTest, OutsideTextThatIsNotUtf8StartsTheGame) {
+    // A stored advertising id and a server address with bytes that are not UTF-8 both reach the
+    // analytics record; the record gets U+FFFD in their place and the game plays on.
+    engine::Paths::Init(data);
+    engine::Prefs::SetString(engine::sdk::Device::kAdvertisingIdKey, "id-\xff\xfe");
+    ASSERT_TRUE(engine::Prefs::Save());
+    engine::Prefs::Close();
+    const GameRun r = Game("--data-dir " + data + " --frames 120 --server http://127.0.0.1:9/\xff");
+    EXPECT_EQ(r.code, 0) << r.output;
+    std::ifstream in(engine::sdk::SdkRecorder::FilePath(), std::ios::binary);
+    const std::string record((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_NE(record.find("http://127.0.0.1:9/\xef\xbf\xbd"), std::string::npos) << record;
+    EXPECT_NE(record.find("\"id-\xef\xbf\xbd\xef\xbf\xbd\""), std::string::npos) << record;
 }
 
 TEST_F(RunOutcomeTest, SecondCopyOnOneDataFolderStops) {

@@ -233,7 +233,8 @@ TEST_F(GMSTest, HttpClientFormsAndErrorLines) {
     std::vector<std::string> answers;
     int failures = 0;
     HttpClient& http = HttpClient::Instance();
-    http.Post(base + "/form", nlohmann::json{{"k", "a&b"}}, [&](const std::string& b) { answers.push_back(b); });
+    // A byte that is not UTF-8 (outside text) goes out as U+FFFD.
+    http.Post(base + "/form", nlohmann::json{{"k", "a&b\xff"}}, [&](const std::string& b) { answers.push_back(b); });
     http.Post(base + "/json", std::string(R"({"x":1})"), [&](const std::string& b) { answers.push_back(b); });
     http.Get(base + "/missing", nullptr, [&](const std::string& b) { answers.push_back(b); }, [&](const std::string&) { ++failures; });
     http.Post(base + "/missing", std::string("{}"), [&](const std::string& b) { answers.push_back(b); }, [&](const std::string&) { ++failures; });
@@ -241,7 +242,7 @@ TEST_F(GMSTest, HttpClientFormsAndErrorLines) {
     s.stop();
     t.join();
     EXPECT_EQ(answers.size(), 2u);
-    EXPECT_EQ(formBody, R"({"k":"a&b"})");
+    EXPECT_EQ(formBody, "{\"k\":\"a&b\xef\xbf\xbd\"}");
     EXPECT_EQ(putBody, R"({"x":1})");
     EXPECT_TRUE(log.Contains("HttpClient Error: "));
     EXPECT_TRUE(log.Contains("HttpClient PostJson Error: "));
