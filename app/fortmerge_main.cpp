@@ -25,6 +25,7 @@
 #include <CLI/CLI.hpp>
 
 #include <charconv>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
@@ -260,6 +261,10 @@ int main(int argc, char** argv) {
         engine::Engine::SetSpeed(o.speed);
     }
 
+    // Set after the window and the mixer (SDL puts its own handlers in): a stop signal ends the loop
+    // as the window's close does, in every mode, and the progress is saved on the way out.
+    engine::Engine::QuitOnStopSignals();
+
     // Headless play with no frame limit is the auto player winning the next stage; practice battles,
     // --auto-battle and --battles keep the plain battle-button driver.
     if (o.headless && !screenshot && !o.autoBattle && o.autoplay == 0 && o.battles == 0 && !framesGiven && !PracticeBattle::IsEnabled() &&
@@ -286,6 +291,8 @@ int main(int argc, char** argv) {
     // The loop: fixed 1/60 s steps, drawn once per pass; --frames counts steps.
     while (!engine::Engine::QuitRequested() && (o.frames < 0 || engine::Time::frameCount() < o.frames))
         engine::Engine::Tick(o.frames < 0 ? INT64_MAX : o.frames - engine::Time::frameCount());
+    if (const int signal = engine::Engine::stopSignal())
+        engine::Log::Info("{}: the game stops", signal == SIGINT ? "SIGINT" : "SIGTERM");
     int rc = 0;
     if (screenshot) {
         if (engine::Renderer::Screenshot(o.screenshot))

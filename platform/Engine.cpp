@@ -22,8 +22,8 @@ struct Hook {
     int id;
     std::function<void()> fn;
 };
-std::array<std::vector<Hook>, 5>& Hooks() {
-    static std::array<std::vector<Hook>, 5> hooks;
+std::array<std::vector<Hook>, 6>& Hooks() {
+    static std::array<std::vector<Hook>, 6> hooks;
     return hooks;
 }
 int gNextHook = 1;
@@ -52,6 +52,7 @@ void Engine::SetClock(std::unique_ptr<FrameClock> clock) { Clock() = std::move(c
 
 namespace {
 double gAccumulator = 0;
+bool gWasSuspended = false;
 // Check of the display's pacing: of the last passes, how many came back far sooner than any
 // display refreshes. A swap that returns at once means vertical sync is off or ignored.
 int gPacingPasses = 0, gFastPasses = 0;
@@ -64,9 +65,28 @@ void Engine::SetDisplayPaced(bool paced) {
     gPacingPasses = gFastPasses = 0;
 }
 
+void Engine::OnStopSignal(int signal) {
+    // Only the flag: the loop notices it at its next pass.
+    sStopSignal = signal;
+}
+
+void Engine::QuitOnStopSignals() {
+    struct sigaction action {};
+    action.sa_handler = OnStopSignal;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGINT, &action, nullptr);
+    sigaction(SIGTERM, &action, nullptr);
+}
+
+void Engine::ReadEvents() {
+    RunHooks(FramePhase::Events);
+    if (sStopSignal != 0) sQuit = true;
+}
+
 int Engine::Tick(int64_t maxSteps) {
     FrameClock& clock = *Clock();
-    const double delta = clock.NextDelta();
+    double delta = clock.NextDelta();
+    ReadEvents();
     if (sDisplayPaced) {
         ++gPacingPasses;
         if (delta < kFastPass) ++gFastPasses;
@@ -78,31 +98,39 @@ int Engine::Tick(int64_t maxSteps) {
             gPacingPasses = gFastPasses = 0;
         }
     }
+    // The first pass back from the background takes at most one step: the last nap is time away too.
+    if (gWasSuspended && !sSuspended) delta = std::min(delta, kStep);
+    gWasSuspended = sSuspended;
     if (sSuspended) {
-        // Nothing moves while the window is in the background; the time away is not made up.
+        // Nothing moves while the window is in the background; the time away is not made up. The
+        // picture stands still too, so it is drawn again only when the window lost it.
         gAccumulator = 0;
-        Draw();
-        if (!sQuit) clock.Sleep(kStep - clock.Elapsed());
+        if (sRedraw) Draw();
+        sRedraw = false;
+        if (!QuitRequested()) clock.Sleep(kSuspendedNap - clock.Elapsed());
         return 0;
     }
+    sRedraw = false;
     // A step is due once its whole length of real time has passed (with a little slack for the
     // rounding of summed deltas). A faster game counts each real second `speed` times.
     constexpr double kSlack = 1e-9;
     gAccumulator = std::min(gAccumulator + delta * sSpeed, kStep * kMaxCatchUpSteps * sSpeed);
     int steps = 0;
-    while (gAccumulator + kSlack >= kStep && steps < maxSteps && !sQuit) {
+    while (gAccumulator + kSlack >= kStep && steps < maxSteps && !QuitRequested()) {
         gAccumulator = std::max(gAccumulator - kStep, 0.0);
         Simulate(kStep);
         ++steps;
     }
     Draw();
-    if (!sDisplayPaced && !sQuit) clock.Sleep((kStep - gAccumulator) / sSpeed - clock.Elapsed());
+    // The next pass is due when `speed` more steps are: 1/60 s of real time less what is banked.
+    if (!sDisplayPaced && !QuitRequested()) clock.Sleep(kStep - gAccumulator / sSpeed - clock.Elapsed());
     return steps;
 }
 
 void Engine::SetSpeed(int stepsPerStep) { sSpeed = std::clamp(stepsPerStep, 1, 4); }
 
 void Engine::Step() {
+    ReadEvents();
     Simulate(Clock()->NextDelta());
     Draw();
 }
@@ -136,7 +164,7 @@ void Engine::Draw() {
 }
 
 void Engine::RunFrames(int64_t n) {
-    for (int64_t i = 0; i < n && !sQuit; ++i) Step();
+    for (int64_t i = 0; i < n && !QuitRequested(); ++i) Step();
 }
 
 std::string Engine::Version() { return FM_VERSION; }
@@ -151,10 +179,13 @@ void Engine::ResetForTests() {
     Time::Reset();
     SetClock(std::make_unique<FixedClock>());
     gAccumulator = 0;
+    gWasSuspended = false;
     sDrawn = 0;
     sQuit = false;
     RunStatus::ResetForTests();
     sSuspended = false;
+    sRedraw = false;
+    sStopSignal = 0;
     sSpeed = 1;
 }
 

@@ -3,6 +3,7 @@
 
 #include "platform/Time.h"
 
+#include <csignal>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -10,11 +11,13 @@
 
 namespace engine {
 
-/// Points of the frame where engine services hook in. A frame runs: Input hooks; Timers hooks
+/// Points of the frame where engine services hook in. Events hooks run once at the top of every
+/// pass of the loop, before its steps, and also while the game is suspended (the window's events:
+/// focus back, close, quit must always be read). A frame (one step) then runs: Input hooks; Timers hooks
 /// (HTTP polling, background loads, audio), delayed destroys and routines; behaviours' Start and
 /// Update; Navigation hooks (the crowd); LateUpdate of behaviours, then LateUpdate hooks (cameras,
 /// after-camera steps); the destruction flush; the scene-change flush; Render hooks.
-enum class FramePhase { Input, Timers, Navigation, LateUpdate, Render };
+enum class FramePhase { Events, Input, Timers, Navigation, LateUpdate, Render };
 
 class Engine {
 public:
@@ -31,10 +34,12 @@ public:
 
     /// Clock of real time between passes of the loop; the default is a fixed 1/60 s step.
     static void SetClock(std::unique_ptr<FrameClock> clock);
-    /// One pass of the game loop: reads the clock, runs the 1/60 s simulation steps now due (at
-    /// most kMaxCatchUpSteps, and at most maxSteps), draws once, then, unless the display's
-    /// vertical sync paces the loop, waits on the clock until the next step is due. Returns the
-    /// number of steps run. With the fixed clock every pass runs exactly one step.
+    /// One pass of the game loop: reads the clock and the window's events, runs the 1/60 s
+    /// simulation steps now due (at most kMaxCatchUpSteps, and at most maxSteps), draws once, then,
+    /// unless the display's vertical sync paces the loop, waits on the clock until the next pass is
+    /// due: one pass per 1/60 s of real time whatever the speed (a faster game runs more steps per
+    /// pass, never more drawing). Returns the number of steps run. With the fixed clock every pass
+    /// runs `speed` steps.
     static int Tick(int64_t maxSteps = INT64_MAX);
     /// One frame of the clock's next delta, drawn (tests that need odd frame lengths; the game
     /// loop is Tick).
@@ -49,22 +54,32 @@ public:
     static void SetDisplayPaced(bool paced);
     static bool displayPaced() { return sDisplayPaced; }
 
-    /// True when running without a window (null renderer, silent audio).
-    /// While suspended (the window lost focus) the loop draws but runs no steps: the game stands still.
+    /// While suspended (the window lost focus) the loop reads events but runs no steps and draws
+    /// only when the window asks to be drawn again (RequestRedraw); between passes it naps
+    /// kSuspendedNap, so a game in the background costs next to no CPU.
     static void SetSuspended(bool suspended) { sSuspended = suspended; }
     static bool suspended() { return sSuspended; }
+    static constexpr double kSuspendedNap = 0.05;
+    /// The window's picture was lost (uncovered, resized): the next pass draws even while suspended.
+    static void RequestRedraw() { sRedraw = true; }
     /// Fixed steps run per step of real time (1 = normal speed, 2 = twice as fast, at most 4). The
     /// steps themselves stay 1/60 s, so a faster game plays the very same battle.
     static void SetSpeed(int stepsPerStep);
     static int speed() { return sSpeed; }
 
+    /// True when running without a window (null renderer, silent audio).
     static bool IsHeadless() { return sHeadless; }
     static void SetHeadless(bool h) { sHeadless = h; }
 
     /// Asks the main loop to end after the current frame.
     static void Quit() { sQuit = true; }
-    static bool QuitRequested() { return sQuit; }
+    static bool QuitRequested() { return sQuit || sStopSignal != 0; }
     static void ClearQuit() { sQuit = false; }
+    /// SIGINT and SIGTERM end the loop after the current pass, as the window's close does, so
+    /// whatever follows the loop (the last save) runs.
+    static void QuitOnStopSignals();
+    /// The stop signal caught (SIGINT, SIGTERM), or 0.
+    static int stopSignal() { return sStopSignal; }
 
     /// Application version string ("0.1.0").
     static std::string Version();
@@ -73,6 +88,9 @@ public:
     static void ResetForTests();
 
 private:
+    static void OnStopSignal(int signal);
+    /// The Events hooks, then a caught stop signal becomes the quit request.
+    static void ReadEvents();
     static void Simulate(double dt);
     static void Draw();
 
@@ -81,6 +99,8 @@ private:
     static inline bool sDisplayPaced = false;
     static inline bool sQuit = false;
     static inline bool sSuspended = false;
+    static inline bool sRedraw = false;
+    static inline volatile std::sig_atomic_t sStopSignal = 0;
     static inline int sSpeed = 1;
 };
 

@@ -15,7 +15,6 @@ namespace engine {
 
 namespace {
 int gHook = 0;
-void (*gPump)() = nullptr;
 std::map<int64_t, int> gDeviceFingers;
 }  // namespace
 
@@ -80,14 +79,11 @@ void Input::Install() {
     if (gHook) return;
     SceneManager::AddSceneLoaded([](const Scene&) { OnSceneChanged(); });
     gHook = Engine::AddFrameHook(FramePhase::Input, [] {
-        if (gPump) gPump();
         BeginFrame();
         ui::ProcessEvents();
         BackKey::Dispatch();
     });
 }
-
-void Input::SetEventPump(void (*pump)()) { gPump = pump; }
 
 void Input::BeginFrame() {
     // Last frame's lifted fingers go; the rest hold still until an event says otherwise.

@@ -64,11 +64,10 @@ public:
     /// Small finger id for a device's finger id: 1, 2, ... (0 is the mouse). `release` frees it.
     static int FingerIdFor(int64_t deviceFinger, bool release = false);
 
-    /// Adds the input frame hook (idempotent): window events, then BeginFrame, then the interface's
-    /// event step, then the back key's handlers (BackKey). Renderer::Init calls it; headless programs and tests call it themselves.
+    /// Adds the input frame hook (idempotent): BeginFrame, then the interface's event step, then
+    /// the back key's handlers (BackKey); the window's events were read before, at the top of the
+    /// pass. Renderer::Init calls it; headless programs and tests call it themselves.
     static void Install();
-    /// The window's event pump, run first in the hook (nullptr: none).
-    static void SetEventPump(void (*pump)());
     /// Builds this frame's touches from the fed and scripted events.
     static void BeginFrame();
     /// Forgets touches, pending events and scripts (tests).

@@ -31,6 +31,7 @@ namespace {
 SDL_Window* gWindow = nullptr;
 SDL_GLContext gContext = nullptr;
 int gRenderHook = 0;
+int gEventsHook = 0;
 FrameStats gStats;
 WindowConfig gConfig;
 
@@ -146,6 +147,8 @@ void PumpEvents() {
             case SDL_QUIT: Engine::Quit(); break;
             case SDL_WINDOWEVENT:
                 if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_RESIZED) UpdateScreenSize();
+                if (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) Engine::RequestRedraw();
+                if (e.window.event == SDL_WINDOWEVENT_CLOSE) Engine::Quit();
                 if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST || e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) {
                     const bool away = e.window.event == SDL_WINDOWEVENT_FOCUS_LOST;
                     if (Settings::Get("pause_on_focus_loss") != "off" && Engine::suspended() != away) {
@@ -194,7 +197,9 @@ void PumpEvents() {
 void AddHooks() {
     Input::Install();
     if (gWindow && !gConfig.offscreen) Hotkeys::Install();
-    Input::SetEventPump(gWindow ? &PumpEvents : nullptr);
+    // The window's events are read at the top of every pass of the loop, also while the game is
+    // suspended, so focus back and the close request are always seen.
+    if (gWindow && !gEventsHook) gEventsHook = Engine::AddFrameHook(FramePhase::Events, PumpEvents);
     if (!gRenderHook) gRenderHook = Engine::AddFrameHook(FramePhase::Render, [] { Renderer::RenderFrame(); });
 }
 
@@ -313,7 +318,8 @@ bool Renderer::Init(const WindowConfig& config) {
 
 void Renderer::Shutdown() {
     RememberPlacement();
-    Input::SetEventPump(nullptr);
+    if (gEventsHook) Engine::RemoveFrameHook(gEventsHook);
+    gEventsHook = 0;
     Engine::SetDisplayPaced(false);
     if (gRenderHook) Engine::RemoveFrameHook(gRenderHook);
     gRenderHook = 0;

@@ -9,8 +9,9 @@
 //   engine::Renderer::Screenshot("shot.png");                      // the current frame as a PNG
 //   engine::Renderer::Shutdown();
 //
-// Init adds the frame hooks: FramePhase::Input polls the window's events (quit, resize, touches,
-// mouse, keys) and then runs the interface's event step (buttons); FramePhase::Render draws the
+// Init adds the frame hooks: FramePhase::Events polls the window's events (quit, close, focus,
+// resize, touches, mouse, keys) once per pass of the loop, suspended or not; FramePhase::Input runs
+// the interface's event step (buttons); FramePhase::Render draws the
 // cameras' views and the canvases and presents the frame. In headless mode the same hooks run,
 // without a window: touches come only from ScriptedInput, nothing is drawn.
 #pragma once

@@ -113,6 +113,47 @@ TEST_F(ComfortsTest, WindowPlaceAndFullScreenSurviveARestart) {
     Renderer::Shutdown();
 }
 
+void PushWindowEvent(SDL_Window* window, Uint8 event) {
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.event = event;
+    e.window.windowID = SDL_GetWindowID(window);
+    SDL_PushEvent(&e);
+}
+
+TEST_F(ComfortsTest, WindowInTheBackgroundStillHearsFocusBackAndQuit) {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0 || SDL_GL_LoadLibrary(nullptr) != 0) GTEST_SKIP() << "no video here";
+    WindowConfig cfg;
+    cfg.rememberPlacement = false;
+    if (!Renderer::Init(cfg)) GTEST_SKIP() << "no window can be made here";
+    SDL_Window* window = SDL_GL_GetCurrentWindow();
+    Engine::SetClock(std::make_unique<FixedClock>());
+    auto passes = [](int n) {
+        int steps = 0;
+        for (int i = 0; i < n && !Engine::QuitRequested(); ++i) steps += Engine::Tick();
+        return steps;
+    };
+    for (int round = 0; round < 3; ++round) {
+        PushWindowEvent(window, SDL_WINDOWEVENT_FOCUS_LOST);
+        EXPECT_EQ(passes(10), 0) << "round " << round << ": the game waits in the background";
+        EXPECT_TRUE(Engine::suspended());
+        PushWindowEvent(window, SDL_WINDOWEVENT_FOCUS_GAINED);
+        EXPECT_EQ(passes(10), 10) << "round " << round << ": focus back is read while suspended";
+        EXPECT_FALSE(Engine::suspended());
+    }
+    // The close request ends the loop from the background too.
+    PushWindowEvent(window, SDL_WINDOWEVENT_FOCUS_LOST);
+    passes(2);
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;
+    SDL_PushEvent(&quit);
+    passes(1);
+    EXPECT_TRUE(Engine::QuitRequested());
+    Renderer::Shutdown();
+    Engine::SetSuspended(false);
+    Audio::SetSuspended(false);
+}
+
 // Steps and the game time they reach for `passes` passes of the loop on a clock of 1/60 s passes.
 std::pair<int, double> RunPasses(int speed, bool suspended, int passes) {
     Engine::ResetForTests();

@@ -4,6 +4,7 @@
 #include "platform/Time.h"
 #include "tests/support/EngineTest.h"
 
+#include <algorithm>
 #include <vector>
 
 using engine::Engine;
@@ -25,6 +26,21 @@ private:
     std::vector<double> mDeltas;
     size_t mNext = 0;
     std::vector<double>* mSleeps;
+};
+
+/// Real time that only moves when the loop sleeps: a pass itself takes no time.
+class SleepingClock final : public engine::FrameClock {
+public:
+    double NextDelta() override {
+        const double d = mNow - mLast;
+        mLast = mNow;
+        return d;
+    }
+    void Sleep(double s) override { mNow += std::max(s, 0.0); }
+    double now() const { return mNow; }
+
+private:
+    double mNow = 0, mLast = 0;
 };
 
 class GameLoopTest : public EngineTest {
@@ -90,6 +106,44 @@ TEST_F(GameLoopTest, PacedDisplayIsTrustedUntilItsSwapsReturnAtOnce) {
     for (int i = 0; i < 200; ++i) Engine::Tick();
     EXPECT_FALSE(Engine::displayPaced());
     EXPECT_GT(sleeps.size(), 50u);
+}
+
+TEST_F(GameLoopTest, FasterPlayRunsMoreStepsPerPassNotMorePasses) {
+    auto clock = std::make_unique<SleepingClock>();
+    const SleepingClock& time = *clock;
+    Engine::SetClock(std::move(clock));
+    for (const int speed : {1, 2, 4}) {
+        Engine::SetSpeed(speed);
+        drawnAtStep.clear();
+        const double start = time.now();
+        int steps = 0;
+        while (time.now() - start < 1.0 - 1e-9) steps += Engine::Tick();
+        EXPECT_NEAR(steps, 60 * speed, speed) << "x" << speed;
+        EXPECT_NEAR(static_cast<double>(drawnAtStep.size()), 60, 1) << "x" << speed << ": drawing keeps the display's pace";
+    }
+}
+
+TEST_F(GameLoopTest, SuspendedLoopReadsEventsAndNapsWithoutDrawing) {
+    auto clock = std::make_unique<SleepingClock>();
+    const SleepingClock& time = *clock;
+    Engine::SetClock(std::move(clock));
+    int eventPasses = 0;
+    const int events = Engine::AddFrameHook(FramePhase::Events, [&] { ++eventPasses; });
+    Engine::SetSuspended(true);
+    int steps = 0;
+    while (time.now() < 1.0) steps += Engine::Tick();
+    EXPECT_EQ(steps, 0);
+    EXPECT_TRUE(drawnAtStep.empty()) << "a picture that stands still is not drawn again";
+    EXPECT_EQ(eventPasses, static_cast<int>(1.0 / Engine::kSuspendedNap)) << "events are read at every pass, in naps";
+    Engine::RequestRedraw();  // the window was uncovered
+    Engine::Tick();
+    EXPECT_EQ(drawnAtStep.size(), 1u);
+    Engine::Tick();
+    EXPECT_EQ(drawnAtStep.size(), 1u);
+    // Back in front the game goes on where it stood; the time away is not made up.
+    Engine::SetSuspended(false);
+    EXPECT_EQ(Engine::Tick(), 1);
+    Engine::RemoveFrameHook(events);
 }
 
 }  // namespace fmtest
