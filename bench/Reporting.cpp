@@ -1,5 +1,6 @@
-// The reporting path: requests per second the local server stores for "/gmsse" (SQLite, WAL), against
-// the same HTTP round trip that stores nothing; and the game's frame with 1,000 refused events queued,
+// The reporting path: requests per second the local server stores for "/gmsse" (SQLite, WAL) under
+// a load of 10,000 requests from 50 clients at once, against the same HTTP front answering "OK"
+// without storing; and the game's frame with 1,000 refused events queued,
 // against the same frame with an empty queue. Both anchors are measured in the same run.
 #include "platform/Engine.h"
 #include "platform/Log.h"
@@ -19,6 +20,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <numeric>
 #include <chrono>
 #include <filesystem>
 #include <thread>
@@ -26,8 +28,8 @@
 
 namespace {
 
-constexpr int kClients = 8;
-constexpr int kRequestsPerClient = 250;
+constexpr int kClients = 50;
+constexpr int kRequestsPerClient = 200;
 
 std::string TempDir(const char* name) {
     auto d = std::filesystem::temp_directory_path() / (std::string(name) + "-" + std::to_string(::getpid()));
@@ -60,45 +62,43 @@ double Burst(int port, const std::string& path) {
 
 void BM_ServerGmsseRequests(benchmark::State& state) {
     const std::string dir = TempDir("fm-bench-server");
-    // The anchor: the same server library's HTTP set-up answering "OK" without storing.
-    httplib::Server plain;
-    plain.set_tcp_nodelay(true);
-    plain.set_keep_alive_max_count(1000);
-    plain.Get("/gmsse", [](const httplib::Request&, httplib::Response& res) { res.set_content("OK", "text/plain"); });
-    const int plainPort = plain.bind_to_any_port("127.0.0.1");
-    std::thread plainThread([&] { plain.listen_after_bind(); });
+    // The anchor: the server's own HTTP front answering "OK" without storing.
+    HttpServer plain({}, [](const HttpRequest&) { return HttpResponse(200, "OK"); });
+    std::string error;
+    if (!plain.Start("127.0.0.1", 0, error)) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    const int plainPort = plain.port();
 
     ReportServer::Options o;
     o.dataDir = dir;
     ReportServer server(o);
-    std::string error;
     if (!server.Start(error)) {
         state.SkipWithError(error.c_str());
-        plain.stop();
-        plainThread.join();
         return;
     }
-    while (!plain.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
 
     std::vector<double> anchor;
     for (int i = 0; i < 3; ++i) anchor.push_back(Burst(plainPort, "/gmsse"));
     std::sort(anchor.begin(), anchor.end());
     const double anchorRps = kClients * kRequestsPerClient / anchor[1];
 
+    std::vector<double> times;
     for (auto _ : state) {
-        const double s = Burst(server.port(), "/gmsse");
-        state.SetIterationTime(s);
+        times.push_back(Burst(server.port(), "/gmsse"));
+        state.SetIterationTime(times.back());
     }
     const double requests = static_cast<double>(state.iterations()) * kClients * kRequestsPerClient;
     state.counters["requests_per_s"] = benchmark::Counter(requests, benchmark::Counter::kIsRate);
     state.counters["anchor_requests_per_s"] = anchorRps;
+    state.counters["x_bare_round_trip"] = (requests / std::accumulate(times.begin(), times.end(), 0.0)) / anchorRps;
     state.counters["stored"] = static_cast<double>(server.store().CountPath("/gmsse"));
     server.Stop();
-    plain.stop();
-    plainThread.join();
+    plain.Stop();
     std::filesystem::remove_all(dir);
 }
-BENCHMARK(BM_ServerGmsseRequests)->UseManualTime()->Iterations(8)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ServerGmsseRequests)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
 
 // A game frame with the reporting service running against a server that refuses every event, so a
 // full queue stays full: one event is popped, sent, refused and queued again every second.

@@ -3,8 +3,6 @@
 
 #include "platform/HtmlEscape.h"
 
-#include <httplib.h>
-
 #include <charconv>
 #include <chrono>
 #include <ctime>
@@ -23,13 +21,17 @@ bool ParseInt(const std::string& s, int64_t& out) {
     return ec == std::errc() && p == end && !s.empty();
 }
 
-std::string Param(const httplib::Request& req, const char* key) { return req.has_param(key) ? req.get_param_value(key) : std::string(); }
-
-// Answers with headers and then closes the connection before the body: the client sees no answer.
-void DropAnswer(httplib::Response& res) {
-    res.set_content_provider(
-        2, "text/plain", [](size_t, size_t, httplib::DataSink&) { return false; }, nullptr);
+HttpServer::Limits LimitsOf(const ReportServer::Options& o) {
+    HttpServer::Limits l;
+    l.request.maxHeaderBytes = ReportServer::kMaxRequestBytes;
+    l.request.maxBodyBytes = ReportServer::kMaxBodyBytes;
+    l.requestDeadlineMs = o.requestDeadlineMs;
+    l.maxPerAddress = o.maxPerAddress;
+    l.keepAlive = o.keepAlive;
+    return l;
 }
+
+HttpResponse Text(std::string body) { return HttpResponse(200, std::move(body)); }
 
 }  // namespace
 
@@ -69,7 +71,8 @@ bool ReportServer::Rule::Hits(int64_t count, int64_t ec) const {
     return false;
 }
 
-ReportServer::ReportServer(Options options) : mOptions(std::move(options)), mServer(std::make_unique<httplib::Server>()) {
+ReportServer::ReportServer(Options options)
+    : mOptions(std::move(options)), mHttp(LimitsOf(mOptions), [this](const HttpRequest& req) { return Handle(req); }) {
     if (mOptions.delayMs < 0) mOptions.delayMs = 0;
     if (mOptions.delayMs > 60000) mOptions.delayMs = 60000;
 }
@@ -78,85 +81,93 @@ ReportServer::~ReportServer() { Stop(); }
 
 std::string ReportServer::url() const { return "http://" + mOptions.host + ":" + std::to_string(mPort); }
 
-bool ReportServer::Bind(std::string& error) {
+bool ReportServer::OpenStore(std::string& error) {
+    if (!mOptions.db.empty()) {
+        if (mOptions.db.rfind("sqlite:", 0) != 0) {
+            error = "not a database: \"" + mOptions.db + "\" (sqlite:PATH)";
+            return false;
+        }
+        return mStore.Open(mOptions.db.substr(7), error);
+    }
     std::error_code ec;
     std::filesystem::create_directories(mOptions.dataDir, ec);
-    if (!mStore.Open((std::filesystem::path(mOptions.dataDir) / "reports.db").string(), error)) return false;
+    return mStore.Open((std::filesystem::path(mOptions.dataDir) / "reports.db").string(), error);
+}
 
-    httplib::Server& s = *mServer;
-    s.set_payload_max_length(kMaxRequestBytes);
-    s.set_read_timeout(5, 0);
-    s.set_write_timeout(5, 0);
-    s.set_keep_alive_timeout(5);
-    // Answers are short: send them at once rather than waiting for the client's acknowledgement.
-    s.set_tcp_nodelay(true);
-    s.set_keep_alive_max_count(mOptions.keepAlive ? 1000 : 1);
-    s.Get("/gmsse", [this](const httplib::Request& req, httplib::Response& res) { OnEvent(req, res); });
-    s.Get("/dt", [this](const httplib::Request& req, httplib::Response& res) { OnTime(req, res); });
-    s.Get("/signup.php", [this](const httplib::Request& req, httplib::Response& res) { OnSignup(req, res); });
-    s.Get("/", [this](const httplib::Request& req, httplib::Response& res) { OnPage(req, res); });
-
-    mPort = mOptions.port == 0 ? s.bind_to_any_port(mOptions.host) : (s.bind_to_port(mOptions.host, mOptions.port) ? mOptions.port : -1);
-    if (mPort <= 0) {
-        error = "cannot listen on " + mOptions.host + ":" + std::to_string(mOptions.port);
+bool ReportServer::Bind(std::string& error) {
+    if (mOptions.port < 0 || mOptions.port > 65535) {
+        error = "port " + std::to_string(mOptions.port) + " is not a port (0-65535)";
         return false;
     }
+    if (!OpenStore(error)) return false;
+    if (!mHttp.Bind(mOptions.host, mOptions.port, error)) return false;
+    mPort = mHttp.port();
     return true;
 }
 
-void ReportServer::Listen() { mServer->listen_after_bind(); }
+void ReportServer::Listen() { mHttp.Run(); }
 
 bool ReportServer::Start(std::string& error) {
     if (!Bind(error)) return false;
     mThread = std::thread([this] { Listen(); });
-    for (int i = 0; i < 5000 && !mServer->is_running(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    return mServer->is_running();
+    return true;
 }
 
+void ReportServer::RequestStop() { mHttp.RequestStop(); }
+
 void ReportServer::Stop() {
-    if (mServer) mServer->stop();
+    mHttp.RequestStop();
     if (mThread.joinable()) mThread.join();
+}
+
+HttpResponse ReportServer::Handle(const HttpRequest& req) {
+    if (req.method != "GET" && req.method != "HEAD") return HttpResponse(405, "only GET is answered\n");
+    if (req.path == "/gmsse") return OnEvent(req);
+    if (req.path == "/dt") return OnTime(req);
+    if (req.path == "/signup.php") return OnSignup(req);
+    if (req.path == "/") return HttpResponse(200, StatusPage(), "text/html; charset=utf-8");
+    return HttpResponse(404, "not found\n");
 }
 
 void ReportServer::Delay() const {
     if (mOptions.delayMs > 0) std::this_thread::sleep_for(std::chrono::milliseconds(mOptions.delayMs));
 }
 
-std::string ReportServer::QueryText(const httplib::Request& req) {
-    const size_t q = req.target.find('?');
-    std::string text = q == std::string::npos ? std::string() : req.target.substr(q + 1);
+std::string ReportServer::QueryText(const HttpRequest& req) {
+    std::string text = req.query;
     if (text.size() > kMaxStoredQuery) text.resize(kMaxStoredQuery);
     return text;
 }
 
-void ReportServer::OnEvent(const httplib::Request& req, httplib::Response& res) {
+HttpResponse ReportServer::OnEvent(const HttpRequest& req) {
     Delay();
     const int64_t count = ++mEventCount;
     ReportStore::Request r;
     r.received = Now();
     r.path = "/gmsse";
     r.query = QueryText(req);
-    r.uid = Param(req, "id");
+    r.uid = req.Param("id");
     int64_t ec = -1, ts = 0;
-    if (!ParseInt(Param(req, "ec"), ec)) ec = -1;
-    ParseInt(Param(req, "ts"), ts);
+    if (!ParseInt(req.Param("ec"), ec)) ec = -1;
+    ParseInt(req.Param("ts"), ts);
     r.ts = ts;
-    r.ed = Param(req, "ed");
+    r.ed = req.Param("ed");
     if (r.ed.size() > kMaxStoredQuery) r.ed.resize(kMaxStoredQuery);
     const bool complete = ec >= 0 && !r.uid.empty();
     r.ec = complete ? ec : -1;
     if (complete && mOptions.drop.Hits(count, ec)) {
         r.answer = "";
         mStore.Add(r);
-        DropAnswer(res);
-        return;
+        HttpResponse dropped;
+        dropped.drop = true;
+        return dropped;
     }
     r.answer = complete && !mOptions.refuse.Hits(count, ec) ? "OK" : "REFUSED";
     mStore.Add(r);
-    res.set_content(r.answer, "text/plain");
+    return Text(r.answer);
 }
 
-void ReportServer::OnTime(const httplib::Request& req, httplib::Response& res) {
+HttpResponse ReportServer::OnTime(const HttpRequest& req) {
     Delay();
     const std::time_t t = static_cast<std::time_t>(Now() + mOptions.clockOffset);
     std::tm tm{};
@@ -164,29 +175,27 @@ void ReportServer::OnTime(const httplib::Request& req, httplib::Response& res) {
     char text[32];
     std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%SZ", &tm);
     mStore.Add({Now(), "/dt", QueryText(req), text, {}, -1, 0, {}});
-    res.set_content(text, "text/plain");
+    return Text(text);
 }
 
-void ReportServer::OnSignup(const httplib::Request& req, httplib::Response& res) {
+HttpResponse ReportServer::OnSignup(const HttpRequest& req) {
     Delay();
     const int64_t count = ++mSignupCount;
-    const bool accepted = count > mOptions.refuseSignups && !Param(req, "adid").empty();
+    const bool accepted = count > mOptions.refuseSignups && !req.Param("adid").empty();
     const std::string answer = accepted ? "OK|" + mOptions.attribution : "REFUSED";
     mStore.Add({Now(), "/signup.php", QueryText(req), answer, {}, -1, 0, {}});
-    res.set_content(answer, "text/plain");
+    return Text(answer);
 }
 
 std::string ReportServer::StatusPage() {
     std::string html =
         "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>Fort Merge reports</title></head><body>\n"
         "<h1>Fort Merge reports</h1>\n<table border=\"1\" cellpadding=\"4\">\n"
-        "<tr><th>day (UTC)</th><th>event code</th><th>accepted</th><th>refused</th></tr>\n";
+        "<tr><th>day (UTC)</th><th>event code</th><th>accepted</th><th>refused</th><th>dropped (no answer)</th></tr>\n";
     for (const auto& c : mStore.CountsPerDay())
         html += "<tr><td>" + HtmlEscape(c.day) + "</td><td>" + std::to_string(c.ec) + "</td><td>" + std::to_string(c.accepted) + "</td><td>" +
-                std::to_string(c.refused) + "</td></tr>\n";
+                std::to_string(c.refused) + "</td><td>" + std::to_string(c.dropped) + "</td></tr>\n";
     html += "</table>\n<p>sign-ups: " + std::to_string(mStore.CountPath("/signup.php")) + ", server time requests: " +
             std::to_string(mStore.CountPath("/dt")) + "</p>\n</body></html>\n";
     return html;
 }
-
-void ReportServer::OnPage(const httplib::Request&, httplib::Response& res) { res.set_content(StatusPage(), "text/html; charset=utf-8"); }

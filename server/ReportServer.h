@@ -1,6 +1,7 @@
 // The local reporting server: event reports, server time and sign-ups over HTTP, stored in SQLite.
 #pragma once
 
+#include "server/HttpServer.h"
 #include "server/ReportStore.h"
 
 #include <atomic>
@@ -10,16 +11,11 @@
 #include <string>
 #include <thread>
 
-namespace httplib {
-class Server;
-struct Request;
-struct Response;
-}  // namespace httplib
-
 /// Answers "/gmsse" (event reports: "OK", or "REFUSED" by the refusal rule), "/dt" (the server's UTC
 /// time, ISO 8601), "/signup.php" ("OK|<attribution>", or "REFUSED" for the first sign-ups when asked)
 /// and "/" (a read-only page of the event counts per day and code). Every request is stored. For
-/// testing it can refuse, delay or drop (close without an answer) by rule.
+/// testing it can refuse, delay or drop (close without an answer) by rule. Slow or crowding clients
+/// are held off by the HTTP front's deadline and per-address cap.
 class ReportServer {
 public:
     /// Which requests a rule hits: "none", "all", "first:N" (the first N of this run), "every:N"
@@ -38,8 +34,10 @@ public:
         std::string host = "127.0.0.1";
         /// 0: any free port (read it back with port()).
         int port = 0;
-        /// The SQLite file is "reports.db" in this folder (made when missing).
+        /// The SQLite file is "reports.db" in this folder (made when missing)...
         std::string dataDir;
+        /// ...unless a database is named here: "sqlite:PATH" ("sqlite::memory:" keeps nothing).
+        std::string db;
         Rule refuse;
         Rule drop;
         /// Sign-ups refused before the first one is accepted.
@@ -53,10 +51,16 @@ public:
         /// Keep connections open between requests (off: one request per connection, so Stop does
         /// not wait for idle clients).
         bool keepAlive = true;
+        /// A request must arrive whole within this of its connection opening (or the last answer).
+        int requestDeadlineMs = 10000;
+        /// Connections one client address may hold at once; more are closed on arrival.
+        int maxPerAddress = 128;
     };
 
-    /// Largest request the server reads (body and headers), bytes.
+    /// Largest request line and header fields the server reads, bytes.
     static constexpr size_t kMaxRequestBytes = 16 * 1024;
+    /// Largest request body, bytes.
+    static constexpr size_t kMaxBodyBytes = 64 * 1024;
     /// Longest query text stored, bytes (the rest is cut).
     static constexpr size_t kMaxStoredQuery = 4096;
 
@@ -65,13 +69,21 @@ public:
     ReportServer(const ReportServer&) = delete;
     ReportServer& operator=(const ReportServer&) = delete;
 
-    /// Opens the store and binds the address; false with `error` filled on failure.
+    /// Opens the store alone (Bind does it too): for handling requests without a socket.
+    bool OpenStore(std::string& error);
+    /// Opens the store and binds the address; false with `error` filled on failure (a port in
+    /// use or outside 0-65535 among them).
     bool Bind(std::string& error);
     /// Serves until Stop (blocking).
     void Listen();
     /// Bind, then serve on a thread of its own (tests and benchmarks).
     bool Start(std::string& error);
     void Stop();
+    /// Ends Listen; safe from a signal handler.
+    void RequestStop();
+    /// The answer to one request (what the HTTP front's workers call).
+    HttpResponse Handle(const HttpRequest& req);
+    const HttpServer::Counters& counters() const { return mHttp.counters(); }
     int port() const { return mPort; }
     std::string url() const;
     ReportStore& store() { return mStore; }
@@ -80,16 +92,15 @@ public:
     std::string StatusPage();
 
 private:
-    void OnEvent(const httplib::Request& req, httplib::Response& res);
-    void OnTime(const httplib::Request& req, httplib::Response& res);
-    void OnSignup(const httplib::Request& req, httplib::Response& res);
-    void OnPage(const httplib::Request& req, httplib::Response& res);
+    HttpResponse OnEvent(const HttpRequest& req);
+    HttpResponse OnTime(const HttpRequest& req);
+    HttpResponse OnSignup(const HttpRequest& req);
     void Delay() const;
-    static std::string QueryText(const httplib::Request& req);
+    static std::string QueryText(const HttpRequest& req);
 
     Options mOptions;
-    std::unique_ptr<httplib::Server> mServer;
     ReportStore mStore;
+    HttpServer mHttp;
     int mPort = 0;
     std::thread mThread;
     std::atomic<int64_t> mEventCount{0};

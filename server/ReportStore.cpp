@@ -83,11 +83,11 @@ std::vector<ReportStore::DayCount> ReportStore::CountsPerDay() {
     if (!mDb) return out;
     sqlite3_stmt* s = nullptr;
     sqlite3_prepare_v2(mDb,
-                       "SELECT date(ts, 'unixepoch'), ec, SUM(answer = 'OK'), SUM(answer <> 'OK') FROM requests"
+                       "SELECT date(ts, 'unixepoch'), ec, SUM(answer = 'OK'), SUM(answer NOT IN ('OK', '')), SUM(answer = '') FROM requests"
                        " WHERE path = '/gmsse' AND ec IS NOT NULL GROUP BY 1, 2 ORDER BY 1 DESC, 2",
                        -1, &s, nullptr);
     while (s && sqlite3_step(s) == SQLITE_ROW)
-        out.push_back({Column(s, 0), sqlite3_column_int64(s, 1), sqlite3_column_int64(s, 2), sqlite3_column_int64(s, 3)});
+        out.push_back({Column(s, 0), sqlite3_column_int64(s, 1), sqlite3_column_int64(s, 2), sqlite3_column_int64(s, 3), sqlite3_column_int64(s, 4)});
     sqlite3_finalize(s);
     return out;
 }

@@ -31,6 +31,8 @@ public:
         int64_t ec = 0;
         int64_t accepted = 0;
         int64_t refused = 0;
+        /// Closed without an answer (the client will send again).
+        int64_t dropped = 0;
     };
 
     ReportStore() = default;

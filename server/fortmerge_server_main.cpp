@@ -13,7 +13,7 @@ namespace {
 ReportServer* gServer = nullptr;
 
 void OnSignal(int) {
-    if (gServer) gServer->Stop();
+    if (gServer) gServer->RequestStop();
 }
 
 std::string DefaultDataDir() {
@@ -39,12 +39,23 @@ int main(int argc, char** argv) {
     app.add_option("--delay-ms", o.delayMs, "Wait this long before every answer (at most 60000)");
     app.add_option("--clock-offset", o.clockOffset, "Seconds added to the time the server reports on /dt");
     app.add_option("--attribution", o.attribution, "Attribution source named in accepted sign-ups")->capture_default_str();
+    app.add_option("--request-deadline-ms", o.requestDeadlineMs, "A request must arrive whole within this of its connection opening")
+        ->capture_default_str();
+    app.add_option("--max-per-address", o.maxPerAddress, "Connections one client address may hold at once")->capture_default_str();
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
         return app.exit(e);
     }
     std::string error;
+    if (o.port < 0 || o.port > 65535) {
+        std::fprintf(stderr, "fortmerge-server: --port %d is not a port (0-65535)\n", o.port);
+        return 2;
+    }
+    if (o.requestDeadlineMs < 100 || o.maxPerAddress < 1) {
+        std::fprintf(stderr, "fortmerge-server: --request-deadline-ms is at least 100 and --max-per-address at least 1\n");
+        return 2;
+    }
     if (!ReportServer::Rule::Parse(refuse, o.refuse, error) || !ReportServer::Rule::Parse(drop, o.drop, error)) {
         std::fprintf(stderr, "fortmerge-server: %s\n", error.c_str());
         return 2;

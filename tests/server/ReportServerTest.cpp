@@ -94,6 +94,8 @@ TEST_F(ReportServerTest, DroppedAnswersAndOversizedRequestsGetNoAnswer) {
     Start(o);
     EXPECT_EQ(Get("/gmsse?id=u&ec=2&ts=1"), "<no answer>");
     EXPECT_EQ(Get("/gmsse?id=u&ec=2&ts=1"), "OK");
+    // The page counts the unanswered one apart from refusals.
+    EXPECT_NE(Get("/").find("<td>1970-01-01</td><td>2</td><td>1</td><td>0</td><td>1</td>"), std::string::npos) << Get("/");
     auto big = client->Get(("/gmsse?id=u&ec=2&ed=" + std::string(20000, 'a')).c_str());
     ASSERT_TRUE(big);
     EXPECT_GE(big->status, 400);
