@@ -12,6 +12,8 @@
 #include "platform/GameObject.h"
 #include "platform/Log.h"
 #include "platform/Time.h"
+#include "platform/sdk/LocalAdMediationSdk.h"
+#include "app/PracticeBattle.h"
 
 #include <chrono>
 #include <cmath>
@@ -35,12 +37,13 @@ AutoPlayer* AutoPlayer::Begin(const Options& options) {
     auto* player = go->AddComponent<AutoPlayer>();
     if (!engine::Engine::IsHeadless()) go->AddComponent<AutoPlayerPointer>();  // a person watching sees the finger
     player->mOptions = options;
+    player->mTree->SetProfile(options.profile);
     sExitCode = -1;
     return player;
 }
 
 void AutoPlayer::Awake() {
-    mTree = std::make_unique<AutoPlayerTree>(mHand);
+    mTree = std::make_unique<AutoPlayerTree>(mHand, mOptions.profile);
     mTree->onFight = [this] { OnFight(); };
     mTree->Start();
     mEvents.Listen(MsgType::BATTLE_WIN, [this](int32_t) { OnResult(true); });
@@ -59,6 +62,7 @@ void AutoPlayer::Update() {
     using P = AutoPlayerSight::Place;
     // The gold counts from the first screen on: the save's gold appearing during the splash is no income.
     if (sight.place != P::Elsewhere || mGold >= 0) TrackGold();
+    CountAdvertisements();
     if (sight.place != mPlace) {
         if (sight.place == P::Formation && mPlace != P::Fight) {
             // A battle screen opened: the next battle's numbers start here.
@@ -89,6 +93,7 @@ void AutoPlayer::Update() {
     const bool waitForGold = mLostInARow > 0 && now - mTownSince < mOptions.waitPerLoss * mLostInARow;
     mTree->Feed(sight, waitForGold);
     mTree->Update();
+    CountGestures();
     // A battle screen on which the player finds nothing to do (no soldier, no gold for one) is a dead end.
     if (mHand.gestures().size() != mGesturesSeen || mHand.busy() || sight.place != P::Formation) {
         mGesturesSeen = mHand.gestures().size();
@@ -104,8 +109,52 @@ void AutoPlayer::TrackGold() {
     if (mGold >= 0) {
         if (gold < mGold) mSpent += mGold - gold;
         else mEarned += gold - mGold;
+        // The warehouse pays (and saves) the moment its button is pressed.
+        if (gold > mGold && mMineTapAt >= 0 && engine::Time::timeAsDouble() - mMineTapAt < 1.0) mMine += gold - mGold, mMineTapAt = -1;
     }
     mGold = gold;
+}
+
+void AutoPlayer::CountGestures() {
+    const auto& gestures = mHand.gestures();
+    for (; mGesturesCounted < gestures.size(); ++mGesturesCounted) {
+        const std::string& what = gestures[mGesturesCounted].what;
+        const std::string& target = gestures[mGesturesCounted].target;
+        if (what == "tap BuyBtn") ++mBuys;
+        else if (target.ends_with("ReceiveRewardPanel/Bg/Board/BtnReceive")) mMineTapAt = engine::Time::timeAsDouble();
+        else if (target.ends_with("BoxRewardPanel/Bg/Board/UIOpen/BtnReceive")) ++mBoxes;
+    }
+}
+
+void AutoPlayer::CountAdvertisements() {
+    auto* ads = dynamic_cast<engine::sdk::LocalAdMediationSdk*>(&engine::sdk::AdMediationSdk::Instance());
+    if (!ads) return;
+    const int shown = ads->ShownCount(engine::sdk::AdUnit::Interstitial), videos = ads->ShownCount(engine::sdk::AdUnit::RewardedVideo);
+    if (shown > mAdsSeen) mAds += shown - mAdsSeen;
+    if (videos > mVideosSeen) mVideos += videos - mVideosSeen;
+    mAdsSeen = shown;
+    mVideosSeen = videos;
+}
+
+std::string AutoPlayer::FormationText() {
+    // In the practice battle's --army form, squads in the order it fills cells, so the army can be replayed.
+    const auto& cells = SaveManager::Instance().playerConfig.armyCells;
+    std::string out;
+    int64_t run = 0;
+    int count = 0;
+    auto flush = [&] {
+        if (count == 0) return;
+        if (!out.empty()) out += ',';
+        out += count > 1 ? fmt::format("{}x{}", run, count) : fmt::format("{}", run);
+    };
+    for (int cell : PracticeBattle::FillOrder()) {
+        if (cell < 0 || cell >= static_cast<int>(cells.size()) || cells[static_cast<size_t>(cell)].armyID <= 0) continue;
+        const int64_t id = cells[static_cast<size_t>(cell)].armyID;
+        if (id != run) flush(), run = id, count = 0;
+        ++count;
+    }
+    flush();
+    return out.empty() ? "-" : out;
 }
 
 void AutoPlayer::OnFight() {
@@ -116,6 +165,7 @@ void AutoPlayer::OnFight() {
         if (auto* battle = go->GetComponent<BattleController>()) mEnemy = ArmyValue::Formation(tables, battle->enemyFormation());
     mFightAt = engine::Time::timeAsDouble();
     mLastBattleAt = mFightAt;
+    mFormation = FormationText();
 }
 
 void AutoPlayer::OnResult(bool won) {
@@ -126,9 +176,12 @@ void AutoPlayer::OnResult(bool won) {
 
 void AutoPlayer::WriteBattleLine() {
     TrackGold();
-    Print(fmt::format("autoplay: stage={} attempt={} army={} enemy={} gold_before={} gold_after={} spent={} earned={} result={} time={:.2f}", mStage,
-                      mAttempt, mArmy, mEnemy, mGoldBefore, mGold, mSpent, mEarned, mResult == 1 ? "won" : "lost", mBattleTime));
-    mSpent = mEarned = 0;
+    Print(fmt::format("autoplay: stage={} attempt={} army={} enemy={} gold_before={} gold_after={} spent={} earned={} result={} time={:.2f} "
+                      "buys={} mine={} boxes={} ads={} videos={} clock={:.1f} formation={}",
+                      mStage, mAttempt, mArmy, mEnemy, mGoldBefore, mGold, mSpent, mEarned, mResult == 1 ? "won" : "lost", mBattleTime, mBuys, mMine,
+                      mBoxes, mAds, mVideos, engine::Time::timeAsDouble(), mFormation));
+    mSpent = mEarned = mMine = 0;
+    mBuys = mBoxes = mAds = mVideos = 0;
     mLastBattleAt = engine::Time::timeAsDouble();
     if (mResult == 1) {
         ++mWon;

@@ -29,6 +29,7 @@ public:
         double waitPerLoss = 20;
         /// Print the lines on stdout (tests read them from lines()).
         bool print = true;
+        AutoPlayerProfile profile = AutoPlayerProfile::Diligent;
         static Options Defaults() { return {}; }
     };
 
@@ -52,6 +53,9 @@ protected:
 
 private:
     void TrackGold();
+    void CountGestures();
+    void CountAdvertisements();
+    static std::string FormationText();
     void OnFight();
     void OnResult(bool won);
     void WriteBattleLine();
@@ -77,6 +81,13 @@ private:
     bool mSawBattle = false;
     // Gold as the save holds it, and its movements since the previous battle line.
     int64_t mGold = -1, mSpent = 0, mEarned = 0;
+    // Since the previous battle line: purchases, the warehouse's gold, boxes opened, advertisements.
+    int mBuys = 0, mBoxes = 0, mAds = 0, mVideos = 0;
+    int64_t mMine = 0;
+    double mMineTapAt = -1;  // game time of the last tap on the warehouse panel's collect button
+    int mAdsSeen = 0, mVideosSeen = 0;
+    size_t mGesturesCounted = 0;
+    std::string mFormation = "-";  // the army that fought, as --army would give it
     // The battle being played.
     int32_t mStage = 0;
     int mAttempt = 0;

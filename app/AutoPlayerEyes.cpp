@@ -163,8 +163,10 @@ AutoPlayerSight AutoPlayerEyes::Look() {
         if (GameObject* bar = GameObject::Find("GoldBar"))
             if (engine::Transform* g = bar->transform().Find("Gold"))
                 if (auto* t = g->gameObject()->GetComponent<engine::Text>()) s.gold = NumberIn(t->text);
-        if (GameObject* box = GameObject::Find("BoxBtn"))
+        if (GameObject* box = GameObject::Find("BoxBtn")) {
             if (engine::Transform* y = box->transform().Find("Yellow")) s.boxReady = y->gameObject()->activeInHierarchy();
+            if (engine::Transform* b = box->transform().Find("Blue")) s.boxOwned = s.boxReady || b->gameObject()->activeInHierarchy();
+        }
     }
     return s;
 }

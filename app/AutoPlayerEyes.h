@@ -57,8 +57,9 @@ struct AutoPlayerSight {
     engine::Vector2 campFloor{0, 0};
     std::array<SeenCell, 25> grid{};
     std::vector<SeenCampCell> camp;
-    /// The town's box button shows a box ready to open.
+    /// The town's box button shows a box ready to open; a box at all (ready or cooling down).
     bool boxReady = false;
+    bool boxOwned = false;
     /// The cards of an opened box, as they can be chosen, with the unit each shows.
     std::vector<std::pair<SeenButton, SeenUnit>> boxCards;
 

@@ -6,9 +6,9 @@
 
 using engine::ScriptedInput;
 
-void AutoPlayerHand::Tap(engine::Vector2 at, std::string what) {
+void AutoPlayerHand::Tap(engine::Vector2 at, std::string what, std::string target) {
     engine::Log::Debug("auto player: {} at ({:.0f}, {:.0f})", what, at.x, at.y);
-    mGestures.push_back({AutoPlayerGesture::Kind::Tap, std::move(what), at, at});
+    mGestures.push_back({AutoPlayerGesture::Kind::Tap, std::move(what), at, at, std::move(target)});
     if (!mLive) return;
     ScriptedInput::Press(at);
     ScriptedInput::Wait(2);
@@ -18,7 +18,7 @@ void AutoPlayerHand::Tap(engine::Vector2 at, std::string what) {
 
 void AutoPlayerHand::Drag(engine::Vector2 from, engine::Vector2 to, std::string what) {
     engine::Log::Debug("auto player: {} from ({:.0f}, {:.0f}) to ({:.0f}, {:.0f})", what, from.x, from.y, to.x, to.y);
-    mGestures.push_back({AutoPlayerGesture::Kind::Drag, std::move(what), from, to});
+    mGestures.push_back({AutoPlayerGesture::Kind::Drag, std::move(what), from, to, {}});
     if (!mLive) return;
     ScriptedInput::Press(from);
     ScriptedInput::Wait(2);

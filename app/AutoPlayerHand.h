@@ -13,6 +13,8 @@ struct AutoPlayerGesture {
     /// What the finger aims at, for the log and the tests ("tap BuyBtn", "drag cell 7 > cell 2").
     std::string what;
     engine::Vector2 from{0, 0}, to{0, 0};
+    /// The tapped button's whole path, when it was a button.
+    std::string target;
 };
 
 /// Live, a gesture is scripted on the touch input frame by frame (the same path a mouse or finger
@@ -27,7 +29,7 @@ public:
 
     explicit AutoPlayerHand(bool live = true) : mLive(live) {}
 
-    void Tap(engine::Vector2 at, std::string what);
+    void Tap(engine::Vector2 at, std::string what, std::string target = {});
     void Drag(engine::Vector2 from, engine::Vector2 to, std::string what);
     /// Waits this many frames without touching (nothing recorded).
     void Rest(int frames);

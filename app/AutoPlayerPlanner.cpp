@@ -48,7 +48,9 @@ const std::array<int, 25>& AutoPlayerPlanner::FrontOrder() {
     return order;
 }
 
-const SeenButton* AutoPlayerPlanner::PanelButton(const AutoPlayerSight& s) {
+const SeenButton* AutoPlayerPlanner::PanelButton(const AutoPlayerSight& s, bool doubleGold, bool boxVideo) {
+    if (const SeenButton* b = doubleGold ? s.Button(kDoubleButton) : nullptr) return b;
+    if (const SeenButton* b = boxVideo ? s.Button(kBoxVideoButton) : nullptr) return b;
     for (const char* path : kPanelButtons) {
         if (const SeenButton* b = s.Button(path)) return b;
         // An opened box: once its cards have landed, the strongest one is chosen before anything closes.

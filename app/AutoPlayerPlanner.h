@@ -16,8 +16,12 @@ struct AutoPlayerMove {
 class AutoPlayerPlanner {
 public:
     /// The button of a panel that waits for the player (a card to take, a reward, the end panel),
-    /// most urgent first; nullptr when no panel waits.
-    static const SeenButton* PanelButton(const AutoPlayerSight& s);
+    /// most urgent first; nullptr when no panel waits. With `doubleGold` the end panel's gold is
+    /// doubled by a rewarded video first, with `boxVideo` a cooling box is shortened by one.
+    static const SeenButton* PanelButton(const AutoPlayerSight& s, bool doubleGold = false, bool boxVideo = false);
+    /// The end panel's "Get x2" and the box panel's video button, by the end of their paths.
+    static constexpr const char* kDoubleButton = "GameEnd/Panel/DoubleBtn";
+    static constexpr const char* kBoxVideoButton = "BoxRewardPanel/Bg/Board/Waiting/BtnAd";
     /// The buy button can be pressed, the gold covers its price and the unit has somewhere to stand.
     static bool CanBuy(const AutoPlayerSight& s);
     /// Two equal squads on the grid: the one further back onto the one further forward.

@@ -41,7 +41,7 @@ protected:
     void Enter() override {
         BTAction::Enter();
         if (auto b = database()->GetData<std::shared_ptr<SeenButton>>(mKey)) {
-            mHand.Tap(b->centre, "tap " + b->path.substr(b->path.rfind('/') + 1));
+            mHand.Tap(b->centre, "tap " + b->path.substr(b->path.rfind('/') + 1), b->path);
             if (mDone) mDone();
         }
     }
@@ -65,7 +65,7 @@ protected:
     void Enter() override {
         BTAction::Enter();
         if (const SeenButton* b = mSight.Button(mSuffix)) {
-            mHand.Tap(b->centre, "tap " + b->path.substr(b->path.rfind('/') + 1));
+            mHand.Tap(b->centre, "tap " + b->path.substr(b->path.rfind('/') + 1), b->path);
             if (mDone) mDone();
         }
     }
@@ -111,7 +111,23 @@ std::shared_ptr<SeenButton> Stored(const SeenButton* b) { return b ? std::make_s
 
 }  // namespace
 
-AutoPlayerTree::AutoPlayerTree(AutoPlayerHand& hand) : BTTree(std::make_shared<Database>()), mHand(hand) {}
+std::optional<AutoPlayerProfile> ParseAutoPlayerProfile(std::string_view name) {
+    if (name == "diligent") return AutoPlayerProfile::Diligent;
+    if (name == "video") return AutoPlayerProfile::Video;
+    if (name == "casual") return AutoPlayerProfile::Casual;
+    return std::nullopt;
+}
+
+const char* AutoPlayerProfileName(AutoPlayerProfile profile) {
+    switch (profile) {
+        case AutoPlayerProfile::Video: return "video";
+        case AutoPlayerProfile::Casual: return "casual";
+        case AutoPlayerProfile::Diligent: break;
+    }
+    return "diligent";
+}
+
+AutoPlayerTree::AutoPlayerTree(AutoPlayerHand& hand, AutoPlayerProfile profile) : BTTree(std::make_shared<Database>()), mHand(hand), mProfile(profile) {}
 
 void AutoPlayerTree::Init() {
     BTTree::Init();
@@ -151,28 +167,37 @@ void AutoPlayerTree::Feed(const AutoPlayerSight& sight, bool waitForGold) {
     Database& db = *_database;
     const AutoPlayerSight& s = mSight;
     using P = AutoPlayerSight::Place;
+    const bool video = mProfile == AutoPlayerProfile::Video, casual = mProfile == AutoPlayerProfile::Casual;
     db.SetData(kHandBusy, mHand.busy());
-    db.SetData(kPanelButton, Stored(AutoPlayerPlanner::PanelButton(s)));
+    const SeenButton* panel = AutoPlayerPlanner::PanelButton(s, video && !doubled, video);
+    if (panel && video && panel->path.ends_with(AutoPlayerPlanner::kDoubleButton)) doubled = true;
+    db.SetData(kPanelButton, Stored(panel));
 
     const bool town = s.place == P::Town;
     db.SetData(kInTown, town);
     db.SetData(kCollect, town && engine::Time::timeAsDouble() - lastCollect >= kCollectEvery && s.Button("UIRoot/Warehouse") != nullptr);
     if (s.place == P::Formation) boxTaps = 0;
-    db.SetData(kBoxReady, town && s.boxReady && boxTaps < kBoxTapsPerVisit && s.Button("UIRoot/BoxBtn") != nullptr);
+    // A box still cooling down is worth a visit only to the player who shortens it by video.
+    db.SetData(kBoxReady, town && (s.boxReady || (video && s.boxOwned)) && boxTaps < kBoxTapsPerVisit && s.Button("UIRoot/BoxBtn") != nullptr);
     db.SetData(kWaitForGold, town && waitForGold);
     db.SetData(kTownFight, Stored(town ? s.Button("UIRoot/BtnFight") : nullptr));
 
     const bool formation = s.place == P::Formation;
-    db.SetData(kOnFormation, formation);
-    db.SetData(kCampMove, formation ? AutoPlayerPlanner::CampMove(s) : nullptr);
-    db.SetData(kCampOpen, formation && s.campOpen);
-    const bool closed = formation && !s.campOpen;
-    db.SetData(kGridMerge, closed ? AutoPlayerPlanner::GridMerge(s) : nullptr);
-    db.SetData(kCanBuy, closed && AutoPlayerPlanner::CanBuy(s));
-    db.SetData(kOpenCamp, closed && s.campCount > 0 && s.Button("Bottom/CampBtn") != nullptr &&
-                              (s.campCount != campCountWhenClosed || s.FreeCells() > 0));
-    db.SetData(kFrontMove, closed ? AutoPlayerPlanner::FrontMove(s) : nullptr);
+    if (!formation) casualPurse = -1;
+    else if (casualPurse < 0 && s.gold >= 0) casualPurse = s.gold, doubled = false;
     bool army = false;
     for (const SeenCell& c : s.grid) army |= c.open && !c.unit.empty();
+    db.SetData(kOnFormation, formation);
+    db.SetData(kCampMove, formation && !casual ? AutoPlayerPlanner::CampMove(s) : nullptr);
+    db.SetData(kCampOpen, formation && s.campOpen);
+    const bool closed = formation && !s.campOpen;
+    bool canBuy = closed && AutoPlayerPlanner::CanBuy(s);
+    // The casual player spends half of what it came with; with no squad at all it buys one anyway.
+    if (casual && canBuy && army && casualPurse >= 0) canBuy = (casualPurse - s.gold) + s.price <= casualPurse / 2;
+    db.SetData(kGridMerge, closed && (!casual || !canBuy) ? AutoPlayerPlanner::GridMerge(s) : nullptr);
+    db.SetData(kCanBuy, canBuy);
+    db.SetData(kOpenCamp, closed && !casual && s.campCount > 0 && s.Button("Bottom/CampBtn") != nullptr &&
+                              (s.campCount != campCountWhenClosed || s.FreeCells() > 0));
+    db.SetData(kFrontMove, closed && !casual ? AutoPlayerPlanner::FrontMove(s) : nullptr);
     db.SetData(kBattle, Stored(closed && army ? s.Button("Bottom/BattleBtn") : nullptr));
 }

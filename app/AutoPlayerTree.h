@@ -6,6 +6,17 @@
 #include "foundation/bt/BTTree.h"
 
 #include <functional>
+#include <optional>
+#include <string_view>
+
+/// How the auto player plays: `Diligent` never misses a purchase or a merge and never watches a
+/// video; `Video` plays as diligently and also doubles every battle's gold and shortens every box
+/// by a rewarded video; `Casual` buys half as often as it could, merges only when it cannot buy,
+/// places squads where they land and never opens the camp.
+enum class AutoPlayerProfile { Diligent, Video, Casual };
+/// "diligent", "video" or "casual"; nothing for any other name.
+std::optional<AutoPlayerProfile> ParseAutoPlayerProfile(std::string_view name);
+const char* AutoPlayerProfileName(AutoPlayerProfile profile);
 
 /// Root: wait for the finger; settle a waiting panel; in town collect, open the box, maybe wait for
 /// gold, then fight; on the battle screen work the camp, merge, buy, open the camp, order the front
@@ -35,7 +46,7 @@ public:
     /// Game seconds between two visits to the warehouse: it fills slowly.
     static constexpr double kCollectEvery = 30;
 
-    explicit AutoPlayerTree(AutoPlayerHand& hand);
+    explicit AutoPlayerTree(AutoPlayerHand& hand, AutoPlayerProfile profile = AutoPlayerProfile::Diligent);
 
     /// Stores a look at the screen. `waitForGold`: after a loss the player lets the warehouse fill
     /// before fighting again.
@@ -51,6 +62,12 @@ public:
     static constexpr int kBoxTapsPerVisit = 3;
     /// Game time of the last visit to the warehouse.
     double lastCollect = -kCollectEvery;
+    /// Casual: the gold on the battle screen when it opened; it spends half of that at most.
+    int64_t casualPurse = -1;
+    /// Video: the end panel's double was asked for in this battle.
+    bool doubled = false;
+    AutoPlayerProfile profile() const { return mProfile; }
+    void SetProfile(AutoPlayerProfile profile) { mProfile = profile; }
 
     const AutoPlayerSight& sight() const { return mSight; }
     AutoPlayerHand& hand() { return mHand; }
@@ -60,5 +77,6 @@ protected:
 
 private:
     AutoPlayerHand& mHand;
+    AutoPlayerProfile mProfile;
     AutoPlayerSight mSight;
 };

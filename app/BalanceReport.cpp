@@ -1,14 +1,13 @@
 // The balance report.
 #include "app/BalanceReport.h"
 
+#include "app/ChildProcess.h"
+
 #include "data/TableData.h"
 #include "platform/HtmlEscape.h"
 
 #include <fmt/format.h>
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -24,8 +23,6 @@
 #include <iostream>
 #include <mutex>
 #include <thread>
-
-extern char** environ;
 
 namespace fs = std::filesystem;
 
@@ -421,44 +418,11 @@ dl{display:grid;grid-template-columns:max-content auto;gap:4px 16px}dt{font-weig
 BalanceReport::SeedRun BalanceReport::RunChild(const std::vector<std::string>& argv, std::uint64_t seed, const std::string& logPath) {
     SeedRun run;
     run.seed = seed;
-    int out[2];
-    if (pipe(out) != 0) {
-        run.error = fmt::format("no pipe for the child: {}", std::strerror(errno));
-        return run;
-    }
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_adddup2(&actions, out[1], 1);
-    posix_spawn_file_actions_addopen(&actions, 2, logPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_addclose(&actions, out[0]);
-    posix_spawn_file_actions_addclose(&actions, out[1]);
-    std::vector<char*> args;
-    for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-    args.push_back(nullptr);
-    pid_t pid = 0;
-    const int rc = posix_spawn(&pid, args[0], &actions, nullptr, args.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    close(out[1]);
-    if (rc != 0) {
-        close(out[0]);
-        run.error = fmt::format("could not start {}: {}", argv[0], std::strerror(rc));
-        return run;
-    }
-    FILE* in = fdopen(out[0], "r");
-    char* line = nullptr;
-    size_t capacity = 0;
-    while (in && getline(&line, &capacity, in) >= 0) ReadLine(line, run);
-    std::free(line);
-    if (in) std::fclose(in);
-    else close(out[0]);
-    int status = 0;
-    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-    }
-    if (WIFEXITED(status)) run.exitCode = WEXITSTATUS(status);
-    if (WIFSIGNALED(status)) run.error = fmt::format("the child died of signal {}", WTERMSIG(status));
-    else if (run.exitCode == 127) run.error = fmt::format("could not start {}", argv[0]);
-    else if (!run.summarySeen) run.error = fmt::format("the child ended (exit code {}) without its summary line", run.exitCode);
+    const ChildExit exit = RunChildProcess(argv, [&run](std::string_view line) { ReadLine(line, run); }, logPath);
+    run.exitCode = exit.exitCode;
+    run.error = exit.error;
+    if (!run.error.empty()) return run;
+    if (!run.summarySeen) run.error = fmt::format("the child ended (exit code {}) without its summary line", run.exitCode);
     else if (run.exitCode != 0 && run.exitCode != 1) run.error = fmt::format("the child ended with exit code {}", run.exitCode);
     return run;
 }

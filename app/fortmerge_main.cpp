@@ -54,6 +54,7 @@ struct Options {
     std::string army;
     int autoplay = 0;
     int giveUp = 5;
+    std::string profile = "diligent";
     int64_t battles = 0;
     std::string balanceDir;
     int balanceSeeds = 8;
@@ -187,6 +188,11 @@ int main(int argc, char** argv) {
     app.add_option("--autoplay-give-up", o.giveUp, "With --autoplay: losses of one stage in a row after which it stops (default 5)")
         ->check(CLI::Range(1, 1000))
         ->needs(autoplayOpt);
+    app.add_option("--autoplay-profile", o.profile, "With --autoplay: how it plays: diligent (never misses a buy or merge), video (also doubles "
+                                                    "every battle's gold and shortens every box by video) or casual (buys half as often, "
+                                                    "merges late, places squads anywhere, skips the camp)")
+        ->check(CLI::IsMember({"diligent", "video", "casual"}))
+        ->needs(autoplayOpt);
     app.add_option("--server", o.server, "Base URL of the reporting server (setting server_url)");
     app.add_option("--set", o.sets, "Override a setting for this run: --set key=value (see the settings file)");
     app.add_option("--log-level", o.logLevel, "Lowest log level shown")->check(CLI::IsMember({"debug", "info", "warning", "error"}));
@@ -277,6 +283,7 @@ int main(int argc, char** argv) {
         AutoPlayer::Options play = AutoPlayer::Options::Defaults();
         play.target = o.autoplay;
         play.giveUp = o.giveUp;
+        play.profile = ParseAutoPlayerProfile(o.profile).value_or(AutoPlayerProfile::Diligent);
         AutoPlayer::Begin(play);
     }
     if (o.headless && o.battles > 0) o.autoBattle = true;

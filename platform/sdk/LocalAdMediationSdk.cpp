@@ -169,6 +169,7 @@ void LocalAdMediationSdk::StartShow(AdUnit unit) {
     mShowing.active = true;
     mShowing.unit = unit;
     mShowing.start = Now();
+    ++(unit == AdUnit::Interstitial ? mInterstitialsShown : mVideosShown);
     mShowing.length = Seconds("ad_show_seconds", 5);
     // The advertisement covers the game: its time stands still until the advertisement is closed.
     mHeldTimeScale = Time::timeScale();

@@ -45,6 +45,8 @@ public:
     void PressClose();
     /// An advertisement covers the game.
     bool IsShowing() const { return mShowing.active; }
+    /// Full-screen advertisements of a kind shown since the stand-in was made.
+    int ShownCount(AdUnit unit) const { return unit == AdUnit::Interstitial ? mInterstitialsShown : unit == AdUnit::RewardedVideo ? mVideosShown : 0; }
     /// The banner strip is drawn: asked for and filled.
     bool IsBannerVisible() const { return mBannerVisible && mBannerLoaded; }
     /// One step; run every frame by the engine's timer phase.
@@ -67,6 +69,7 @@ private:
     void Post(double delay, std::string name, std::function<void(const AdEvents&)> deliver);
     void LoadRewarded();
     void StartShow(AdUnit unit);
+    int mInterstitialsShown = 0, mVideosShown = 0;
     void Close();
     void SyncBanner();
     AdStandInPanel& Panel();
