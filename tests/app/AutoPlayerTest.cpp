@@ -63,9 +63,10 @@ AutoPlayerSight Town() {
 class AutoPlayerTest : public fmtest::EngineTest {
 protected:
     /// The gesture the tree makes on its first frame with this sight ("" for none).
-    static std::string NextGesture(const AutoPlayerSight& sight, bool waitForGold = false, bool collectedJustNow = false) {
+    static std::string NextGesture(const AutoPlayerSight& sight, bool waitForGold = false, bool collectedJustNow = false,
+                                   AutoPlayerProfile profile = AutoPlayerProfile::Diligent) {
         AutoPlayerHand hand(false);
-        AutoPlayerTree tree(hand);
+        AutoPlayerTree tree(hand, profile);
         tree.Start();
         engine::Engine::RunFrames(20);  // past the branches' interval
         if (collectedJustNow) tree.lastCollect = engine::Time::timeAsDouble();
@@ -134,6 +135,47 @@ TEST_F(AutoPlayerTest, NextGestureInSmallSituations) {
         SCOPED_TRACE(c.what);
         EXPECT_EQ(NextGesture(c.sight, c.waitForGold, c.collected), c.gesture);
     }
+    // The profiles: the same situations, played otherwise.
+    const auto video = AutoPlayerProfile::Video, casual = AutoPlayerProfile::Casual;
+    AutoPlayerSight endPanel = With(With(Formation(300, one), "BattleScreen/GameEnd/Panel/NextBtn"), "BattleScreen/GameEnd/Panel/DoubleBtn");
+    AutoPlayerSight cooling = Town();
+    cooling.boxOwned = true;
+    const struct {
+        const char* what;
+        AutoPlayerProfile profile;
+        AutoPlayerSight sight;
+        std::string gesture;
+        bool collected = true;
+    } profiles[] = {
+        {"diligent: the end panel's Next, no video", AutoPlayerProfile::Diligent, endPanel, "tap NextBtn"},
+        {"video: the end panel's gold doubled first", video, endPanel, "tap DoubleBtn"},
+        {"diligent: a cooling box is left alone", AutoPlayerProfile::Diligent, cooling, "tap BtnFight"},
+        {"video: a cooling box is opened to shorten it", video, cooling, "tap BoxBtn"},
+        {"video: the box panel's video", video, With(Town(), "BoxRewardPanel/Bg/Board/Waiting/BtnAd"), "tap BtnAd"},
+        {"casual: never opens the camp", casual, Formation(0, one, 2), "tap BattleBtn"},
+        {"casual: leaves a stronger squad where it stands", casual, Formation(0, {{2, 1, 10}, {12, 9, 30}}), "tap BattleBtn"},
+        {"casual: buys before it merges", casual, Formation(1000, {{2, 1, 10}, {12, 1, 10}}), "tap BuyBtn"},
+        {"casual: merges once it cannot buy", casual, Formation(50, {{2, 1, 10}, {12, 1, 10}}), "drag cell 12 onto cell 2"},
+    };
+    for (const auto& c : profiles) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(NextGesture(c.sight, false, c.collected, c.profile), c.gesture);
+    }
+    // The casual player spends half of the gold it came to the battle screen with.
+    {
+        AutoPlayerHand hand(false);
+        AutoPlayerTree tree(hand, casual);
+        tree.Start();
+        engine::Engine::RunFrames(20);
+        tree.Feed(Formation(400, one));  // 400 on arrival: two purchases of 100
+        tree.Update();
+        EXPECT_EQ(hand.gestures().size(), 1u);
+        engine::Engine::RunFrames(20);
+        tree.Feed(Formation(200, one));  // after two purchases: half is spent
+        tree.Update();
+        ASSERT_EQ(hand.gestures().size(), 2u);
+        EXPECT_EQ(hand.gestures().back().what, "tap BattleBtn");
+    }
     // A box ready to open comes before the fight.
     AutoPlayerSight box = Town();
     box.boxReady = true;
@@ -189,7 +231,8 @@ TEST_F(AutoPlayerTest, SameSeedPlaysTheSameThreeStagesLineForLine) {
     fs::remove_all(root);
     EXPECT_EQ(runs[0], runs[1]);
     const std::regex battle(
-        R"(autoplay: stage=(\d+) attempt=\d+ army=\d+ enemy=\d+ gold_before=\d+ gold_after=\d+ spent=\d+ earned=\d+ result=(won|lost) time=\d+\.\d\d)");
+        R"(autoplay: stage=(\d+) attempt=\d+ army=\d+ enemy=\d+ gold_before=\d+ gold_after=\d+ spent=\d+ earned=\d+ result=(won|lost) time=\d+\.\d\d )"
+        R"(buys=\d+ mine=\d+ boxes=\d+ ads=\d+ videos=\d+ clock=\d+\.\d formation=(?:-|[\dx,]+))");
     std::istringstream in(runs[0]);
     std::string line;
     int won = 0;
