@@ -62,6 +62,7 @@ struct State {
     std::vector<std::array<float, 4>> dirtyAreas;
     bool wholeBakeDue = false;
     int tilesRebaked = 0;
+    uint32_t crowdSteps = 0;  // steps of the current crowd; spreads the avoidance samples over the agents
     bool dirty = false;
     bool installed = false;
 };
@@ -171,6 +172,43 @@ dtCrowdAgentParams AgentParams(const NavMeshAgent& a) {
     p.queryFilterType = 0;
     p.userData = const_cast<NavMeshAgent*>(&a);
     return p;
+}
+
+// ---- Avoidance: asked of the crowd only where it can change a course -------------------------------
+
+// An avoiding agent samples its velocity every kAvoidEvery steps (spread over the agents by slot) and
+// keeps the velocity it chose in between; it accelerates as much per sample as it would have over the
+// steps it held.
+constexpr uint32_t kAvoidEvery = 2;
+
+// Standing still on purpose (halted, or no target): its desired speed is zero, so every velocity
+// sample would be zero too.
+bool Halted(const dtCrowdAgent& ag) {
+    if (ag.targetState == DT_CROWDAGENT_TARGET_NONE) return true;
+    return ag.targetState == DT_CROWDAGENT_TARGET_VELOCITY && dtVlenSqr(ag.targetPos) < 1e-8f;
+}
+
+// Some neighbour of the last step that the agent, at the velocity it wants, and the neighbour, at
+// the velocity it has, would touch (with a margin of half the agent's radius) within `horizon`
+// seconds; or one it already touches. Neighbours that keep their distance, such as a file marching
+// beside it, need no avoidance.
+bool NeighbourInReach(dtCrowd& crowd, const dtCrowdAgent& ag, float horizon) {
+    for (int j = 0; j < ag.nneis; ++j) {
+        const dtCrowdAgent* nei = crowd.getAgent(ag.neis[j].idx);
+        if (!nei || !nei->active) continue;
+        const float px = nei->npos[0] - ag.npos[0], pz = nei->npos[2] - ag.npos[2];
+        const float vx = ag.dvel[0] - nei->vel[0], vz = ag.dvel[2] - nei->vel[2];
+        const float r = ag.params.radius * 1.5f + nei->params.radius;
+        const float c = px * px + pz * pz - r * r;
+        if (c <= 0) return true;
+        const float b = px * vx + pz * vz;  // closing speed times distance
+        if (b <= 0) continue;
+        const float a = vx * vx + vz * vz;
+        const float disc = b * b - a * c;
+        if (disc < 0) continue;
+        if ((b - std::sqrt(disc)) <= horizon * a) return true;  // first touch at t = (b - sqrt(disc)) / a
+    }
+    return false;
 }
 
 dtCrowdAgentParams ObstacleParams(const NavMeshObstacle& o) {
@@ -314,6 +352,7 @@ bool Adopt(const NavMeshBuildSettings& settings) {
     s.crowdCapacity = std::min(std::max(1, settings.maxAgents), std::max(kFirstCrowdCapacity, static_cast<int>(std::bit_ceil(static_cast<unsigned>(std::max(1, wanted))))));
     s.query.reset(dtAllocNavMeshQuery());
     s.crowd = MakeCrowd(s.crowdCapacity);
+    s.crowdSteps = 0;
     if (!s.query || dtStatusFailed(s.query->init(s.mesh.get(), 4096)) || !s.crowd) {
         Log::Error("NavMesh: the crowd could not be set up");
         NavMesh::Clear();
@@ -502,6 +541,24 @@ void NavCrowdAccess::Prepare(NavMeshAgent& a) {
     }
 }
 
+void NavCrowdAccess::ChooseAvoidance(NavMeshAgent& a, uint32_t step) {
+    if (a.obstacleAvoidanceType == ObstacleAvoidanceType::NoObstacleAvoidance) return;
+    dtCrowd& crowd = *S().crowd;
+    dtCrowdAgent* ag = crowd.getEditableAgent(a.mCrowdIndex);
+    if (!ag || !ag->active) return;
+    const float acceleration = std::max(0.0f, a.acceleration);
+    const float horizon = crowd.getObstacleAvoidanceParams(ag->params.obstacleAvoidanceType)->horizTime;
+    const bool avoid = !Halted(*ag) && NeighbourInReach(crowd, *ag, horizon);
+    const bool sample = (step + static_cast<uint32_t>(a.mCrowdIndex)) % kAvoidEvery == 0;
+    if (avoid && sample) {
+        ag->params.updateFlags |= DT_CROWD_OBSTACLE_AVOIDANCE;
+        ag->params.maxAcceleration = acceleration * static_cast<float>(kAvoidEvery);
+    } else {
+        ag->params.updateFlags &= static_cast<unsigned char>(~DT_CROWD_OBSTACLE_AVOIDANCE);
+        ag->params.maxAcceleration = avoid ? 0.0f : acceleration;  // avoiding, between samples: hold
+    }
+}
+
 void NavCrowdAccess::Finish(NavMeshAgent& a, float dt) {
     dtCrowd* crowd = S().crowd.get();
     const dtCrowdAgent* ag = crowd->getAgent(a.mCrowdIndex);
@@ -547,7 +604,7 @@ void NavCrowdAccess::Finish(NavMeshAgent& a, float dt) {
             float diff = std::remainder(target - current, 360.0f);
             const float step = a.angularSpeed * dt;
             diff = std::clamp(diff, -step, step);
-            t.setRotation(Quat::Euler(0, current + diff, 0));
+            if (std::fabs(diff) > 1e-3f) t.setRotation(Quat::Euler(0, current + diff, 0));  // already facing it: keep
         }
     }
 }
@@ -642,7 +699,10 @@ void NavMesh::Update(float dt) {
     for (size_t i = 0; i < s.agents.size(); ++i)
         if (s.agents[i]->mCrowdIndex >= 0) NavCrowdAccess::Prepare(*s.agents[i]);
     // 3. Plan, steer, avoid and move everyone.
+    for (NavMeshAgent* a : s.agents)
+        if (a->mCrowdIndex >= 0) NavCrowdAccess::ChooseAvoidance(*a, s.crowdSteps);
     s.crowd->update(dt, nullptr);
+    ++s.crowdSteps;
     // 4. Back into the transforms.
     for (NavMeshAgent* a : s.agents)
         if (a->mCrowdIndex >= 0) NavCrowdAccess::Finish(*a, dt);

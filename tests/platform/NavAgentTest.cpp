@@ -10,7 +10,10 @@
 #include "platform/physics/BoxCollider.h"
 #include "support/EngineTest.h"
 
+#include <DetourCrowd.h>
 #include <nlohmann/json.hpp>
+
+#include <map>
 
 using namespace engine;
 
@@ -134,6 +137,42 @@ TEST_F(NavAgentTest, AgentsMakeWayForEachOtherUnlessAvoidanceIsOff) {
         Step();
         EXPECT_EQ(NavMesh::ActiveAgentCount(), 0) << t;  // destroyed agents leave the crowd
     }
+}
+
+// Avoidance costs most of a crowd step, so the crowd asks it only of agents that walk towards
+// something: not of one standing still (even while another comes at it), nor of one walking alone;
+// the one on a course into another samples it every other step and still goes round.
+TEST_F(NavAgentTest, OnlyAgentsOnACollisionCourseAvoid) {
+    ASSERT_TRUE(NavMesh::Build());
+    NavMeshAgent* walker = Agent("Walker", {-8, 0, 0});
+    NavMeshAgent* standing = Agent("Standing", {0, 0, 0.1f});
+    NavMeshAgent* alone = Agent("Alone", {-8, 0, 12});
+    walker->SetDestination({8, 0, 0});
+    alone->SetDestination({8, 0, 12});
+    std::map<const NavMeshAgent*, int> avoided, lastAvoided;
+    int twoInARow = 0;
+    float closest = 100;
+    constexpr int kSteps = 480;
+    for (int i = 0; i < kSteps; ++i) {
+        Step();
+        dtCrowd* crowd = NavMesh::detourCrowd();  // getAgent is not const in this Detour
+        for (int k = 0; k < crowd->getAgentCount(); ++k) {
+            const dtCrowdAgent* ag = crowd->getAgent(k);
+            if (!ag->active || !(ag->params.updateFlags & DT_CROWD_OBSTACLE_AVOIDANCE)) continue;
+            const auto* who = static_cast<const NavMeshAgent*>(ag->params.userData);
+            ++avoided[who];
+            if (lastAvoided.contains(who) && lastAvoided[who] == i - 1) ++twoInARow;
+            lastAvoided[who] = i;
+        }
+        closest = std::min(closest, XZ(walker->transform().position(), standing->transform().position()));
+    }
+    EXPECT_EQ(avoided[standing], 0);
+    EXPECT_EQ(avoided[alone], 0);
+    EXPECT_GT(avoided[walker], 10);
+    EXPECT_EQ(twoInARow, 0);  // every other step at most
+    EXPECT_GT(closest, 0.8f);                // radii 0.5 + 0.5
+    EXPECT_LT(XZ(walker->transform().position(), {8, 0, 0}), 0.3f);
+    EXPECT_LT(XZ(alone->transform().position(), {8, 0, 12}), 0.3f);
 }
 
 TEST_F(NavAgentTest, StoppedAgentHaltsAndResumesItsPath) {
