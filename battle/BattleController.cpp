@@ -326,8 +326,9 @@ void BattleController::BuySoldier(int64_t soldierID, int32_t index) { TryBuySold
 bool BattleController::TryBuySoldier(int64_t soldierID, int32_t index) {
     const KnightArmyDefine* rec = soldierID > 0 ? BattleSupport::KnightArmy(soldierID) : nullptr;
     AllyController* cell = AllyCell(index);
-    // A cell taken or locked meanwhile keeps what it holds; the caller keeps the unit.
-    if (!rec || !cell || !cell->IsEmpty() || Player().IsLock(index)) {
+    // A cell taken or locked meanwhile keeps what it holds, and once the army has marched out no
+    // one joins it from the grid; the caller keeps the unit.
+    if (!rec || !cell || !cell->IsEmpty() || Player().IsLock(index) || mBattleBegun) {
         engine::Log::Warning("BuySoldier refused: unit {} on cell {}", soldierID, index);
         return false;
     }
@@ -493,6 +494,7 @@ void BattleController::BeginBattle() {
         return;
     }
     DragDropController::IsActivated = false;
+    mBattleBegun = true;
     ReleaseCellBackgrounds();
     mAwardGold = 0;
     EventBus::Broadcast(MsgType::AFTER_VS_BEGIN_BATTLE, true);

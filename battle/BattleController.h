@@ -133,6 +133,8 @@ public:
     // State, for the screen, the tests and the auto player.
     const BattleStageDefine* stageData() const { return mStageData; }
     bool battleStarted() const { return mBattleStarted; }
+    /// The battle button was taken: from the march out on, the field is closed to new units.
+    bool battleBegun() const { return mBattleBegun; }
     BattleEnd endFlag() const { return mEndFlag; }
     int32_t awardGold() const { return mAwardGold; }
     bool checkEnemyReady() const { return CheckEnemyReady; }
@@ -194,6 +196,7 @@ private:
 
     KnightGrid mGrid;
     bool mBattleStarted = false;
+    bool mBattleBegun = false;
     bool mReady = false;
     bool mUnplayable = false;  // no enemy could be read: the battle cannot be fought, nor won
     std::string mEnemyFormationName;

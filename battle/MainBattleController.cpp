@@ -203,6 +203,7 @@ void MainBattleController::Fail(const std::string& tip, const std::string& key) 
 
 void MainBattleController::OnClickBuyBtn() {
     engine::EventBus::Broadcast(MsgType::HIDE_GUIDE);
+    if (mFightBegun) return;
     BattleSupport::PlaySound(GlobalConstant::ui_click);
     if (Player().gold < mTakeOutCost) return Fail("you are no gold", "noGold");
     const std::vector<int> free = FreeCells();
@@ -222,6 +223,10 @@ bool MainBattleController::CompletePurchase(int64_t id, int32_t cell) {
     auto& p = Player();
     const KnightArmyDefine* rec = id > 0 ? BattleSupport::KnightArmy(id) : nullptr;
     if (!rec) return false;
+    if (mFightBegun) {
+        engine::Log::Warning("purchase of unit {} refused: the battle has begun; nothing is charged", id);
+        return false;
+    }
     if (p.gold < mTakeOutCost) {
         Fail("you are no gold", "noGold");
         return false;
@@ -340,6 +345,7 @@ void MainBattleController::OnClickBack() {
 // ---- banner, kill gold, hints ----
 
 void MainBattleController::ShowVSInfo(bool show) {
+    if (show) mFightBegun = true;
     GameObject* banner = battleState.Get();
     if (!banner) return;
     banner->SetActive(show);

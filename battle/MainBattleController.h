@@ -130,5 +130,6 @@ private:
     int32_t mTakeOutCost = 0;
     engine::Ref<engine::GameObject> mShowGoldTpl;
     bool mOpenCamp = false;
+    bool mFightBegun = false;  // the army marched out: no purchase reaches the field any more
     engine::TweenPtr mBarMove;
 };

@@ -23,6 +23,11 @@ constexpr const char* kPopClip = "GetCardPanelAni";
 
 void ObtainNewArmyController::Awake() {
     mEvents.Listen(MsgType::SHOW_ARMY_INFO, this, &ObtainNewArmyController::ShowArmyInfo);
+    // A battle that begins while the card is up (the auto-battle, a key) takes the card away
+    // unbought: nothing joins the field once the army has marched out.
+    mEvents.Listen(MsgType::AFTER_VS_BEGIN_BATTLE, [this](bool begin) {
+        if (begin && gameObject()->activeSelf()) Close();
+    });
     mAnim = GetComponent<engine::Animation>();
     if (engine::Button* b = getBtn.Get()) b->onClick.AddListener([this] { OnClickGetBtn(); });
     gameObject()->SetActive(false);
@@ -76,6 +81,7 @@ void ObtainNewArmyController::OnClickGetBtn() {
     tolvane::SoundManager::Instance().PlaySoundByName(GlobalConstant::ui_click);
     if (GameObject* fx = mEffect.Get()) GameObject::Destroy(fx);
     mEffect.Reset();
+    if (!gameObject()->activeSelf()) return;  // a late tap on a card already taken away
     if (MainBattleController* screen = gameObject()->GetComponentInParent<MainBattleController>()) {
         screen->CompletePurchase(mSoldierID, mCellIndex);
     } else if (mCellIndex < 0) {
@@ -83,6 +89,12 @@ void ObtainNewArmyController::OnClickGetBtn() {
     } else {
         EventBus::Broadcast(MsgType::BUY_SOLDIER, mSoldierID, mCellIndex);
     }
+    Close();
+}
+
+void ObtainNewArmyController::Close() {
+    if (GameObject* fx = mEffect.Get()) GameObject::Destroy(fx);
+    mEffect.Reset();
     mEffectIn = -1;
     gameObject()->SetActive(false);
 }

@@ -44,6 +44,8 @@ public:
     void ShowEffect();
     /// The first `starLv` children of starPoint shown, the rest hidden.
     void SetStarLevel(int starLv);
+    /// Takes the card away (taken or not).
+    void Close();
     int64_t soldierID() const { return mSoldierID; }
     int32_t cellIndex() const { return mCellIndex; }
 

@@ -432,6 +432,9 @@ void SoldierController::JoinBattle() {
     if (mListed || !mBattleMgr) return;
     mListed = true;
     mBattleMgr->AddSoldier(this);
+    // A unit that joins a fight under way is switched on with it: one left off can be hit but
+    // never dies, and the battle would never end.
+    if (mBattleMgr->IsFightStarted() && !IsUpdate) EnableSoldier();
 }
 
 void SoldierController::LeaveBattle(std::int32_t killMoney) {

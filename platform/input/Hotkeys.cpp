@@ -12,6 +12,11 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/DebugOverlay.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/UiSystem.h"
+
+#include <algorithm>
+#include <vector>
 
 namespace engine {
 
@@ -33,6 +38,14 @@ int CanvasOrder(GameObject& go) {
         if (auto* c = t->gameObject()->GetComponent<Canvas>()) return c->sortingOrder;
     return INT32_MIN;
 }
+// The middle of an interface object's rectangle on the screen.
+Vector2 MiddleOf(GameObject& go) {
+    auto* rt = go.GetComponent<RectTransform>();
+    if (!rt) return {-1, -1};
+    Vector3 corners[4];
+    rt->GetWorldCorners(corners);
+    return RectTransformUtility::WorldToScreenPoint((corners[0] + corners[2]) * 0.5f);
+}
 }  // namespace
 
 void Hotkeys::Install() {
@@ -47,22 +60,27 @@ void Hotkeys::Uninstall() {
 }
 
 bool Hotkeys::PressMainButton() {
-    Button* best = nullptr;
-    int bestOrder = INT32_MIN;
-    // Later objects draw above earlier ones on the same canvas order, so the last one found wins a tie.
+    struct Candidate {
+        Button* button;
+        int order;
+    };
+    std::vector<Candidate> found;
     for (const auto& go : World::Objects()) {
         if (!go || !go->activeInHierarchy()) continue;
         auto* b = go->GetComponent<Button>();
         if (!b || !b->mainButton || !b->isActiveAndEnabled() || !b->IsInteractable()) continue;
-        const int order = CanvasOrder(*go);
-        if (!best || order >= bestOrder) {
-            best = b;
-            bestOrder = order;
-        }
+        found.push_back({b, CanvasOrder(*go)});
     }
-    if (!best) return false;
-    best->Click();
-    return true;
+    // Topmost first: a higher canvas order, and on one order the later object (it draws above).
+    std::reverse(found.begin(), found.end());
+    std::stable_sort(found.begin(), found.end(), [](const Candidate& a, const Candidate& b) { return a.order > b.order; });
+    // The key does what a finger on the middle of the button would: a panel or a dim in front takes it.
+    for (const Candidate& c : found)
+        if (EventSystem::HandlerAt(MiddleOf(*c.button->gameObject())) == c.button) {
+            c.button->Click();
+            return true;
+        }
+    return false;
 }
 
 void Hotkeys::ToggleMute() {

@@ -11,8 +11,8 @@ public:
     static void Install();
     /// Removes the hook (tests).
     static void Uninstall();
-    /// Clicks the main button (Button::mainButton) of the topmost canvas that shows an interactable
-    /// one. False when no screen offers one.
+    /// Clicks the topmost interactable main button (Button::mainButton) that a finger could touch:
+    /// one a panel or a dim in front covers is passed over. False when no screen offers one.
     static bool PressMainButton();
     /// Mutes or unmutes all sound and remembers it in the preference store.
     static void ToggleMute();

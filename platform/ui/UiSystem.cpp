@@ -111,6 +111,11 @@ std::vector<UiRaycastResult> EventSystem::RaycastAll(Vector2 screen) {
     return hits;
 }
 
+Component* EventSystem::HandlerAt(Vector2 screen) {
+    const auto hits = RaycastAll(screen);
+    return hits.empty() ? nullptr : FindHandler(hits.front().gameObject, false);
+}
+
 bool EventSystem::IsScreenPointOverUI(Vector2 screen) { return !RaycastAll(screen).empty(); }
 
 bool EventSystem::IsPointerOverGameObject(int fingerId) {

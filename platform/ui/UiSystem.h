@@ -7,6 +7,7 @@
 
 namespace engine {
 
+class Component;
 class GameObject;
 class Graphic;
 struct UiDrawList;
@@ -28,6 +29,9 @@ public:
     /// True when the touch with that finger id (this frame) is over an interface element;
     /// -1: the last pointer position.
     static bool IsPointerOverGameObject(int fingerId = -1);
+    /// The element a finger put down at a screen point would press (a button, a drag handle), or
+    /// nullptr: whatever takes touches there and is in front decides, as in ProcessEvents.
+    static Component* HandlerAt(Vector2 screen);
     /// True when a screen point is over an interface element.
     static bool IsScreenPointOverUI(Vector2 screen);
     /// Touches closer than this to where they went down are not drags, pixels.

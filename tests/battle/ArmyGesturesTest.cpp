@@ -7,6 +7,7 @@
 #include "battle/CampController.h"
 #include "battle/CampSoldierCellController.h"
 #include "battle/MainBattleController.h"
+#include "units/SoldierController.h"
 #include "foundation/MsgType.h"
 #include "menus/ObtainNewArmyController.h"
 #include "platform/EventBus.h"
@@ -16,6 +17,7 @@
 #include "platform/anim/Animation.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Graphic.h"
+#include "platform/input/Hotkeys.h"
 #include "platform/input/Input.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Screen.h"
@@ -302,6 +304,41 @@ TEST_F(ArmyGesturesTest, PurchaseDrawsByRateAndChargesOnceThePlayerTakesTheCard)
     card->OnClickGetBtn();
     EXPECT_EQ(SavedCamp(), std::multiset<int64_t>({1}));
     EXPECT_EQ(Player().gold, 9 * price);
+}
+
+// Once the army marches out, nothing joins the field: Space cannot press the battle button through
+// the card's dim, a battle begun anyway takes the card away unbought, and neither a late card nor a
+// purchase places a unit. A unit that joins a fight under way fights.
+TEST_F(ArmyGesturesTest, OnceTheBattleBeginsNoCardOrPurchaseReachesTheField) {
+    SetPlayer({{1, 1}});
+    Load();
+    Player().gold = 10 * screen->takeOutCost();
+    const int gold = Player().gold;
+    auto* card = Child("ObtainNewArmy")->GetComponent<ObtainNewArmyController>();
+    Child("Bottom/BattleBtn")->SetActive(true);
+    screen->OnClickBuyBtn();
+    ASSERT_TRUE(card->gameObject()->activeSelf());
+    EXPECT_FALSE(engine::Hotkeys::PressMainButton()) << "the card's dim covers the battle button";
+    EXPECT_FALSE(battle->battleBegun());
+
+    screen->BeginBattle();  // as the auto-battle does, card or not
+    Step();
+    ASSERT_TRUE(battle->battleBegun());
+    EXPECT_FALSE(card->gameObject()->activeSelf()) << "the card goes, unbought";
+    card->OnClickGetBtn();
+    EXPECT_FALSE(screen->CompletePurchase(17, 2));
+    screen->OnClickBuyBtn();
+    EXPECT_FALSE(card->gameObject()->activeSelf());
+    EXPECT_FALSE(battle->TryBuySoldier(17, 2));
+    EXPECT_EQ(Grid(), (std::map<int, int64_t>{{1, 1}}));
+    EXPECT_EQ(SavedGrid(), Grid());
+    EXPECT_EQ(Player().gold, gold) << "nothing is charged";
+
+    battle->Fight();
+    const size_t before = battle->GetKnightArmy().size();
+    ASSERT_TRUE(battle->PlaceSoldier(2, Unit(17)));
+    ASSERT_GT(battle->GetKnightArmy().size(), before);
+    for (SoldierController* u : battle->GetKnightArmy()) EXPECT_TRUE(u->IsUpdate) << "every listed knight fights";
 }
 
 // 2,000 random gestures and purchases: the army changes only by buying (one more unit of level 1),

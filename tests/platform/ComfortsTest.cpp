@@ -12,7 +12,10 @@
 #include "platform/render/Screen.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/Graphic.h"
+#include "platform/ui/RectTransform.h"
 #include "support/EngineTest.h"
+#include "support/UiTest.h"
 
 #include <SDL2/SDL.h>
 
@@ -178,20 +181,27 @@ TEST_F(ComfortsTest, FasterPlayRunsMoreFixedStepsAndABackgroundWindowRunsNone) {
     EXPECT_EQ(RunPasses(9, false, 1).first, 4) << "the speed is at most 4";
 }
 
-TEST_F(ComfortsTest, SpacePressesTheMainButtonOfTheTopmostCanvas) {
-    auto makeButton = [](const char* name, int order, bool main, int* clicks) {
-        GameObject* canvas = GameObject::Create(name);
-        canvas->AddComponent<Canvas>()->sortingOrder = order;
-        GameObject* go = GameObject::Create(std::string(name) + "Button", &canvas->transform());
-        auto* b = go->AddComponent<Button>();
+class MainButtonKeyTest : public fmtest::UiTest {
+protected:
+    // A button of `size` canvas units in the middle of its own canvas of that order.
+    Button* MakeButton(const char* name, int order, bool main, int* clicks, Vector2 size = {200, 100}) {
+        GameObject* root = GameObject::Create(name);
+        root->AddComponent<Canvas>()->sortingOrder = order;
+        RectTransform* rt = Element(name, root, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, size);
+        rt->gameObject()->AddComponent<Image>();
+        auto* b = rt->gameObject()->AddComponent<Button>();
         b->mainButton = main;
         b->onClick.AddListener([clicks] { ++*clicks; });
         return b;
-    };
+    }
+};
+
+TEST_F(MainButtonKeyTest, SpacePressesTheTopmostMainButtonAFingerCouldTouch) {
     int battle = 0, pause = 0, other = 0;
-    makeButton("Battle", 0, true, &battle);
-    Button* pauseButton = makeButton("Pause", 10, true, &pause);
-    makeButton("Other", 20, false, &other);
+    MakeButton("Battle", 0, true, &battle);
+    Button* pauseButton = MakeButton("Pause", 10, true, &pause);
+    Button* otherButton = MakeButton("Other", 20, false, &other, {20, 20});
+    otherButton->GetComponent<RectTransform>()->setAnchoredPosition({300, 500});  // off to a corner
     Step();
     EXPECT_TRUE(Hotkeys::PressMainButton());
     EXPECT_EQ(pause, 1) << "the panel on top has the say";
@@ -201,8 +211,20 @@ TEST_F(ComfortsTest, SpacePressesTheMainButtonOfTheTopmostCanvas) {
     EXPECT_EQ(other, 0);
     pauseButton->gameObject()->SetActive(true);
     pauseButton->interactable = false;
+    EXPECT_FALSE(Hotkeys::PressMainButton()) << "a panel in front that takes no touches still covers the button";
+    pauseButton->gameObject()->SetActive(false);
+
+    // A dim in front (a card's backdrop) covers the whole screen: the key is the finger's and does nothing.
+    GameObject* dimRoot = GameObject::Create("CardDim");
+    dimRoot->AddComponent<Canvas>()->sortingOrder = 5;
+    RectTransform* dim = Element("Dim", dimRoot, {0, 0}, {1, 1}, {0, 0}, {0, 0});
+    Image* dimImage = dim->gameObject()->AddComponent<Image>();
+    EXPECT_FALSE(Hotkeys::PressMainButton());
+    EXPECT_EQ(battle, 1);
+    // A tint that lets touches through blocks nothing.
+    dimImage->raycastTarget = false;
     EXPECT_TRUE(Hotkeys::PressMainButton());
-    EXPECT_EQ(battle, 2) << "a main button that takes no touches is passed over";
+    EXPECT_EQ(battle, 2);
 }
 
 }  // namespace
