@@ -13,7 +13,7 @@ packages=(
   build-essential cmake ninja-build pkg-config git ccache
   libsdl2-dev libsdl2-ttf-dev libsdl2-mixer-dev libepoxy-dev libglm-dev libstb-dev
   librecast-dev nlohmann-json3-dev libcurl4-openssl-dev libssl-dev libcpp-httplib-dev
-  libsqlite3-dev libspdlog-dev libfmt-dev libcli11-dev fonts-dejavu-core fonts-quicksand
+  libsqlite3-dev libpq-dev libspdlog-dev libfmt-dev libcli11-dev fonts-dejavu-core fonts-quicksand
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev libgl1-mesa-dri libegl-mesa0 python3
   librsvg2-bin desktop-file-utils appstream dpkg-dev

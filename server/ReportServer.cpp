@@ -1,7 +1,9 @@
 // The reporting server's paths and answers.
 #include "server/ReportServer.h"
 
-#include "platform/HtmlEscape.h"
+#include "server/DashboardPage.h"
+
+#include <nlohmann/json.hpp>
 
 #include <charconv>
 #include <chrono>
@@ -10,8 +12,6 @@
 #include <thread>
 
 namespace {
-
-using engine::HtmlEscape;
 
 int64_t Now() { return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count(); }
 
@@ -83,15 +83,11 @@ std::string ReportServer::url() const { return "http://" + mOptions.host + ":" +
 
 bool ReportServer::OpenStore(std::string& error) {
     if (!mOptions.db.empty()) {
-        if (mOptions.db.rfind("sqlite:", 0) != 0) {
-            error = "not a database: \"" + mOptions.db + "\" (sqlite:PATH)";
-            return false;
-        }
-        return mStore.Open(mOptions.db.substr(7), error);
+        return mStore.Open(mOptions.db, error);
     }
     std::error_code ec;
     std::filesystem::create_directories(mOptions.dataDir, ec);
-    return mStore.Open((std::filesystem::path(mOptions.dataDir) / "reports.db").string(), error);
+    return mStore.Open("sqlite:" + (std::filesystem::path(mOptions.dataDir) / "reports.db").string(), error);
 }
 
 bool ReportServer::Bind(std::string& error) {
@@ -121,12 +117,74 @@ void ReportServer::Stop() {
 }
 
 HttpResponse ReportServer::Handle(const HttpRequest& req) {
-    if (req.method != "GET" && req.method != "HEAD") return HttpResponse(405, "only GET is answered\n");
+    if (req.path == "/records") return req.method == "POST" ? OnRecords(req) : HttpResponse(405, "records are sent with POST\n");
+    if (req.method != "GET" && req.method != "HEAD") return HttpResponse(405, "only GET is answered here\n");
     if (req.path == "/gmsse") return OnEvent(req);
     if (req.path == "/dt") return OnTime(req);
     if (req.path == "/signup.php") return OnSignup(req);
-    if (req.path == "/") return HttpResponse(200, StatusPage(), "text/html; charset=utf-8");
+    if (req.path == "/health") {
+        std::string error;
+        if (mStore.Healthy(error)) return Text("OK");
+        return HttpResponse(503, "database: " + error + "\n");
+    }
+    if (req.path == "/") return HttpResponse(200, StatusPage(req.Param("from"), req.Param("to")), "text/html; charset=utf-8");
+    const std::string prefix = "/export/", suffix = ".csv";
+    if (req.path.rfind(prefix, 0) == 0 && req.path.size() > prefix.size() + suffix.size() &&
+        req.path.compare(req.path.size() - suffix.size(), suffix.size(), suffix) == 0) {
+        const std::string table = req.path.substr(prefix.size(), req.path.size() - prefix.size() - suffix.size());
+        std::string csv;
+        if (DashboardPage(mStore, mOptions.bossStages).Csv(table, req.Param("from"), req.Param("to"), csv)) {
+            HttpResponse r(200, std::move(csv), "text/csv; charset=utf-8");
+            r.headers.emplace_back("Content-Disposition", "attachment; filename=\"" + table + ".csv\"");
+            return r;
+        }
+    }
     return HttpResponse(404, "not found\n");
+}
+
+HttpResponse ReportServer::OnRecords(const HttpRequest& req) {
+    Delay();
+    std::vector<ReportStore::Record> records;
+    int unreadable = 0;
+    size_t pos = 0;
+    while (pos < req.body.size() && records.size() + unreadable < kMaxRecordsPerUpload) {
+        size_t nl = req.body.find('\n', pos);
+        if (nl == std::string::npos) nl = req.body.size();
+        std::string line = req.body.substr(pos, nl - pos);
+        pos = nl + 1;
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (line.empty()) continue;
+        const nlohmann::json j = line.size() <= kMaxRecordBytes ? nlohmann::json::parse(line, nullptr, false) : nlohmann::json();
+        const auto text = [&](const char* key) { return j.contains(key) && j[key].is_string() ? j[key].get<std::string>() : std::string(); };
+        ReportStore::Record r;
+        if (j.is_object()) {
+            r.rid = text("rid");
+            r.player = text("player");
+            r.sdk = text("sdk");
+            r.call = text("call");
+            if (j.contains("unix") && j["unix"].is_number_integer()) r.unix = j["unix"].get<int64_t>();
+        }
+        if (r.rid.empty() || r.rid.size() > 64 || r.player.size() > 128 || r.sdk.empty() || r.sdk.size() > 64 || r.call.empty() || r.call.size() > 64 ||
+            r.unix <= 0) {
+            ++unreadable;
+            continue;
+        }
+        r.name = r.call.rfind("Mission", 0) == 0 ? text("mission") : text("event");
+        if (r.name.size() > 128) r.name.resize(128);
+        if (r.call.rfind("Mission", 0) == 0) {
+            int64_t stage = 0;
+            if (ParseInt(r.name, stage) && stage > 0 && stage <= 1000000) r.stage = stage;
+        }
+        if (r.call == "SessionEnd" && j.contains("time") && j["time"].is_number()) {
+            const double t = j["time"].get<double>();
+            r.value = t > 0 && t < 1e9 ? static_cast<int64_t>(t) : 0;
+        }
+        r.body = std::move(line);
+        records.push_back(std::move(r));
+    }
+    const int added = mStore.AddRecords(records, Now());
+    if (added < 0) return HttpResponse(503, "database unavailable\n");
+    return Text("OK " + std::to_string(added) + " " + std::to_string(static_cast<int>(records.size()) - added) + " " + std::to_string(unreadable));
 }
 
 void ReportServer::Delay() const {
@@ -187,15 +245,6 @@ HttpResponse ReportServer::OnSignup(const HttpRequest& req) {
     return Text(answer);
 }
 
-std::string ReportServer::StatusPage() {
-    std::string html =
-        "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>Fort Merge reports</title></head><body>\n"
-        "<h1>Fort Merge reports</h1>\n<table border=\"1\" cellpadding=\"4\">\n"
-        "<tr><th>day (UTC)</th><th>event code</th><th>accepted</th><th>refused</th><th>dropped (no answer)</th></tr>\n";
-    for (const auto& c : mStore.CountsPerDay())
-        html += "<tr><td>" + HtmlEscape(c.day) + "</td><td>" + std::to_string(c.ec) + "</td><td>" + std::to_string(c.accepted) + "</td><td>" +
-                std::to_string(c.refused) + "</td><td>" + std::to_string(c.dropped) + "</td></tr>\n";
-    html += "</table>\n<p>sign-ups: " + std::to_string(mStore.CountPath("/signup.php")) + ", server time requests: " +
-            std::to_string(mStore.CountPath("/dt")) + "</p>\n</body></html>\n";
-    return html;
+std::string ReportServer::StatusPage(const std::string& from, const std::string& to) {
+    return DashboardPage(mStore, mOptions.bossStages).Html(from, to);
 }

@@ -5,6 +5,7 @@
 #include "server/ReportStore.h"
 
 #include <atomic>
+#include <set>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -12,8 +13,10 @@
 #include <thread>
 
 /// Answers "/gmsse" (event reports: "OK", or "REFUSED" by the refusal rule), "/dt" (the server's UTC
-/// time, ISO 8601), "/signup.php" ("OK|<attribution>", or "REFUSED" for the first sign-ups when asked)
-/// and "/" (a read-only page of the event counts per day and code). Every request is stored. For
+/// time, ISO 8601), "/signup.php" ("OK|<attribution>", or "REFUSED" for the first sign-ups when asked),
+/// POST "/records" (the game's analytics records, one JSON object a line: "OK <new> <seen before>
+/// <unreadable>"), "/health" ("OK" while the database answers, 503 otherwise) and "/" (the page of
+/// plots, with "/export/NAME.csv" for its tables). Every protocol request is stored. For
 /// testing it can refuse, delay or drop (close without an answer) by rule. Slow or crowding clients
 /// are held off by the HTTP front's deadline and per-address cap.
 class ReportServer {
@@ -36,8 +39,11 @@ public:
         int port = 0;
         /// The SQLite file is "reports.db" in this folder (made when missing)...
         std::string dataDir;
-        /// ...unless a database is named here: "sqlite:PATH" ("sqlite::memory:" keeps nothing).
+        /// ...unless a database is named here: "sqlite:PATH" ("sqlite::memory:" keeps nothing) or
+        /// "postgresql://..." (several servers may share it).
         std::string db;
+        /// Stages the page marks as boss stages.
+        std::set<int64_t> bossStages;
         Rule refuse;
         Rule drop;
         /// Sign-ups refused before the first one is accepted.
@@ -63,6 +69,10 @@ public:
     static constexpr size_t kMaxBodyBytes = 64 * 1024;
     /// Longest query text stored, bytes (the rest is cut).
     static constexpr size_t kMaxStoredQuery = 4096;
+    /// Records read from one upload; the rest of the body is not read.
+    static constexpr size_t kMaxRecordsPerUpload = 200;
+    /// Longest record stored, bytes; a longer line is unreadable.
+    static constexpr size_t kMaxRecordBytes = 4096;
 
     explicit ReportServer(Options options);
     ~ReportServer();
@@ -88,13 +98,14 @@ public:
     std::string url() const;
     ReportStore& store() { return mStore; }
     const Options& options() const { return mOptions; }
-    /// The page at "/" as HTML.
-    std::string StatusPage();
+    /// The page at "/" as HTML, for a date range (YYYY-MM-DD, "" for open).
+    std::string StatusPage(const std::string& from = {}, const std::string& to = {});
 
 private:
     HttpResponse OnEvent(const HttpRequest& req);
     HttpResponse OnTime(const HttpRequest& req);
     HttpResponse OnSignup(const HttpRequest& req);
+    HttpResponse OnRecords(const HttpRequest& req);
     void Delay() const;
     static std::string QueryText(const HttpRequest& req);
 

@@ -1,5 +1,7 @@
 // fortmerge-server: the local reporting server for development and tests.
+#include "server/DashboardPage.h"
 #include "server/ReportServer.h"
+#include "server/SqlDatabase.h"
 
 #include <CLI/CLI.hpp>
 
@@ -31,7 +33,10 @@ int main(int argc, char** argv) {
     std::string refuse = "none", drop = "none";
     app.add_option("--port", o.port, "Port to listen on (0: any free port, printed at start)");
     app.add_option("--host", o.host, "Address to listen on")->capture_default_str();
-    app.add_option("--data-dir", o.dataDir, "Folder of the database reports.db")->capture_default_str();
+    app.add_option("--data-dir", o.dataDir, "Folder of the database reports.db (when --db is not given)")->capture_default_str();
+    app.add_option("--db", o.db, "Database: sqlite:PATH or postgresql://user@host:port/name (several servers may share one)");
+    std::string stageTable = FM_STAGE_TABLE;
+    app.add_option("--stage-table", stageTable, "The stage table (CSV) whose Boss column marks boss stages on the page")->capture_default_str();
     app.add_option("--refuse", refuse, "Refuse event reports: none, all, first:N, every:N, code:C")->capture_default_str();
     app.add_option("--drop", drop, "Close the connection without an answer for event reports: none, all, first:N, every:N, code:C")
         ->capture_default_str();
@@ -60,6 +65,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "fortmerge-server: %s\n", error.c_str());
         return 2;
     }
+    o.bossStages = DashboardPage::LoadBossStages(stageTable);
     ReportServer server(o);
     if (!server.Bind(error)) {
         std::fprintf(stderr, "fortmerge-server: %s\n", error.c_str());
@@ -68,7 +74,8 @@ int main(int argc, char** argv) {
     gServer = &server;
     std::signal(SIGINT, OnSignal);
     std::signal(SIGTERM, OnSignal);
-    std::printf("fortmerge-server listening on %s (data in %s)\n", server.url().c_str(), o.dataDir.c_str());
+    const std::string where = o.db.empty() ? o.dataDir + "/reports.db" : SqlDatabase::Redacted(o.db);
+    std::printf("fortmerge-server listening on %s (database %s, schema version %d)\n", server.url().c_str(), where.c_str(), server.store().SchemaVersion());
     std::fflush(stdout);
     server.Listen();
     gServer = nullptr;

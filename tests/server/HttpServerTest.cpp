@@ -2,6 +2,7 @@
 // of 10,000 requests; every connection is on loopback.
 #include "server/HttpRequest.h"
 #include "server/ReportServer.h"
+#include "tests/server/TestDatabase.h"
 
 #include <gtest/gtest.h>
 #include <httplib.h>
@@ -75,6 +76,7 @@ protected:
     void SetUp() override {
         dir = (std::filesystem::temp_directory_path() / ("fm-http-" + std::to_string(::getpid()))).string();
         std::filesystem::remove_all(dir);
+        fmtest::EmptyTestDb();
     }
     void TearDown() override {
         server.reset();
@@ -82,6 +84,7 @@ protected:
     }
     void Start(ReportServer::Options o) {
         o.dataDir = dir;
+        o.db = fmtest::TestDbUrl();
         server = std::make_unique<ReportServer>(o);
         std::string error;
         ASSERT_TRUE(server->Start(error)) << error;

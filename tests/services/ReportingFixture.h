@@ -4,6 +4,7 @@
 #include "foundation/Utils.h"
 #include "platform/sdk/Device.h"
 #include "server/ReportServer.h"
+#include "tests/server/TestDatabase.h"
 #include "tests/app/FlowTest.h"
 
 #include <memory>
@@ -15,6 +16,7 @@ class ReportingTest : public FlowTest {
 protected:
     void SetUp() override {
         FlowTest::SetUp();
+        fmtest::EmptyTestDb();
         tolvane::Utils::ResetServerTimeOffset();
         engine::sdk::Device::SetReachabilityOverride(engine::sdk::NetworkReachability::ReachableViaLocalAreaNetwork);
     }
@@ -31,6 +33,7 @@ protected:
         o.host = "127.0.0.1";
         o.keepAlive = false;
         if (o.dataDir.empty()) o.dataDir = dir + "/server";
+        if (o.db.empty()) o.db = fmtest::TestDbUrl();
         server = std::make_unique<ReportServer>(o);
         std::string error;
         EXPECT_TRUE(server->Start(error)) << error;
