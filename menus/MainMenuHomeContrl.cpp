@@ -1,7 +1,6 @@
 // The home panel: its stage map, its buttons and the gold it pays for won gold stages.
 #include "menus/MainMenuHomeContrl.h"
 
-#include "data/BattleStageDefine.h"
 #include "data/DataManager.h"
 #include "data/GlobalConstant.h"
 #include "data/GoldOutputDefine.h"
@@ -15,8 +14,6 @@
 #include "platform/Log.h"
 #include "platform/tween/Tweens.h"
 #include "platform/ui/Canvas.h"
-
-#include <charconv>
 
 using tolvane::MsgType;
 using tolvane::SoundManager;
@@ -66,31 +63,6 @@ void MainMenuHomeContrl::OnInit() {
             item->boxEndPos = boxEndPos;
             item->OnInIt(won / 5 * 5 + i);
         }
-    }
-    PayUnshownStageReward(won);
-}
-
-void MainMenuHomeContrl::PayUnshownStageReward(int won) {
-    if (won < 5 || won % 5 != 0 || won > 79) return;
-    PlayerConfig& player = SaveManager::Instance().playerConfig;
-    const BattleStageDefine* stage = DataManager::Instance().csvData.GetBattleStageByID(won);
-    if (!stage || player.maxUnlockLvOutBattle >= won) return;
-    if (stage->StageType == 1) {
-        int64_t gold = 0;
-        const std::string& v = stage->UnlockItemValue;
-        const auto [p, ec] = std::from_chars(v.data(), v.data() + v.size(), gold);
-        if (ec != std::errc() || p != v.data() + v.size()) {
-            engine::Log::Error("stage {}: UnlockItemValue '{}' is no amount of gold", won, v);
-            return;
-        }
-        FlyGolds(gold, transform().position(), nullptr);  // paid and marked in one save
-    } else if (stage->StageType == 2) {
-        player.boxCount += 1;
-        if (player.boxCount == 1) player.openBoxTime = Utils::timestamp();
-        player.maxUnlockLvOutBattle = won;
-        SaveManager::Instance().SavePlayerCfg();
-        SoundManager::Instance().PlaySoundByName(GlobalConstant::mainChestObtain);
-        engine::EventBus::Broadcast(MsgType::REFRESH_REWARD_BOX_STATE, false);
     }
 }
 

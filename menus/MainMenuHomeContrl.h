@@ -41,9 +41,6 @@ public:
 
     void SetGolds();
     void OnInit();
-    /// A won stage that is a multiple of five is not on the map (the map moves on to the next five),
-    /// but its gold or box is paid all the same, once.
-    void PayUnshownStageReward(int won);
     void OnClickFight();
     void OnClickSetting();
     void OnClickBtn();

@@ -141,10 +141,11 @@ protected:
         return ::testing::AssertionSuccess();
     }
 
-    /// The stage-map reward of a stage: 1 gold, 2 box, 0 none.
+    /// The stage-map reward of a stage: 1 gold, 2 box, 0 none. A stage that is a multiple of five is
+    /// not on the map after it is won, so it pays nothing.
     static int RewardKind(int stage) {
         const BattleStageDefine* row = DataManager::Instance().csvData.GetBattleStageByID(stage);
-        if (!row) return 0;
+        if (!row || stage % 5 == 0) return 0;
         return row->StageType == 1 || row->StageType == 2 ? row->StageType : 0;
     }
     static int64_t RewardGold(int stage) {

@@ -357,10 +357,11 @@ TEST_F(GameEndTest, ScriptedPlayThroughOfThreeStagesThroughTheButtons) {
     engine::Input::Reset();
 }
 
-// The stage-map reward a stage pays when the town opens after its win: 1 gold, 2 a box, 0 none.
+// The stage-map reward a stage pays when the town opens after its win: 1 gold, 2 a box, 0 none. A
+// stage that is a multiple of five is not on the map after it is won, so it pays nothing.
 int MapReward(int stage) {
     const BattleStageDefine* row = DataManager::Instance().csvData.GetBattleStageByID(stage);
-    if (!row) return 0;
+    if (!row || stage % 5 == 0) return 0;
     return row->StageType == 1 || row->StageType == 2 ? row->StageType : 0;
 }
 

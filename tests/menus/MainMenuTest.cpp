@@ -91,25 +91,34 @@ TEST_F(MainMenuTest, GoldAndBoxStageRewardsArePaidOnceAcrossVisits) {
     EXPECT_EQ(Player().maxUnlockLvOutBattle, 9);
 }
 
-// A won stage that is a multiple of five is not on the map, but its reward is paid, once: stage 45
-// gives a box, stage 70 3700 gold.
-TEST_F(MainMenuTest, RewardOfAWonStageOffTheMapIsPaidOnce) {
+// A won stage that is a multiple of five is off the map (the map moves on to the next five), so
+// its map reward is never paid, even when its row names one.
+TEST_F(MainMenuTest, AWonStageOffTheMapPaysNoMapReward) {
+    auto& rows = DataManager::Instance().csvData._BattleStageByID;  // the fixture reloads the table for each test
+    rows.at(45)->StageType = 2;
+    rows.at(70)->StageType = 1;
+    rows.at(70)->UnlockItemValue = "3700";
     Player().boxCount = 0;
     Player().maxUnlockLvOutBattle = 44;
-    OpenTown(45, 0);
-    OpenTown(45, Player().gold);
-    SaveManager::Instance().Close();
-    SaveManager::Instance().Init();
-    EXPECT_EQ(Player().boxCount, 1);
-    EXPECT_GT(Player().openBoxTime, 0);
-    EXPECT_EQ(Player().maxUnlockLvOutBattle, 45);
-    const int64_t gold = std::stoll(DataManager::Instance().csvData.GetBattleStageByID(70)->UnlockItemValue);
-    OpenTown(70, 100);
+    OpenTown(45, 100);
+    Player().maxUnlockLvOutBattle = 69;
     OpenTown(70, Player().gold);
     SaveManager::Instance().Close();
     SaveManager::Instance().Init();
-    EXPECT_EQ(Player().gold, 100 + gold);
-    EXPECT_EQ(Player().maxUnlockLvOutBattle, 70);
+    EXPECT_EQ(Player().boxCount, 0);
+    EXPECT_EQ(Player().gold, 100);
+    EXPECT_EQ(Player().maxUnlockLvOutBattle, 69);
+}
+
+// The shipped stages keep their gold and boxes where the map can pay them.
+TEST_F(MainMenuTest, NoShippedMapRewardSitsOnAMultipleOfFive) {
+    int rewards = 0;
+    for (const auto& row : DataManager::Instance().csvData.BattleStage) {
+        const bool reward = row->StageType == 1 || row->StageType == 2;
+        rewards += reward;
+        EXPECT_FALSE(reward && row->ID % 5 == 0) << "stage " << row->ID << " has a map reward the map never pays";
+    }
+    EXPECT_GT(rewards, 0);
 }
 
 TEST_F(MainMenuTest, TabsSlideOnceAndIgnorePressesDuringTheSlide) {
