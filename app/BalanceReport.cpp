@@ -2,7 +2,7 @@
 #include "app/BalanceReport.h"
 
 #include "app/ChildProcess.h"
-
+#include "battle/ArmyValue.h"
 #include "data/TableData.h"
 #include "platform/HtmlEscape.h"
 
@@ -196,7 +196,7 @@ std::map<int, BalanceReport::StageInfo> BalanceReport::StagesOf(const TableData&
     std::map<int, StageInfo> out;
     int last = 0;
     for (const auto& s : tables.BattleStage) {
-        out[static_cast<int>(s->ID)] = {s->Boss != 0, s->TakeOutCardCost};
+        out[static_cast<int>(s->ID)] = {ArmyValue::BossStage(tables, s->ID), s->TakeOutCardCost};
         last = std::max(last, static_cast<int>(s->ID));
     }
     if (!tables.RandomStage.empty())

@@ -48,3 +48,19 @@ std::int64_t ArmyValue::Stage(const TableData& tables, std::int64_t stageId) {
     if (!stage || !formation.Load(stage->FormationFileName)) return -1;
     return Formation(tables, formation);
 }
+
+bool ArmyValue::Boss(const TableData& tables, std::int64_t enemyId) {
+    static const EnemyArmyDefine kNone{};
+    const EnemyArmyDefine* row = tables.GetEnemyArmyByID(enemyId, &kNone);
+    return row != &kNone && row->ModelPrefab.starts_with("Enemy_Boss_");
+}
+
+bool ArmyValue::BossStage(const TableData& tables, std::int64_t stageId) {
+    const BattleStageDefine* stage = tables.GetBattleStageByID(stageId);
+    EnemyFormation formation;
+    if (!stage || !formation.Load(stage->FormationFileName)) return false;
+    for (const auto& row : formation.grid())
+        for (std::int64_t id : row)
+            if (id > 0 && Boss(tables, id)) return true;
+    return false;
+}

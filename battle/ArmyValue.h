@@ -28,4 +28,10 @@ public:
     /// A designed stage's enemy formation, loaded from its file; -1 (with the loader's error line)
     /// when the stage or its file is missing.
     static std::int64_t Stage(const TableData& tables, std::int64_t stageId);
+
+    /// A boss: an enemy of the boss models ("Enemy_Boss_..."), a chief that leads its army.
+    static bool Boss(const TableData& tables, std::int64_t enemyId);
+    /// A boss stage: a designed stage whose enemy formation holds a boss. Such a stage is a step up
+    /// in strength and the stage after it an easier one; false when the stage or its file is missing.
+    static bool BossStage(const TableData& tables, std::int64_t stageId);
 };

@@ -31,7 +31,6 @@ public:
     std::vector<std::string> ObjScales;         // their scales, one text per object
     float TeamFightTime = 0;                    // duration of the team fight phase, seconds
     std::vector<std::string> EnemyBornPos;      // enemy spawn positions as texts
-    std::int32_t Boss = 0;                      // 1 on a boss stage: a step up in enemy strength, an easier stage after it
 
     /// The fields in declaration order: the position is the field index of the file's entry tags.
     static constexpr auto Fields() {
@@ -54,7 +53,6 @@ public:
             Field("ObjScales", &R::ObjScales),
             Field("TeamFightTime", &R::TeamFightTime),
             Field("EnemyBornPos", &R::EnemyBornPos),
-            Field("Boss", &R::Boss),
         };
     }
 };

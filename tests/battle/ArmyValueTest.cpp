@@ -58,34 +58,46 @@ TEST_F(ArmyValueTables, FormationSumsOneEnemyPerCell) {
     EXPECT_EQ(ArmyValue::Formation(Tables(), f), std::llround(2 * ArmyValue::Soldier(orc->MaxHp, orc->Atk, orc->AttackSpeed)));
 }
 
+// A boss is an enemy of the boss models; a stage holding one is a boss stage.
+TEST_F(ArmyValueTables, BossStagesAreThoseWhoseFormationHoldsABoss) {
+    EXPECT_TRUE(ArmyValue::Boss(Tables(), 1081));
+    EXPECT_FALSE(ArmyValue::Boss(Tables(), 1011));
+    EXPECT_FALSE(ArmyValue::Boss(Tables(), 424242));
+    EXPECT_TRUE(ArmyValue::BossStage(Tables(), 20));  // Stage_020 is led by the shaman chief
+    EXPECT_FALSE(ArmyValue::BossStage(Tables(), 19));
+    EXPECT_FALSE(ArmyValue::BossStage(Tables(), 4242));  // no such stage
+}
+
 // The shipped stages' enemy value climbs smoothly: no stage is more than kMaxStep times the one
-// before, except a boss stage (marked in the stage table), which is followed by an easier stage.
+// before, except a boss stage (one whose formation holds a boss), which is followed by an easier stage.
 // A content edit that breaks the curve fails here.
 TEST_F(ArmyValueTables, ShippedStagesRiseSmoothlyAndBossesAreFollowedByAnEasierStage) {
     constexpr double kMaxStep = 1.35;
     const TableData& tables = Tables();
     ASSERT_FALSE(tables.BattleStage.empty());
     std::vector<std::int64_t> value(tables.BattleStage.size() + 1, 0);
+    std::vector<bool> boss(value.size(), false);
     int bosses = 0;
     for (size_t s = 1; s < value.size(); ++s) {
         const BattleStageDefine* stage = tables.GetBattleStageByID(static_cast<std::int64_t>(s));
         ASSERT_NE(stage, nullptr) << "stage " << s;
         value[s] = ArmyValue::Stage(tables, static_cast<std::int64_t>(s));
         ASSERT_GT(value[s], 0) << "stage " << s;
-        bosses += stage->Boss != 0;
-        if (s > 1 && !stage->Boss) {
+        boss[s] = ArmyValue::BossStage(tables, static_cast<std::int64_t>(s));
+        bosses += boss[s];
+        if (s > 1 && !boss[s]) {
             EXPECT_LE(static_cast<double>(value[s]), kMaxStep * static_cast<double>(value[s - 1]))
                 << "stage " << s << " is worth " << value[s] << " against " << value[s - 1] << " before it";
         }
-        if (s > 1 && tables.GetBattleStageByID(static_cast<std::int64_t>(s - 1))->Boss) {
+        if (s > 1 && boss[s - 1]) {
             EXPECT_LT(value[s], value[s - 1]) << "stage " << s << " follows a boss stage and should be easier";
         }
     }
-    EXPECT_GT(bosses, 0) << "no boss stage is marked";
+    EXPECT_GT(bosses, 0) << "no stage has a boss";
     // After the last designed stage come the random ones: each formation of theirs is easier than
     // a boss at the end, and no steeper than a step above it otherwise.
     ASSERT_FALSE(tables.RandomStage.empty());
-    const bool lastIsBoss = tables.GetBattleStageByID(static_cast<std::int64_t>(value.size() - 1))->Boss != 0;
+    const bool lastIsBoss = boss.back();
     for (const std::string& name : tables.RandomStage.front()->FormationFileName) {
         EnemyFormation f;
         ASSERT_TRUE(f.Load(name)) << name;
