@@ -95,7 +95,7 @@ engine::Routine AdPerception::PlayInterstitialAd(float expiredSec) {
     AdManager* m = AdManager::instance();
     const AdState s = m ? m->interstitialAdState() : AdState::Nil;
     if (s != AdState::Loaded) {
-        engine::Log::Error("Interstitial ad error state " + ToString(s));
+        engine::Log::Warning("Interstitial ad error state " + ToString(s));  // no advertisement at hand: not a fault of the game
         co_return;
     }
     m->ShowInterstitialAd();

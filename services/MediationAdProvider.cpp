@@ -123,12 +123,12 @@ void MediationAdProvider::BannerAdLoadedEvent() { bannerState = AdState::Loaded;
 void MediationAdProvider::BannerAdLoadFailedEvent(const AdError&) { bannerState = AdState::Failure; }
 
 void MediationAdProvider::InterstitialAdReadyEvent() {
-    Log::Error("InterstitialAdReadyEvent");
+    Log::Info("InterstitialAdReadyEvent");
     interstitialState = AdState::Loaded;
 }
 
 void MediationAdProvider::InterstitialAdLoadFailedEvent(const AdError& error) {
-    Log::Error("InterstitialAdLoadFailedEvent, code: {}, description : {}", error.code, error.description);
+    Log::Warning("InterstitialAdLoadFailedEvent, code: {}, description : {}", error.code, error.description);
     interstitialState = AdState::Failure;
 }
 
@@ -142,20 +142,20 @@ void MediationAdProvider::RunInterstitialClose() {
 void MediationAdProvider::InterstitialAdShowSucceededEvent() {
     interstitialState = AdState::Shown;
     RunInterstitialClose();
-    Log::Error("InterstitialAdShowSucceededEvent");
+    Log::Info("InterstitialAdShowSucceededEvent");
 }
 
 void MediationAdProvider::InterstitialAdShowFailedEvent(const AdError& error) {
-    Log::Error("InterstitialAdShowFailedEvent, code :{}, description : {}", error.code, error.description);
+    Log::Warning("InterstitialAdShowFailedEvent, code :{}, description : {}", error.code, error.description);
     interstitialState = AdState::Failure;
     RunInterstitialClose();
 }
 
-void MediationAdProvider::InterstitialAdOpenedEvent() { Log::Error("InterstitialAdOpenedEvent"); }
-void MediationAdProvider::InterstitialAdClickedEvent() { Log::Error("InterstitialAdClickedEvent"); }
+void MediationAdProvider::InterstitialAdOpenedEvent() { Log::Info("InterstitialAdOpenedEvent"); }
+void MediationAdProvider::InterstitialAdClickedEvent() { Log::Info("InterstitialAdClickedEvent"); }
 
 void MediationAdProvider::InterstitialAdClosedEvent() {
-    Log::Error("InterstitialAdClosedEvent");
+    Log::Info("InterstitialAdClosedEvent");
     interstitialState = AdState::Close;
     LastAdClosedTime = engine::Time::realtimeSinceStartup();
 }
@@ -213,11 +213,11 @@ void MediationAdProvider::LoadAndShowRewardedAd(RewardCallback callback, float t
     rewardedCor = GameCoroutine::WaitCallUntil([this, deadline] { return HasLoadedRewardedAd() || engine::Time::time() >= deadline; },
                                                [this, callback = std::move(callback)] {
                                                    rewardedCor = {};
-                                                   Log::Error("MediationAdProvider LoadAndShowRewardedAd: waiting is over");
+                                                   Log::Info("MediationAdProvider LoadAndShowRewardedAd: waiting is over");
                                                    if (!HasLoadedRewardedAd()) return;
                                                    rewardedCallback = callback;
                                                    AdMediationSdk::Instance().ShowRewardedVideo();
-                                                   Log::Error("MediationAdProvider LoadAndShowRewardedAd: showing the rewarded video");
+                                                   Log::Info("MediationAdProvider LoadAndShowRewardedAd: showing the rewarded video");
                                                });
 }
 
@@ -225,7 +225,7 @@ void MediationAdProvider::CancelRewardedAdLoadAndPlay() {
     // The caller stopped waiting: a reward still to come reaches nobody.
     rewardedCallback = nullptr;
     if (!rewardedCor) return;
-    Log::Error("MediationAdProvider CancelRewardedAdLoadAndPlay: the pending load and show is cancelled");
+    Log::Info("MediationAdProvider CancelRewardedAdLoadAndPlay: the pending load and show is cancelled");
     GameCoroutine::CancelCall(rewardedCor);
     rewardedCor = {};
 }

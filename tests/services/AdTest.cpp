@@ -203,6 +203,7 @@ TEST_F(AdTest, InterstitialScriptsAndTheStandInPanel) {
                  {"slow", AdState::Request, AdState::Failure, true}};
     for (const auto& c : cases) {
         FreshWorld();
+        log.Clear();
         engine::Settings::Set("ad_interstitial", c.script);
         MakeManager();
         AdManager* m = AdManager::instance();
@@ -215,7 +216,10 @@ TEST_F(AdTest, InterstitialScriptsAndTheStandInPanel) {
         StepSeconds(4);
         EXPECT_EQ(m->interstitialAdState(), c.afterShow) << c.script;
         EXPECT_EQ(closed, 1) << c.script;  // the screen waiting for it goes on, shown or not
+        // An advertisement that fills, or one that does not, is the ordinary life of ads: no error line.
+        EXPECT_EQ(log.Count(engine::LogLevel::Error), 0) << c.script;
     }
+    EXPECT_TRUE(log.Contains("InterstitialAdShowFailedEvent"));  // the last failure is still on the log
     // In a window the player closes the advertisement, once its countdown has ended.
     engine::sdk::ResetSdksForTests();
     engine::Settings::Set("ad_interstitial", "fill");
