@@ -1,5 +1,5 @@
 // A planted fault for the layering test: the framework reaching up into the battle.
 #pragma once
 
-#include "battle/BattleController.h"
+#include "battle/RightWay.h"
 #include "foundation/Singleton.h"

@@ -1,0 +1,2 @@
+// The planted tree's framework header.
+#pragma once
