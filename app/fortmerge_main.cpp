@@ -209,6 +209,7 @@ int main(int argc, char** argv) {
     o.seedGiven = seedOpt->count() > 0;
     if (!ReadNumbers(o, framesOpt->count() > 0)) return 2;
 
+    engine::Paths::SetApp("fortmerge", "Fort Merge");
     engine::Paths::Init(o.dataDir);
     engine::Log::Init(engine::Paths::StateDir(), ParseLevel(o.logLevel));
     if (std::string missing; !engine::Paths::LocateGameFiles(missing)) {

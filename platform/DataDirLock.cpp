@@ -32,7 +32,7 @@ DataDirLock::Result DataDirLock::Acquire(const std::string& dir, std::string& er
         const int e = errno;
         ::close(fd);
         if (e == EWOULDBLOCK) {
-            error = "another copy of Fort Merge is running on the data folder " + dir;
+            error = "another copy of " + Paths::AppTitle() + " is running on the data folder " + dir;
             return Result::HeldByAnother;
         }
         error = "cannot lock " + path + ": " + std::strerror(e);

@@ -1,6 +1,8 @@
 // spdlog back end of the engine log.
 #include "platform/Log.h"
 
+#include "platform/Paths.h"
+
 #include <spdlog/sinks/basic_file_sink.h>
 #include <spdlog/sinks/stdout_color_sinks.h>
 #include <spdlog/spdlog.h>
@@ -12,7 +14,7 @@ namespace engine {
 namespace {
 std::shared_ptr<spdlog::logger>& Logger() {
     static std::shared_ptr<spdlog::logger> logger = [] {
-        auto l = std::make_shared<spdlog::logger>("fortmerge", std::make_shared<spdlog::sinks::stderr_color_sink_mt>());
+        auto l = std::make_shared<spdlog::logger>("log", std::make_shared<spdlog::sinks::stderr_color_sink_mt>());
         l->set_pattern("[%H:%M:%S.%e] [%^%l%$] %v");
         l->set_level(spdlog::level::info);
         return l;
@@ -38,7 +40,7 @@ void Log::Init(const std::string& logDir, LogLevel level) {
         std::error_code ec;
         std::filesystem::create_directories(logDir, ec);
         try {
-            auto file = std::make_shared<spdlog::sinks::basic_file_sink_mt>(logDir + "/fortmerge.log", true);
+            auto file = std::make_shared<spdlog::sinks::basic_file_sink_mt>(logDir + "/" + Paths::AppId() + ".log", true);
             file->set_pattern("[%Y-%m-%d %H:%M:%S.%e] [%l] %v");
             logger->sinks().push_back(file);
         } catch (const spdlog::spdlog_ex& e) {

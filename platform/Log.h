@@ -14,7 +14,7 @@ enum class LogLevel { Debug, Info, Warning, Error };
 
 class Log {
 public:
-    /// Sets up the stderr sink and, when logDir is not empty, the file sink "fortmerge.log" in it.
+    /// Sets up the stderr sink and, when logDir is not empty, the file sink "<application id>.log" in it.
     static void Init(const std::string& logDir, LogLevel level = LogLevel::Info);
     /// Lowest level written to stderr and the file (captures always see every line).
     static void SetLevel(LogLevel level);

@@ -1,6 +1,7 @@
 // XDG folder rules and resource lookup.
 #include "platform/Paths.h"
 
+#include <cctype>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -11,6 +12,7 @@ namespace fs = std::filesystem;
 
 namespace {
 struct State {
+    std::string app = "engine", title = "engine";
     std::string data, config, state, content = FM_CONTENT_DIR, generated = FM_DATA_DIR;
     bool init = false;
 };
@@ -21,14 +23,27 @@ State& S() {
 
 std::string XdgDir(const char* var, const char* fallback) {
     const char* v = std::getenv(var);
-    if (v && *v && fs::path(v).is_absolute()) return std::string(v) + "/fortmerge";
+    if (v && *v && fs::path(v).is_absolute()) return std::string(v) + "/" + S().app;
     const char* home = std::getenv("HOME");
-    return std::string(home && *home ? home : ".") + "/" + fallback + "/fortmerge";
+    return std::string(home && *home ? home : ".") + "/" + fallback + "/" + S().app;
+}
+// "<ID>_SHARE_DIR": the variable that names an installed copy's files.
+std::string ShareVariable() {
+    std::string v;
+    for (char c : S().app) v += std::isalnum(static_cast<unsigned char>(c)) ? static_cast<char>(std::toupper(static_cast<unsigned char>(c))) : '_';
+    return v + "_SHARE_DIR";
 }
 void EnsureInit() {
     if (!S().init) Paths::Init({});
 }
 }  // namespace
+
+void Paths::SetApp(const std::string& id, const std::string& title) {
+    S().app = id;
+    S().title = title;
+}
+const std::string& Paths::AppId() { return S().app; }
+const std::string& Paths::AppTitle() { return S().title; }
 
 void Paths::Init(const std::string& dataDirOverride, const std::string& contentDir, const std::string& generatedDir) {
     State& s = S();
@@ -84,11 +99,12 @@ void UseGameFiles(const fs::path& content, const fs::path& generated) {
 }  // namespace
 
 bool Paths::LocateGameFiles(std::string& error) {
-    if (const char* share = std::getenv("FORTMERGE_SHARE_DIR"); share && *share) {
+    const std::string variable = ShareVariable();
+    if (const char* share = std::getenv(variable.c_str()); share && *share) {
         // Asked for by name: that folder or nothing.
         const fs::path dir(share);
         if (!HoldsGameFiles(dir / "content", dir / "data")) {
-            error = "FORTMERGE_SHARE_DIR is " + dir.string() +
+            error = variable + " is " + dir.string() +
                     ", which does not hold the game's files (content/Scenes and data/TableData.bin)";
             return false;
         }
@@ -99,7 +115,7 @@ bool Paths::LocateGameFiles(std::string& error) {
     std::error_code ec;
     const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
     if (!ec && exe.has_parent_path()) {
-        const fs::path share = exe.parent_path().parent_path() / "share" / "fortmerge";
+        const fs::path share = exe.parent_path().parent_path() / "share" / S().app;
         candidates.emplace_back(share / "content", share / "data");
     }
     candidates.emplace_back(FM_CONTENT_DIR, FM_DATA_DIR);
@@ -116,7 +132,7 @@ bool Paths::LocateGameFiles(std::string& error) {
             looked += content.lexically_normal().string() + " with " + generated.lexically_normal().string();
     }
     error = "the game's files (content/Scenes and data/TableData.bin) were not found; looked in " + looked +
-            " (set FORTMERGE_SHARE_DIR to the folder that holds content/ and data/)";
+            " (set " + variable + " to the folder that holds content/ and data/)";
     return false;
 }
 

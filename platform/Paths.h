@@ -9,8 +9,13 @@ namespace engine {
 
 class Paths {
 public:
+    /// The application's name: `id` for its folders, files and environment ("<id>/", "<ID>_SHARE_DIR",
+    /// "<id>.log"), `title` for people (the window, messages). Set it before Init; "engine" until then.
+    static void SetApp(const std::string& id, const std::string& title);
+    static const std::string& AppId();
+    static const std::string& AppTitle();
     /// Sets the folders. With dataDirOverride (--data-dir) data, config and state all go under it;
-    /// otherwise $XDG_DATA_HOME/fortmerge, $XDG_CONFIG_HOME/fortmerge and $XDG_STATE_HOME/fortmerge.
+    /// otherwise $XDG_DATA_HOME/<id>, $XDG_CONFIG_HOME/<id> and $XDG_STATE_HOME/<id>.
     /// Empty contentDir/generatedDir keep the build's defaults.
     static void Init(const std::string& dataDirOverride, const std::string& contentDir = {}, const std::string& generatedDir = {});
     /// Save file and preference store.
@@ -28,7 +33,7 @@ public:
     /// Absolute file of a resource path ("Sound/uiClick") with one of the extensions ("" = as is).
     static std::optional<std::string> FindResource(const std::string& resourcePath, const std::vector<std::string>& extensions);
     /// Finds the game's files (content/ and the generated data/) for an installed or built copy, in
-    /// this order: $FORTMERGE_SHARE_DIR, <prefix of the executable>/share/fortmerge, the build tree.
+    /// this order: $<ID>_SHARE_DIR, <prefix of the executable>/share/<id>, the build tree.
     /// The first folder that holds both wins and becomes ContentDir()/GeneratedDir(). On failure,
     /// returns false and names every folder it looked in.
     static bool LocateGameFiles(std::string& error);

@@ -228,7 +228,8 @@ bool MakeContext(const WindowConfig& cfg) {
     if (cfg.resizable) flags |= SDL_WINDOW_RESIZABLE;
     if (cfg.highDpi) flags |= SDL_WINDOW_ALLOW_HIGHDPI;
     if (cfg.offscreen) flags |= SDL_WINDOW_HIDDEN;
-    gWindow = SDL_CreateWindow(cfg.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, cfg.width, cfg.height, flags);
+    const std::string& title = cfg.title.empty() ? Paths::AppTitle() : cfg.title;
+    gWindow = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, cfg.width, cfg.height, flags);
     if (!gWindow) {
         Log::Error("window: cannot create the window: {}", SDL_GetError());
         return false;
@@ -421,8 +422,9 @@ std::string Renderer::ScreenshotToPictures() {
     localtime_r(&now, &local);
     char stamp[32];
     std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
-    std::string path = dir + "/fortmerge-" + stamp + ".png";
-    for (int n = 2; Paths::Exists(path); ++n) path = dir + "/fortmerge-" + stamp + "-" + std::to_string(n) + ".png";
+    const std::string base = dir + "/" + Paths::AppId() + "-" + stamp;
+    std::string path = base + ".png";
+    for (int n = 2; Paths::Exists(path); ++n) path = base + "-" + std::to_string(n) + ".png";
     if (!Screenshot(path)) return {};
     Log::Info("screenshot written to {}", path);
     return path;

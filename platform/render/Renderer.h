@@ -1,7 +1,7 @@
 // The window and the renderer: one SDL window with an OpenGL 3.3 core context, or none (headless).
 //
 // Use from main:
-//   engine::WindowConfig cfg = engine::WindowConfig::Defaults();   // 540 × 960, "Fort Merge"
+//   engine::WindowConfig cfg = engine::WindowConfig::Defaults();   // 540 × 960, titled after the application
 //   cfg.headless = options.headless;                               // no window, null renderer
 //   cfg.offscreen = !options.screenshot.empty();                   // no visible window (no X needed)
 //   if (!engine::Renderer::Init(cfg)) ...                          // logged; the game may go on headless
@@ -28,7 +28,8 @@ struct WindowConfig {
     /// Window size in screen coordinates (the drawable may be larger on high-DPI displays).
     int width = 540;
     int height = 960;
-    std::string title = "Fort Merge";
+    /// Empty: the application's title (Paths::AppTitle).
+    std::string title;
     /// No window and no GL at all: the null renderer.
     bool headless = false;
     /// A GL context without a visible window (SDL's offscreen video driver): screenshots, tests, CI.
@@ -78,7 +79,7 @@ public:
     /// Full screen on the window's display, or back to the window (remembered for the next run).
     static void ToggleFullscreen();
     static bool IsFullscreen();
-    /// Writes the next frame to the pictures folder as fortmerge-<date>-<time>.png; its path, or "" on failure.
+    /// Writes the next frame to the pictures folder as <id>-<date>-<time>.png; its path, or "" on failure.
     static std::string ScreenshotToPictures();
     /// Waits until the GPU has finished the frames drawn so far (benchmarks).
     static void Finish();

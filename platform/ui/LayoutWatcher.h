@@ -1,7 +1,7 @@
 // Hot reload of screen layouts: while watching, the active scene is loaded again when its scene
 // file or a layout, panel clip or atlas source under content/ changes on disk, or on F5.
 //
-// How to use: `fortmerge --scene UiDemo --watch`, then edit content/Resources/Prefabs/UI/*.json
+// How to use: run the game with `--scene UiDemo --watch`, then edit content/Resources/Prefabs/UI/*.json
 // and save; the window shows the change within half a second. Cached templates and assets are
 // dropped first, so the new files are read.
 #pragma once
