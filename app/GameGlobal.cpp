@@ -11,6 +11,7 @@
 #include "platform/sdk/AppAnalyticsSdk.h"
 #include "platform/sdk/Device.h"
 #include "platform/sdk/GameAnalyticsSdk.h"
+#include "platform/sdk/RecordUploader.h"
 #include "platform/sdk/SocialSdk.h"
 #include "services/ContrastTest.h"
 #include "services/GMS.h"
@@ -44,6 +45,8 @@ void GameGlobal::Start() {
 void GameGlobal::OnDestroy() {
     if (!mOwner) return;
     engine::sdk::GameAnalyticsSdk::Instance().OnSessionEnd();
+    // The session's last records reach the server now if it answers at once; else the next start sends them.
+    engine::sdk::RecordUploader::Flush(2.0);
     if (gInstance.Get() == this) gInstance = nullptr;
 }
 

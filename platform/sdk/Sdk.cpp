@@ -7,6 +7,7 @@
 #include "platform/sdk/Device.h"
 #include "platform/sdk/GameAnalyticsSdk.h"
 #include "platform/sdk/LocalAdMediationSdk.h"
+#include "platform/sdk/RecordUploader.h"
 #include "platform/sdk/SdkCallbacks.h"
 #include "platform/sdk/SocialSdk.h"
 
@@ -20,6 +21,7 @@ void ResetSdksForTests() {
     AttributionSdk::SetInstance(std::make_unique<LocalAttributionSdk>());
     AdMediationSdk::SetInstance(std::make_unique<LocalAdMediationSdk>());
     Device::ResetForTests();
+    RecordUploader::ResetForTests();
 }
 
 }  // namespace engine::sdk

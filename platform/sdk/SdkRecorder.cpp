@@ -5,12 +5,31 @@
 #include "platform/Log.h"
 #include "platform/Paths.h"
 #include "platform/Time.h"
+#include "platform/sdk/Device.h"
+#include "platform/sdk/RecordUploader.h"
 
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <random>
 
 namespace engine::sdk {
+
+namespace {
+
+// This run's prefix (random, not the game's seeded source) and the record's number in the run.
+std::string NextRecordId() {
+    static const std::string prefix = [] {
+        std::random_device rd;
+        char text[20];
+        std::snprintf(text, sizeof text, "%08x%08x", rd(), rd());
+        return std::string(text);
+    }();
+    static uint64_t count = 0;
+    return prefix + "-" + std::to_string(++count);
+}
+
+}  // namespace
 
 std::string SdkRecorder::FilePath() { return (std::filesystem::path(Paths::StateDir()) / kFileName).string(); }
 
@@ -23,8 +42,11 @@ void SdkRecorder::Record(const std::string& sdkName, const std::string& call, nl
     line["unix"] = std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
     if (fields.is_object())
         for (auto it = fields.begin(); it != fields.end(); ++it) line[it.key()] = it.value();
-    const std::string text = BoundedJson::Dump(line);
-    Log::Debug("sdk {}", text);
+    const std::string logged = BoundedJson::Dump(line);
+    Log::Debug("sdk {}", logged);
+    // The stored line leads with who and which record: the record's id differs from run to run,
+    // so the debug line above (which replays compare) goes without it.
+    const std::string text = "{\"player\":" + BoundedJson::Dump(nlohmann::json(Device::AdvertisingId())) + ",\"rid\":\"" + NextRecordId() + "\"," + logged.substr(1);
 
     static bool warned = false;
     Paths::EnsureDir(Paths::StateDir());
@@ -34,6 +56,7 @@ void SdkRecorder::Record(const std::string& sdkName, const std::string& call, nl
         warned = true;  // one line is enough: the calls still reach the debug log
         Log::Error("sdk: cannot append to {}", FilePath());
     }
+    RecordUploader::Enqueue(text);
 }
 
 std::vector<nlohmann::json> SdkRecorder::ReadAll() {

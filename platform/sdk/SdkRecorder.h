@@ -10,8 +10,10 @@ namespace engine::sdk {
 
 /// Appends one JSON object per SDK call to "analytics.jsonl" in Paths::StateDir() and writes it on the
 /// debug log. A line holds "sdk" (social, app_analytics, game_analytics, attribution, device), "call"
-/// (the operation's name), "frame", "time" (real seconds since start-up), "unix" (wall-clock seconds)
-/// and the call's own fields (event name, parameters, user property, mission, account ...).
+/// (the operation's name), "frame", "time" (real seconds since start-up), "unix" (wall-clock seconds),
+/// "rid" (the record's id, unique across runs), "player" (the advertising id) and the call's own
+/// fields (event name, parameters, user property, mission, account ...). With a reporting server
+/// configured, each line also goes to the RecordUploader's queue.
 class SdkRecorder {
 public:
     static constexpr const char* kFileName = "analytics.jsonl";
