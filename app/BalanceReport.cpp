@@ -1,8 +1,11 @@
 // The balance report.
 #include "app/BalanceReport.h"
 
+#include "app/BalanceBands.h"
+#include "app/BalanceProbe.h"
 #include "app/ChildProcess.h"
 #include "battle/ArmyValue.h"
+#include "battle/EnemyFormation.h"
 #include "data/TableData.h"
 #include "platform/HtmlEscape.h"
 
@@ -22,6 +25,7 @@
 #include <fstream>
 #include <iostream>
 #include <mutex>
+#include <set>
 #include <thread>
 
 namespace fs = std::filesystem;
@@ -60,6 +64,13 @@ bool WriteFile(const fs::path& path, const std::string& text) {
     f << text;
     f.flush();
     return static_cast<bool>(f);
+}
+
+double Median(std::vector<double> v) {
+    if (v.empty()) return 0;
+    std::sort(v.begin(), v.end());
+    const size_t n = v.size();
+    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
 }
 
 std::string Minutes(double seconds) {
@@ -168,6 +179,14 @@ bool BalanceReport::ParseBattle(std::string_view line, Battle& out) {
         !Number(f, "earned", b.earned) || !Number(f, "time", b.time))
         return false;
     if (b.stage <= 0) return false;
+    // Counts of later lines; an older line without them reads as zero.
+    Number(f, "buys", b.buys);
+    Number(f, "mine", b.mine);
+    Number(f, "boxes", b.boxes);
+    Number(f, "ads", b.ads);
+    Number(f, "videos", b.videos);
+    Number(f, "clock", b.clock);
+    if (const auto it = f.find("formation"); it != f.end()) b.formation = std::string(it->second);
     out = b;
     return true;
 }
@@ -196,7 +215,7 @@ std::map<int, BalanceReport::StageInfo> BalanceReport::StagesOf(const TableData&
     std::map<int, StageInfo> out;
     int last = 0;
     for (const auto& s : tables.BattleStage) {
-        out[static_cast<int>(s->ID)] = {ArmyValue::BossStage(tables, s->ID), s->TakeOutCardCost};
+        out[static_cast<int>(s->ID)] = {ArmyValue::BossStage(tables, s->ID), s->TakeOutCardCost, s->StageType == 2};
         last = std::max(last, static_cast<int>(s->ID));
     }
     if (!tables.RandomStage.empty())
@@ -207,7 +226,8 @@ std::map<int, BalanceReport::StageInfo> BalanceReport::StagesOf(const TableData&
 std::vector<BalanceReport::StageRow> BalanceReport::Aggregate(const std::vector<SeedRun>& runs, const std::map<int, StageInfo>& stages) {
     struct Sum {
         int seedsPlayed = 0, seedsWon = 0, attemptsToWin = 0, attemptsMax = 0, battles = 0, wins = 0;
-        double army = 0, enemy = 0, earned = 0, spent = 0, time = 0;
+        double army = 0, enemy = 0, earned = 0, spent = 0, time = 0, buys = 0, mine = 0;
+        std::vector<double> attempts, clockWon;
     };
     std::map<int, Sum> sums;
     for (const SeedRun& run : runs) {
@@ -228,10 +248,18 @@ std::vector<BalanceReport::StageRow> BalanceReport::Aggregate(const std::vector<
                 s.earned += static_cast<double>(b->earned);
                 s.spent += static_cast<double>(b->spent);
                 s.time += b->time;
+                s.buys += b->buys;
+                s.mine += static_cast<double>(b->mine);
             }
             if (won) {
                 ++s.seedsWon;
                 s.attemptsToWin += attempts;
+                s.attempts.push_back(attempts);
+                for (const Battle* b : battles)
+                    if (b->won) {
+                        s.clockWon.push_back(b->clock);
+                        break;
+                    }
             }
             s.attemptsMax = std::max(s.attemptsMax, attempts);
         }
@@ -252,6 +280,10 @@ std::vector<BalanceReport::StageRow> BalanceReport::Aggregate(const std::vector<
         r.earned = s.earned / s.seedsPlayed;
         r.spent = s.spent / s.seedsPlayed;
         r.time = s.time / s.seedsPlayed;
+        r.buys = s.buys / s.seedsPlayed;
+        r.mine = s.mine / s.seedsPlayed;
+        r.attemptsMedian = Median(s.attempts);
+        r.clockWon = Median(s.clockWon);
         // Fighting seconds that pay for one purchase at the pace the stage earns.
         if (info != stages.end() && s.earned > 0) r.buySeconds = static_cast<double>(info->second.buyCost) * s.time / s.earned;
         rows.push_back(r);
@@ -436,9 +468,17 @@ int BalanceReport::Run(const Options& o, const std::map<int, StageInfo>& stages)
         std::cerr << fmt::format("balance report: cannot write into {}: {}\n", dir.string(), ec ? ec.message() : "the file cannot be written");
         return 1;
     }
-    if (o.child.empty() || o.seeds <= 0) {
-        std::cerr << "balance report: no child program or no seed\n";
+    if (o.child.empty() || o.seeds <= 0 || o.profiles.empty()) {
+        std::cerr << "balance report: no child program, no seed or no profile\n";
         return 1;
+    }
+    std::vector<BalanceBands::Band> bands;
+    if (!o.bandsPath.empty()) {
+        std::string error;
+        if (!BalanceBands::Load(o.bandsPath, bands, error)) {
+            std::cerr << "balance report: " << error << "\n";
+            return 1;
+        }
     }
     const fs::path work = fs::temp_directory_path(ec) / fmt::format("fm-balance-{}", getpid());
     fs::create_directories(work, ec);
@@ -447,65 +487,425 @@ int BalanceReport::Run(const Options& o, const std::map<int, StageInfo>& stages)
         return 1;
     }
     const unsigned jobs = std::max(1u, o.jobs ? o.jobs : std::thread::hardware_concurrency());
-    std::vector<SeedRun> runs(static_cast<size_t>(o.seeds));
-    std::atomic<int> next{0};
     std::mutex printing;
-    int done = 0;
-    std::cout << fmt::format("balance report: {} seeds, {} stages each, {} at once\n", o.seeds, o.stages, std::min<unsigned>(jobs, o.seeds)) << std::flush;
-    const auto worker = [&] {
-        std::error_code wec;  // each thread its own
-        for (int i = next++; i < o.seeds; i = next++) {
-            const std::uint64_t seed = static_cast<std::uint64_t>(i) + 1;
-            const fs::path data = work / fmt::format("seed_{}", seed);
-            fs::create_directories(data, wec);
-            std::vector<std::string> argv = o.child;
-            for (std::string a : {std::string("--headless"), std::string("--autoplay"), std::to_string(o.stages), std::string("--seed"), std::to_string(seed),
-                                  std::string("--data-dir"), data.string()})
-                argv.push_back(std::move(a));
-            const std::string log = (work / fmt::format("seed_{}.log", seed)).string();
-            runs[static_cast<size_t>(i)] = RunChild(argv, seed, log);
-            const SeedRun& run = runs[static_cast<size_t>(i)];
-            // The log of a seed that failed or got stuck stays with the report.
-            if (!run.error.empty() || !run.reached) fs::copy_file(log, dir / fmt::format("seed_{}.log", seed), fs::copy_options::overwrite_existing, wec);
-            std::lock_guard lock(printing);
-            ++done;
-            if (!run.error.empty()) {
-                std::cerr << fmt::format("balance report: seed {}: {}; the end of its log:\n", seed, run.error);
-                std::ifstream f(log);
-                std::deque<std::string> tail;
-                for (std::string l; std::getline(f, l);) {
-                    tail.push_back(l);
-                    if (tail.size() > 10) tail.pop_front();
-                }
-                for (const auto& l : tail) std::cerr << "  " << l << "\n";
-            } else {
-                std::cout << fmt::format("balance report: seed {} {} stage {} after {} battles, {} of game time ({}/{})\n", seed,
-                                         run.reached ? "reached" : "stuck at", run.reached ? run.lastStage : run.lastStage + 1, run.battles.size(),
-                                         Minutes(run.gameTime), done, o.seeds)
-                          << std::flush;
-            }
-        }
+    // Runs the tasks on `jobs` threads; each task is a child process or a few of them.
+    const auto runAll = [&](size_t count, const std::function<void(size_t)>& task) {
+        std::atomic<size_t> next{0};
+        std::vector<std::thread> threads;
+        for (unsigned t = 0; t < std::min<size_t>(jobs, count); ++t)
+            threads.emplace_back([&] {
+                for (size_t i = next++; i < count; i = next++) task(i);
+            });
+        for (auto& t : threads) t.join();
     };
-    std::vector<std::thread> threads;
-    for (unsigned t = 0; t < std::min<unsigned>(jobs, o.seeds); ++t) threads.emplace_back(worker);
-    for (auto& t : threads) t.join();
+
+    // The games: every profile on every seed.
+    const size_t games = o.profiles.size() * static_cast<size_t>(o.seeds);
+    std::vector<SeedRun> runs(games);
+    int done = 0;
+    std::cout << fmt::format("balance report: {} profiles x {} seeds, {} stages each, {} at once\n", o.profiles.size(), o.seeds, o.stages,
+                             std::min<size_t>(jobs, games))
+              << std::flush;
+    runAll(games, [&](size_t i) {
+        std::error_code wec;  // each thread its own
+        const std::string& profile = o.profiles[i / static_cast<size_t>(o.seeds)];
+        const std::uint64_t seed = i % static_cast<size_t>(o.seeds) + 1;
+        const std::string name = o.profiles.size() == 1 && profile == "diligent" ? fmt::format("seed_{}", seed) : fmt::format("{}_seed_{}", profile, seed);
+        const fs::path data = work / name;
+        fs::create_directories(data, wec);
+        std::vector<std::string> argv = o.child;
+        for (std::string a : {std::string("--headless"), std::string("--autoplay"), std::to_string(o.stages), std::string("--seed"), std::to_string(seed),
+                              std::string("--data-dir"), data.string(), std::string("--autoplay-profile"), profile})
+            argv.push_back(std::move(a));
+        const std::string log = (work / (name + ".log")).string();
+        runs[i] = RunChild(argv, seed, log);
+        runs[i].profile = profile;
+        const SeedRun& run = runs[i];
+        // The log of a seed that failed or got stuck stays with the report.
+        if (!run.error.empty() || !run.reached) fs::copy_file(log, dir / (name + ".log"), fs::copy_options::overwrite_existing, wec);
+        std::lock_guard lock(printing);
+        ++done;
+        if (!run.error.empty()) {
+            std::cerr << fmt::format("balance report: {} seed {}: {}; the end of its log:\n", profile, seed, run.error);
+            std::ifstream f(log);
+            std::deque<std::string> tail;
+            for (std::string l; std::getline(f, l);) {
+                tail.push_back(l);
+                if (tail.size() > 10) tail.pop_front();
+            }
+            for (const auto& l : tail) std::cerr << "  " << l << "\n";
+        } else {
+            std::cout << fmt::format("balance report: {} seed {} {} stage {} after {} battles, {} of game time ({}/{})\n", profile, seed,
+                                     run.reached ? "reached" : "stuck at", run.reached ? run.lastStage : run.lastStage + 1, run.battles.size(),
+                                     Minutes(run.gameTime), done, games)
+                      << std::flush;
+        }
+    });
+
+    std::vector<ProfileRun> profiles;
+    for (size_t p = 0; p < o.profiles.size(); ++p) {
+        ProfileRun pr;
+        pr.profile = o.profiles[p];
+        pr.runs.assign(runs.begin() + static_cast<std::ptrdiff_t>(p * o.seeds), runs.begin() + static_cast<std::ptrdiff_t>((p + 1) * o.seeds));
+        pr.rows = Aggregate(pr.runs, stages);
+        pr.figures = Summarise(pr.rows, pr.runs);
+        pr.play = Play(pr.runs, stages);
+        profiles.push_back(std::move(pr));
+    }
+
+    // The probes: the smallest reference army that wins each stage, and the slack of the armies that won.
+    Probes probes;
+    std::string probeError;
+    if (!o.ladder.empty() && o.probeSeeds > 0) {
+        std::vector<BalanceProbe::Army> ladder;
+        for (const auto& [text, value] : o.ladder) ladder.push_back({text, value, 0, 0});
+        std::vector<int> probeStages;
+        for (const auto& [stage, info] : stages)
+            if (stage <= o.stages) probeStages.push_back(stage);
+        const size_t seeds = static_cast<size_t>(o.probeSeeds);
+        std::vector<double> wins(probeStages.size() * seeds, -1);
+        std::atomic<int> battles{0};
+        runAll(wins.size(), [&](size_t i) {
+            const fs::path data = work / fmt::format("probe_{}", i);
+            std::error_code wec;
+            fs::create_directories(data, wec);
+            BalanceProbe probe(o.child, data.string());
+            wins[i] = probe.SmallestWin(probeStages[i / seeds], ladder, i % seeds + 1);
+            battles += probe.battles();
+            if (wins[i] < 0) {
+                std::lock_guard lock(printing);
+                probeError = probe.error();
+            }
+        });
+        for (size_t s = 0; s < probeStages.size(); ++s) {
+            std::vector<double> v;
+            for (size_t k = 0; k < seeds; ++k)
+                if (wins[s * seeds + k] >= 0) v.push_back(wins[s * seeds + k]);
+            if (!v.empty()) probes.smallestWin[probeStages[s]] = Median(v);
+        }
+        // Slack: the first profile's winning armies on the probe seeds.
+        struct SlackTask {
+            int stage;
+            std::string army;
+            std::uint64_t seed;
+        };
+        std::vector<SlackTask> tasks;
+        const ProfileRun& first = profiles.front();
+        for (const SeedRun& run : first.runs)
+            if (run.seed <= seeds)
+                for (const Battle& b : run.battles)
+                    if (b.won && b.stage < o.stages && !b.formation.empty() && b.formation != "-") tasks.push_back({b.stage, b.formation, run.seed});
+        std::vector<int> slack(tasks.size(), -1);
+        runAll(tasks.size(), [&](size_t i) {
+            const fs::path data = work / fmt::format("slack_{}", i);
+            std::error_code wec;
+            fs::create_directories(data, wec);
+            BalanceProbe probe(o.child, data.string());
+            slack[i] = probe.Slack(tasks[i].stage, tasks[i].army, tasks[i].seed, o.slackMost);
+            battles += probe.battles();
+        });
+        for (size_t i = 0; i < tasks.size(); ++i)
+            if (slack[i] >= 0) probes.slack[tasks[i].stage] = std::max(probes.slack[tasks[i].stage], slack[i]);
+        probes.battles = battles;
+        std::cout << fmt::format("balance report: {} practice battles for the smallest winning armies and the slack\n", probes.battles) << std::flush;
+    }
     fs::remove_all(work, ec);
 
-    const std::vector<StageRow> rows = Aggregate(runs, stages);
-    const Figures f = Summarise(rows, runs);
-    if (!WriteFile(dir / "stages.csv", Csv(rows)) || !WriteFile(dir / "balance.svg", Svg(rows)) || !WriteFile(dir / "index.html", Html(rows, f, runs))) {
+    const Data data{&profiles, &probes, &o.facts, &stages};
+    const std::vector<BalanceBands::Result> results = BalanceBands::Check(bands, data);
+    const ProfileRun& first = profiles.front();
+    std::string html = Html(first.rows, first.figures, runs);
+    std::string more;
+    if (!bands.empty()) more += BalanceBands::Html(results);
+    more += "<h2>Profiles</h2>\n<table>\n<tr><th>profile</th><th>seeds reached</th><th>stage after 10 / 20 / 60 min</th><th>mine share</th>"
+            "<th>boxes opened in time</th><th>interstitials per 10 min</th><th>unit levels fielded</th><th>most attempts</th></tr>\n";
+    for (const ProfileRun& p : profiles)
+        more += fmt::format("<tr><td>{}</td><td>{}/{}</td><td>{:.0f} / {:.0f} / {:.0f}</td><td>{:.1f} %</td><td>{}/{}</td><td>{:.2f}</td><td>{}</td><td>{} (stage {})</td></tr>\n",
+                            engine::HtmlEscape(p.profile), p.figures.seedsReached, p.figures.seeds, p.play.reachedAt[0], p.play.reachedAt[1], p.play.reachedAt[2],
+                            p.play.mineShare * 100, p.play.boxesInTime, p.play.boxesEarned, p.play.interstitialsPer10, p.play.unitsSeen,
+                            p.figures.mostAttempts, p.figures.mostAttemptsStage);
+    more += "</table>\n<h2>Every profile and the probes</h2>\n" + Svg(profiles, probes);
+    html.insert(std::min(html.size(), html.rfind("</body>")), more);
+    if (!WriteFile(dir / "stages.csv", Csv(profiles, probes)) || !WriteFile(dir / "balance.svg", Svg(profiles, probes)) || !WriteFile(dir / "index.html", html)) {
         std::cerr << fmt::format("balance report: cannot write the report into {}\n", dir.string());
         return 1;
     }
-    std::cout << fmt::format("balance report: worst enemy ratio {:.2f} (stage {}), most battles to win {} (stage {}), fighting time to stage 80 {}, "
-                             "{:.0f}-{:.0f} s per purchase; {}/{} seeds reached; written to {}\n",
-                             f.worstRatio, f.worstRatioStage, f.mostAttempts, f.mostAttemptsStage, Minutes(f.timeTo80), f.buyMin, f.buyMax,
-                             f.seedsReached, f.seeds, (dir / "index.html").string());
+    for (const ProfileRun& p : profiles)
+        std::cout << fmt::format("balance report: {}: worst enemy ratio {:.2f} (stage {}), most battles to win {} (stage {}), fighting time to stage 80 {}, "
+                                 "{:.0f}-{:.0f} s per purchase; {}/{} seeds reached\n",
+                                 p.profile, p.figures.worstRatio, p.figures.worstRatioStage, p.figures.mostAttempts, p.figures.mostAttemptsStage,
+                                 Minutes(p.figures.timeTo80), p.figures.buyMin, p.figures.buyMax, p.figures.seedsReached, p.figures.seeds);
+    int failedBands = 0;
+    for (const BalanceBands::Result& r : results) {
+        if (!r.measured) {
+            std::cout << fmt::format("band {}: not measured ({})\n", r.id, r.figure);
+            continue;
+        }
+        std::cout << fmt::format("band {}: {} ({})\n", r.id, r.held ? "holds" : "does not hold", r.figure);
+        for (const std::string& f : r.failures) std::cout << fmt::format("band {}: {}\n", r.id, f);
+        failedBands += !r.held;
+    }
+    std::cout << fmt::format("balance report: written to {}\n", (dir / "index.html").string()) << std::flush;
     int failed = 0;
     for (const SeedRun& run : runs) failed += !run.error.empty();
     if (failed) {
-        std::cerr << fmt::format("balance report: {} of {} seeds could not be played to their end; the report holds the rest\n", failed, o.seeds);
+        std::cerr << fmt::format("balance report: {} of {} games could not be played to their end; the report holds the rest\n", failed, games);
+        return 1;
+    }
+    if (!probeError.empty()) {
+        std::cerr << fmt::format("balance report: a probe battle failed: {}\n", probeError);
+        return 1;
+    }
+    if (o.checkBands && failedBands) {
+        std::cerr << fmt::format("balance report: {} of {} bands do not hold\n", failedBands, results.size());
         return 1;
     }
     return 0;
+}
+
+const BalanceReport::ProfileRun* BalanceReport::Data::Profile(std::string_view name) const {
+    if (profiles)
+        for (const ProfileRun& p : *profiles)
+            if (p.profile == name) return &p;
+    return nullptr;
+}
+
+BalanceReport::ContentFacts BalanceReport::FactsOf(const TableData& tables) {
+    ContentFacts f;
+    for (const auto& g : tables.GoldOutput)
+        if (g->ProductionSpeed > 0) f.warehouseHours[static_cast<int>(g->ID)] = static_cast<double>(g->StorageLimits) / static_cast<double>(g->ProductionSpeed);
+    f.unitLevels = static_cast<int>(tables.KnightArmy.size());
+    std::set<std::string> scenes, enemies;
+    const std::map<int, StageInfo> stages = StagesOf(tables);
+    for (const auto& s : tables.BattleStage) {
+        const int stage = static_cast<int>(s->ID);
+        const auto info = stages.find(stage);
+        const bool isBoss = info != stages.end() && info->second.boss;
+        bool fresh = s->StageType == 4 || isBoss;  // a unit unlocked, a boss
+        fresh |= scenes.insert(s->SceneName).second && stage > 1;
+        EnemyFormation formation;
+        double strongest = -1;
+        std::string boss;
+        if (formation.Load(s->FormationFileName))
+            for (const auto& row : formation.grid())
+                for (const std::int64_t id : row) {
+                    const EnemyArmyDefine* e = id > 0 ? tables.GetEnemyArmyByID(id) : nullptr;
+                    if (!e) continue;
+                    fresh |= enemies.insert(e->EnemyName).second && stage > 1;
+                    if (const double v = ArmyValue::Enemy(tables, id); v > strongest) strongest = v, boss = e->EnemyName;
+                }
+        if (isBoss) f.bossKinds[stage] = boss;
+        if (fresh && stage > 1) f.noveltyStages.push_back(stage);
+    }
+    std::sort(f.noveltyStages.begin(), f.noveltyStages.end());
+    return f;
+}
+
+BalanceReport::PlayFigures BalanceReport::Play(const std::vector<SeedRun>& runs, const std::map<int, StageInfo>& stages) {
+    PlayFigures p;
+    double mine = 0, earned = 0, clock = 0;
+    int ads = 0;
+    std::vector<double> reached[3];
+    std::set<std::string> units;
+    for (const SeedRun& run : runs) {
+        int best[3] = {0, 0, 0};
+        // Boxes: the n-th box won is in time when n boxes were opened by the time the next box stage was won.
+        std::vector<int> earnedAt;  // line index at which each box was won
+        std::vector<int> openedAt;  // line index of each opening
+        double last = 0;
+        for (size_t i = 0; i < run.battles.size(); ++i) {
+            const Battle& b = run.battles[i];
+            mine += static_cast<double>(b.mine);
+            earned += static_cast<double>(b.earned);
+            ads += b.ads;
+            last = std::max(last, b.clock);
+            for (int o = 0; o < b.boxes; ++o) openedAt.push_back(static_cast<int>(i));
+            if (b.won) {
+                for (int k = 0; k < 3; ++k)
+                    if (b.clock <= kReachedAtMinutes[k] * 60) best[k] = std::max(best[k], b.stage);
+                const auto info = stages.find(b.stage);
+                if (info != stages.end() && info->second.box) earnedAt.push_back(static_cast<int>(i));
+            }
+            if (b.stage <= 80 && !b.formation.empty() && b.formation != "-") {
+                // "41x3,9" lists unit IDs with counts
+                size_t start = 0;
+                while (start < b.formation.size()) {
+                    const size_t comma = b.formation.find(',', start);
+                    const std::string item = b.formation.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
+                    units.insert(item.substr(0, item.find('x')));
+                    if (comma == std::string::npos) break;
+                    start = comma + 1;
+                }
+            }
+        }
+        clock += last;
+        for (int k = 0; k < 3; ++k) reached[k].push_back(best[k]);
+        p.boxesEarned += static_cast<int>(earnedAt.size());
+        for (size_t n = 0; n < earnedAt.size(); ++n) {
+            // The next box's win, or the end of the run: by then this box should have been opened.
+            const int deadline = n + 1 < earnedAt.size() ? earnedAt[n + 1] : static_cast<int>(run.battles.size()) - 1;
+            p.boxesInTime += n < openedAt.size() && openedAt[n] <= deadline;
+        }
+    }
+    for (int k = 0; k < 3; ++k) p.reachedAt[k] = Median(reached[k]);
+    p.mineShare = earned > 0 ? mine / earned : 0;
+    p.interstitialsPer10 = clock > 0 ? ads / (clock / 600) : 0;
+    p.unitsSeen = static_cast<int>(units.size());
+    return p;
+}
+
+std::string BalanceReport::Csv(const std::vector<ProfileRun>& profiles, const Probes& probes) {
+    std::set<int> stages;
+    for (const ProfileRun& p : profiles)
+        for (const StageRow& r : p.rows) stages.insert(r.stage);
+    std::string out = "stage,boss,smallest_winning_army,slack";
+    for (const ProfileRun& p : profiles)
+        for (const char* c : {"seeds_won", "attempts_mean", "attempts_median", "attempts_max", "win_rate", "army_value", "enemy_value", "gold_earned",
+                              "gold_spent", "mine_gold", "purchases", "game_time_s", "buy_seconds", "clock_won_s"})
+            out += fmt::format(",{}_{}", p.profile, c);
+    out += '\n';
+    for (int stage : stages) {
+        bool boss = false;
+        for (const ProfileRun& p : profiles)
+            for (const StageRow& r : p.rows) boss |= r.stage == stage && r.boss;
+        const auto w = probes.smallestWin.find(stage);
+        const auto k = probes.slack.find(stage);
+        out += fmt::format("{},{},{},{}", stage, boss ? 1 : 0, w == probes.smallestWin.end() ? std::string() : fmt::format("{:.0f}", w->second),
+                           k == probes.slack.end() ? std::string() : std::to_string(k->second));
+        for (const ProfileRun& p : profiles) {
+            const StageRow* row = nullptr;
+            for (const StageRow& r : p.rows)
+                if (r.stage == stage) row = &r;
+            if (!row) {
+                out += std::string(14, ',');
+                continue;
+            }
+            out += fmt::format(",{},{:.2f},{:.1f},{},{:.3f},{:.0f},{:.0f},{:.0f},{:.0f},{:.0f},{:.2f},{:.1f},{:.1f},{:.0f}", row->seedsWon, row->attemptsMean,
+                               row->attemptsMedian, row->attemptsMax, row->winRate, row->army, row->enemy, row->earned, row->spent, row->mine, row->buys, row->time,
+                               row->buySeconds, row->clockWon);
+        }
+        out += '\n';
+    }
+    return out;
+}
+
+std::string BalanceReport::Svg(const std::vector<ProfileRun>& profiles, const Probes& probes) {
+    constexpr double kPanel = 240, kGap = 60, kTop = 40;
+    constexpr int kPanels = 6;
+    std::string svg = fmt::format(R"(<svg xmlns="http://www.w3.org/2000/svg" width="{0}" height="{1}" viewBox="0 0 {0} {1}" font-family="sans-serif" font-size="12">)"
+                                  "\n",
+                                  Panel::kWidth, kTop + kPanels * (kPanel + kGap));
+    svg += R"(<style>
+.frame{fill:#fbfaf6;stroke:#999}.grid{stroke:#e3e0d6}.axis{fill:#555;text-anchor:end}.xaxis{text-anchor:middle}
+.title{font-size:14px;font-weight:bold;fill:#333}.legend{fill:#333}.note{fill:#777;text-anchor:end;font-size:11px}
+.enemy{fill:none;stroke:#c0392b;stroke-width:2}.army{fill:none;stroke:#2e6fd1;stroke-width:2}.win{fill:none;stroke:#16a085;stroke-width:2}
+.diligent{fill:none;stroke:#2e6fd1;stroke-width:2}.video{fill:none;stroke:#d4a017;stroke-width:2}.casual{fill:none;stroke:#8e44ad;stroke-width:2;stroke-dasharray:5 3}
+.earned{fill:none;stroke:#d4a017;stroke-width:2}.spent{fill:none;stroke:#6b6b6b;stroke-width:2;stroke-dasharray:5 3}
+.boss{fill:#7d3c98}.attempts{fill:#5d9b5d}.slack{fill:#e67e22}.limit{stroke:#c0392b;stroke-dasharray:4 3}
+</style>
+<rect width="100%" height="100%" fill="#ffffff"/>
+)";
+    const ProfileRun* main = profiles.empty() ? nullptr : &profiles.front();
+    if (!main || main->rows.empty()) return svg + R"(<text x="20" y="40">no battles were played</text></svg>)" + "\n";
+    int stages = 0;
+    for (const ProfileRun& p : profiles)
+        if (!p.rows.empty()) stages = std::max(stages, p.rows.back().stage);
+    double top = kTop;
+    // 1: difficulty on a log scale.
+    {
+        double lo = 1e300, hi = 1;
+        std::vector<std::pair<int, double>> enemy, army, win;
+        for (const StageRow& r : main->rows) {
+            if (r.enemy > 0) enemy.emplace_back(r.stage, r.enemy), lo = std::min(lo, r.enemy), hi = std::max(hi, r.enemy);
+            if (r.army > 0) army.emplace_back(r.stage, r.army), lo = std::min(lo, r.army), hi = std::max(hi, r.army);
+        }
+        for (const auto& [s, v] : probes.smallestWin)
+            if (v > 0) win.emplace_back(s, v), lo = std::min(lo, v), hi = std::max(hi, v);
+        Panel p(svg, top, kPanel, stages, lo, std::pow(10.0, std::ceil(std::log10(hi))), true,
+                fmt::format("Difficulty: enemy value, the {} army and the smallest winning army (log scale)", main->profile));
+        p.Line(enemy, "enemy");
+        p.Line(army, "army");
+        p.Line(win, "win");
+        for (const StageRow& r : main->rows)
+            if (r.boss) p.Mark(r.stage, r.enemy, "boss");
+        p.Legend(0, "enemy", "enemy value");
+        p.Legend(1, "army", "army value");
+        p.Legend(2, "win", "smallest winning army");
+    }
+    top += kPanel + kGap;
+    // 2: attempts per profile.
+    {
+        double most = 3;
+        for (const ProfileRun& pr : profiles)
+            for (const StageRow& r : pr.rows) most = std::max(most, static_cast<double>(r.attemptsMax));
+        Panel p(svg, top, kPanel, stages, 0, std::ceil((most + 1) / 4) * 4, false, "Battles to win each stage (mean over the seeds) per profile");
+        int slot = 0;
+        for (const ProfileRun& pr : profiles) {
+            std::vector<std::pair<int, double>> pts;
+            for (const StageRow& r : pr.rows) pts.emplace_back(r.stage, r.attemptsMean);
+            p.Line(pts, pr.profile);
+            p.Legend(slot++, pr.profile, pr.profile);
+        }
+        p.HLine(3, "limit", "3 attempts");
+    }
+    top += kPanel + kGap;
+    // 3: slack.
+    {
+        double most = 4;
+        for (const auto& [s, k] : probes.slack) most = std::max(most, static_cast<double>(k));
+        Panel p(svg, top, kPanel, stages, 0, std::ceil((most + 1) / 4) * 4, false, "Slack: later stages the winning army wins without buying");
+        for (const auto& [s, k] : probes.slack) p.Bar(s, k, "slack");
+        p.HLine(3, "limit", "3 stages");
+    }
+    top += kPanel + kGap;
+    // 4: pacing per profile, minutes of play at the first win.
+    {
+        double most = 60;
+        for (const ProfileRun& pr : profiles)
+            for (const StageRow& r : pr.rows) most = std::max(most, r.clockWon / 60);
+        Panel p(svg, top, kPanel, stages, 0, std::ceil(most / 60) * 60, false, "Pacing: minutes of play when each stage is first won, per profile");
+        int slot = 0;
+        for (const ProfileRun& pr : profiles) {
+            std::vector<std::pair<int, double>> pts;
+            for (const StageRow& r : pr.rows)
+                if (r.clockWon > 0) pts.emplace_back(r.stage, r.clockWon / 60);
+            p.Line(pts, pr.profile);
+            p.Legend(slot++, pr.profile, pr.profile);
+        }
+    }
+    top += kPanel + kGap;
+    // 5: economy of the first profile.
+    {
+        double most = 1;
+        std::vector<std::pair<int, double>> earned, spent;
+        for (const StageRow& r : main->rows) {
+            earned.emplace_back(r.stage, r.earned), spent.emplace_back(r.stage, r.spent);
+            most = std::max({most, r.earned, r.spent});
+        }
+        const double step = std::pow(10.0, std::floor(std::log10(most)));
+        Panel p(svg, top, kPanel, stages, 0, std::ceil(most / step) * step, false,
+                fmt::format("Economy: gold earned and spent per stage ({}, mean over the seeds)", main->profile));
+        p.Line(earned, "earned");
+        p.Line(spent, "spent");
+        p.Legend(0, "earned", "gold earned");
+        p.Legend(1, "spent", "gold spent");
+    }
+    top += kPanel + kGap;
+    // 6: seconds of fighting per purchase and purchases per win.
+    {
+        double most = 25;
+        std::vector<std::pair<int, double>> secs, buys;
+        for (const StageRow& r : main->rows) {
+            if (r.buySeconds > 0) secs.emplace_back(r.stage, r.buySeconds), most = std::max(most, r.buySeconds);
+            buys.emplace_back(r.stage, r.buys);
+        }
+        Panel p(svg, top, kPanel, stages, 0, std::ceil(std::min(most, 120.0) / 10) * 10, false,
+                fmt::format("Seconds of fighting per purchase, and purchases per stage ({})", main->profile));
+        p.Line(secs, "army");
+        p.Line(buys, "earned");
+        p.Legend(0, "army", "seconds per purchase");
+        p.Legend(1, "earned", "purchases");
+        p.HLine(20, "limit", "20 s");
+    }
+    return svg + "</svg>\n";
 }

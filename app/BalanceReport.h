@@ -28,10 +28,17 @@ public:
         std::int64_t earned = 0;
         bool won = false;
         double time = 0;  ///< game seconds of the fight
+        // Since the line before: purchases, the warehouse's gold, boxes opened, full-screen advertisements.
+        int buys = 0;
+        std::int64_t mine = 0;
+        int boxes = 0, ads = 0, videos = 0;
+        double clock = 0;        ///< game seconds since the run began, at the line
+        std::string formation;   ///< the army that fought, in --army form ("-" for none)
     };
     /// What one seed's child did.
     struct SeedRun {
         std::uint64_t seed = 0;
+        std::string profile = "diligent";
         std::vector<Battle> battles;
         bool summarySeen = false;
         bool reached = false;  ///< the summary said result=reached
@@ -44,6 +51,7 @@ public:
     struct StageInfo {
         bool boss = false;
         std::int64_t buyCost = 0;  ///< gold of one purchase on the stage's screen
+        bool box = false;          ///< winning it pays a reward box
     };
     /// One row of stages.csv: a stage over every seed that played it.
     struct StageRow {
@@ -60,6 +68,10 @@ public:
         double spent = 0;         ///< gold spent per seed while on the stage, mean
         double time = 0;          ///< game seconds of fighting per seed on the stage, mean
         double buySeconds = 0;    ///< game seconds to earn one purchase at the stage's pace; 0 when nothing was earned
+        double attemptsMedian = 0;  ///< battles until the win, median over the seeds that won it
+        double buys = 0;          ///< purchases per seed while on the stage, mean
+        double mine = 0;          ///< the warehouse's gold per seed while on the stage, mean
+        double clockWon = 0;      ///< game seconds of play when the stage was first won, median over the seeds
     };
     /// The figures the page leads with.
     struct Figures {
@@ -73,6 +85,46 @@ public:
         double buyMin = 0, buyMax = 0;  ///< band of buySeconds over the stages
     };
 
+    /// How one profile's seeds played the whole game.
+    struct PlayFigures {
+        double reachedAt[3] = {0, 0, 0};  ///< stage won after 10, 20 and 60 minutes of play, median over the seeds
+        double mineShare = 0;              ///< the warehouse's share of all gold earned
+        int boxesEarned = 0;               ///< reward boxes won, over the seeds
+        int boxesInTime = 0;               ///< of those, opened before the next box stage was won
+        double interstitialsPer10 = 0;     ///< interstitials per ten minutes of play
+        int unitsSeen = 0;                 ///< unit levels fielded up to stage 80, on any seed
+    };
+    static constexpr double kReachedAtMinutes[3] = {10, 20, 60};
+    struct ProfileRun {
+        std::string profile;
+        std::vector<SeedRun> runs;
+        std::vector<StageRow> rows;
+        Figures figures;
+        PlayFigures play;
+    };
+    /// Practice battles of the reference armies: the smallest that wins each stage, and how many later
+    /// stages the army that won a stage wins without buying.
+    struct Probes {
+        std::map<int, double> smallestWin;  ///< median over the probe seeds; 0 when none won
+        std::map<int, int> slack;           ///< most over the probe seeds
+        int battles = 0;
+    };
+    /// What the tables say that the bands check directly.
+    struct ContentFacts {
+        std::map<int, double> warehouseHours;  ///< per stage: hours until the warehouse is full
+        std::vector<int> noveltyStages;        ///< stages that bring a new unit, enemy kind, scene or boss, ascending
+        std::map<int, std::string> bossKinds;  ///< boss stage: the name of its strongest enemy
+        int unitLevels = 0;                    ///< player unit levels in the tables
+    };
+    /// Everything the bands read.
+    struct Data {
+        const std::vector<ProfileRun>* profiles = nullptr;
+        const Probes* probes = nullptr;
+        const ContentFacts* facts = nullptr;
+        const std::map<int, StageInfo>* stages = nullptr;
+        const ProfileRun* Profile(std::string_view name) const;
+    };
+
     /// Reads an "autoplay: stage=..." line (keys in any order, unknown keys ignored); false for any
     /// other line or one that lacks a key.
     static bool ParseBattle(std::string_view line, Battle& out);
@@ -83,12 +135,18 @@ public:
 
     /// Stages 1-80 from the stage table and the next 20 from the random stage table.
     static std::map<int, StageInfo> StagesOf(const TableData& tables);
+    static ContentFacts FactsOf(const TableData& tables);
+    static PlayFigures Play(const std::vector<SeedRun>& runs, const std::map<int, StageInfo>& stages);
     static std::vector<StageRow> Aggregate(const std::vector<SeedRun>& runs, const std::map<int, StageInfo>& stages);
     static Figures Summarise(const std::vector<StageRow>& rows, const std::vector<SeedRun>& runs);
 
     static std::string Csv(const std::vector<StageRow>& rows);
     static std::string Svg(const std::vector<StageRow>& rows);
     static std::string Html(const std::vector<StageRow>& rows, const Figures& figures, const std::vector<SeedRun>& runs);
+    /// stages.csv of a whole report: the probes' columns, then one column set per profile.
+    static std::string Csv(const std::vector<ProfileRun>& profiles, const Probes& probes);
+    /// The plots of a whole report: difficulty with the smallest winning army, attempts, slack and pacing per profile.
+    static std::string Svg(const std::vector<ProfileRun>& profiles, const Probes& probes);
 
     struct Options {
         std::string dir;
@@ -97,6 +155,16 @@ public:
         /// The child's program and its first arguments; "--headless --autoplay N --seed S --data-dir D" follow.
         std::vector<std::string> child;
         unsigned jobs = 0;  ///< children at once; 0 for every core
+        /// Auto player profiles, each run on every seed.
+        std::vector<std::string> profiles = {"diligent"};
+        /// Reference armies for the probes, weakest first (see BalanceProbe::Ladder); none: no probes.
+        std::vector<std::pair<std::string, double>> ladder;
+        int probeSeeds = 3;
+        int slackMost = 4;  ///< later stages a slack probe tries
+        /// The bands file; empty for none. With `checkBands` a band that does not hold makes the exit code 1.
+        std::string bandsPath;
+        bool checkBands = false;
+        ContentFacts facts;
     };
     /// Runs the children and writes the report: 0 when it is written; 1, with an error line, when
     /// the folder cannot be written or a child could not be started or died without its summary.

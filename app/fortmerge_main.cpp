@@ -1,5 +1,6 @@
 // fortmerge: the game's executable. Parses the command line, sets up the engine and runs the loop.
 #include "app/AutoPlayer.h"
+#include "app/BalanceProbe.h"
 #include "app/BalanceReport.h"
 #include "app/GameComponents.h"
 #include "app/PracticeBattle.h"
@@ -58,6 +59,10 @@ struct Options {
     int64_t battles = 0;
     std::string balanceDir;
     int balanceSeeds = 8;
+    std::vector<std::string> balanceProfiles{"diligent", "video", "casual"};
+    int balanceStages = 84;
+    bool balanceProbes = true;
+    bool checkBands = false;
 };
 
 // --balance-report DIR: this program, run once per seed as autoplay children.
@@ -69,11 +74,19 @@ int RunBalanceReport(const Options& o) {
     }
     std::error_code ec;
     const std::string self = std::filesystem::read_symlink("/proc/self/exe", ec).string();
+    const TableData& tables = DataManager::Instance().csvData;
     BalanceReport::Options b;
     b.dir = o.balanceDir;
     b.seeds = o.balanceSeeds;
+    b.stages = o.balanceStages;
+    b.profiles = o.balanceProfiles;
     b.child = {ec ? std::string("fortmerge") : self};
-    return BalanceReport::Run(b, BalanceReport::StagesOf(DataManager::Instance().csvData));
+    if (o.balanceProbes)
+        for (const BalanceProbe::Army& a : BalanceProbe::Ladder(tables)) b.ladder.emplace_back(a.text, a.value);
+    b.bandsPath = engine::Paths::ContentDir() + "/balance/bands.json";
+    b.checkBands = o.checkBands;
+    b.facts = BalanceReport::FactsOf(tables);
+    return BalanceReport::Run(b, BalanceReport::StagesOf(tables));
 }
 
 // --stage N [--army ...]: a practice battle. False (logged) when the army text is malformed.
@@ -172,6 +185,14 @@ int main(int argc, char** argv) {
     auto* balanceOpt = app.add_option("--balance-report", o.balanceDir, "Autoplay the whole game once per seed, as many at once as there are cores, "
                                                                         "and write stages.csv, balance.svg and index.html into this folder");
     app.add_option("--seeds", o.balanceSeeds, "With --balance-report: the number of seeds (default 8)")->check(CLI::Range(1, 1000))->needs(balanceOpt);
+    app.add_option("--profiles", o.balanceProfiles, "With --balance-report: the auto player profiles to run (default diligent video casual)")
+        ->check(CLI::IsMember({"diligent", "video", "casual"}))
+        ->needs(balanceOpt);
+    app.add_option("--balance-stages", o.balanceStages, "With --balance-report: stages each game is to win (default 84)")
+        ->check(CLI::Range(1, 200))
+        ->needs(balanceOpt);
+    app.add_flag("!--no-probes", o.balanceProbes, "With --balance-report: no practice battles for the smallest winning army and the slack")->needs(balanceOpt);
+    app.add_flag("--check-bands", o.checkBands, "With --balance-report: exit 1 when a band of content/balance/bands.json does not hold")->needs(balanceOpt);
     app.add_option("--speed", o.speed, "In the window: run the game this many times faster (1-4), to watch the autoplay")->check(CLI::Range(1, 4));
     auto* battlesOpt = app.add_option("--battles", o.battles, "Headless: play this many battles in a row from the save, each paid out with the end panel's Next "
                                            "and followed by the town's fight button, then stop (no frame limit unless --frames)")

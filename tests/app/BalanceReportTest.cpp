@@ -190,10 +190,53 @@ TEST_F(BalanceRun, PlaysEverySeedAndWritesTheReport) {
                                      "echo \"autoplay: summary target=2 won=2 lost=0 last_stage=2 game_time=40 result=reached\"\n");
     ASSERT_EQ(BalanceReport::Run(Options(child), {{1, {false, 100}}, {2, {false, 100}}}), 0);
     const std::string csv = Read(dir / "report" / "stages.csv");
-    EXPECT_NE(csv.find("\n1,0,3,3,1.00,1,1.000,100,90,50,0,10.0,20.0\n"), std::string::npos) << csv;
-    EXPECT_NE(csv.find("\n2,0,3,3,1.00,1,1.000,110,102,50,100,12.0,24.0\n"), std::string::npos) << csv;  // seeds 1, 2, 3
+    EXPECT_EQ(csv.rfind("stage,boss,smallest_winning_army,slack,diligent_seeds_won,", 0), 0u) << csv;
+    EXPECT_NE(csv.find("\n1,0,,,3,1.00,1.0,1,1.000,100,90,50,0,0,0.00,10.0,20.0,0\n"), std::string::npos) << csv;
+    EXPECT_NE(csv.find("\n2,0,,,3,1.00,1.0,1,1.000,110,102,50,100,0,0.00,12.0,24.0,0\n"), std::string::npos) << csv;  // seeds 1, 2, 3
     EXPECT_NE(Read(dir / "report" / "balance.svg").find("<polyline"), std::string::npos);
     EXPECT_NE(Read(dir / "report" / "index.html").find("3 run, 3 reached"), std::string::npos);
+}
+
+TEST_F(BalanceRun, ProbesFindTheSmallestWinningArmyAndTheSlackAndBandsJudgeThem) {
+    // Practice battles: the armies "a3" and "a4" win stages 1-3, "a3" loses from stage 4 on; nothing else wins.
+    const std::string child = Script("game.sh", "exit 9\n");  // replaced below: the stand-in must see its arguments
+    std::ofstream(child) << "#!/bin/sh\n"
+                                     "stage=0; army=; for a in \"$@\"; do [ \"$prev\" = --stage ] && stage=$a; [ \"$prev\" = --army ] && army=$a; prev=$a; done\n"
+                                     "if [ $stage -gt 0 ]; then\n"
+                                     "  [ \"$army\" = a4 ] && exit 0\n"
+                                     "  [ \"$army\" = a3 ] && [ $stage -le 3 ] && exit 0\n"
+                                     "  exit 1\n"
+                                     "fi\n"
+                                     "echo \"autoplay: stage=1 attempt=1 army=100 enemy=90 gold_before=0 gold_after=50 spent=0 earned=50 result=won time=10 formation=a3\"\n"
+                                     "echo \"autoplay: stage=2 attempt=1 army=100 enemy=90 gold_before=0 gold_after=50 spent=0 earned=50 result=won time=10 formation=a3\"\n"
+                                     "echo \"autoplay: summary target=2 won=2 lost=0 last_stage=2 game_time=40 result=reached\"\n";
+    BalanceReport::Options o = Options(child);
+    o.stages = 3;
+    o.probeSeeds = 2;
+    o.ladder = {{"a1", 10}, {"a2", 20}, {"a3", 40}, {"a4", 80}};
+    const std::map<int, BalanceReport::StageInfo> stages = {{1, {false, 100}}, {2, {true, 100}}, {3, {false, 100}}};
+    ASSERT_EQ(BalanceReport::Run(o, stages), 0);
+    const std::string csv = Read(dir / "report" / "stages.csv");
+    // Stage 1: a3 (40) is the smallest that wins; the army that won it (a3) also wins 2 and 3, then loses 4.
+    EXPECT_NE(csv.find("\n1,0,40,2,"), std::string::npos) << csv;
+    EXPECT_NE(csv.find("\n2,1,40,1,"), std::string::npos) << csv;
+
+    // The bands read the same figures: a boss no harder than the stage before fails its step.
+    const std::string bandsFile = (dir / "bands.json").string();
+    std::ofstream(bandsFile) << R"({"bands": [{"id": "boss_step", "min": 1.3, "max": 1.6}, {"id": "slack", "max": 1}]})";
+    o.bandsPath = bandsFile;
+    o.checkBands = true;
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(BalanceReport::Run(o, stages), 1);
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_NE(out.find("band boss_step: boss stage 2: smallest winning army over the stage before 1.00, band 1.3-1.6"), std::string::npos) << out;
+    EXPECT_NE(out.find("band slack: stage 1: later stages won without buying 2.00, band at most 1"), std::string::npos) << out;
+    EXPECT_NE(Read(dir / "report" / "index.html").find("<h2>Bands</h2>"), std::string::npos);
+    // A band the report does not know is refused before anything is played.
+    std::ofstream(bandsFile) << R"({"bands": [{"id": "fun"}]})";
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(BalanceReport::Run(o, stages), 1);
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("band \"fun\" is not a figure of the report"), std::string::npos);
 }
 
 TEST_F(BalanceRun, FailuresEndWithAnErrorAndExitCode) {

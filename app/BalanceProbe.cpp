@@ -1,0 +1,71 @@
+// Practice battles that measure a stage: the smallest army of a fixed kind that wins it, and how far an army goes.
+#include "app/BalanceProbe.h"
+
+#include "app/ChildProcess.h"
+#include "battle/ArmyValue.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+
+namespace {
+// Unit IDs of the level-1 guardian and archer; a level adds one to each.
+constexpr std::int64_t kGuardian1 = 41, kArcher1 = 9;
+constexpr int kLevels = 8, kCells = 25;
+}  // namespace
+
+std::vector<BalanceProbe::Army> BalanceProbe::Ladder(const TableData& tables) {
+    std::vector<Army> out;
+    for (int level = 1; level <= kLevels; ++level)
+        for (int cells = 1; cells <= kCells; ++cells) {
+            const std::int64_t guardian = kGuardian1 + level - 1, archer = kArcher1 + level - 1;
+            const int front = (cells * 2 + 4) / 5, back = cells - front;
+            Army a;
+            a.level = level;
+            a.cells = cells;
+            a.value = front * ArmyValue::Knight(tables, guardian) + back * ArmyValue::Knight(tables, archer);
+            a.text = front > 1 ? fmt::format("{}x{}", guardian, front) : fmt::format("{}", guardian);
+            if (back > 0) a.text += back > 1 ? fmt::format(",{}x{}", archer, back) : fmt::format(",{}", archer);
+            if (a.value > 0) out.push_back(a);
+        }
+    std::stable_sort(out.begin(), out.end(), [](const Army& a, const Army& b) { return a.value < b.value; });
+    return out;
+}
+
+int BalanceProbe::Practice(int stage, const std::string& army, std::uint64_t seed) {
+    std::vector<std::string> argv = mChild;
+    for (std::string a : {std::string("--headless"), std::string("--stage"), std::to_string(stage), std::string("--army"), army, std::string("--seed"),
+                          std::to_string(seed), std::string("--data-dir"), mDataDir})
+        argv.push_back(std::move(a));
+    ++mBattles;
+    const ChildExit exit = RunChildProcess(argv, {}, {});
+    if (exit.error.empty() && (exit.exitCode == 0 || exit.exitCode == 1)) return exit.exitCode == 0 ? 1 : 0;
+    mError = exit.error.empty() ? fmt::format("practice battle of stage {} with {} ended with exit code {}", stage, army, exit.exitCode) : exit.error;
+    return -1;
+}
+
+double BalanceProbe::SmallestWin(int stage, const std::vector<Army>& ladder, std::uint64_t seed) {
+    if (ladder.empty()) return 0;
+    size_t lo = 0, hi = ladder.size() - 1;
+    const int top = Practice(stage, ladder[hi].text, seed);
+    if (top <= 0) return top < 0 ? -1 : 0;
+    while (lo < hi) {
+        const size_t mid = lo + (hi - lo) / 2;
+        const int won = Practice(stage, ladder[mid].text, seed);
+        if (won < 0) return -1;
+        if (won) hi = mid;
+        else lo = mid + 1;
+    }
+    return ladder[lo].value;
+}
+
+int BalanceProbe::Slack(int stage, const std::string& army, std::uint64_t seed, int most) {
+    int ahead = 0;
+    while (ahead < most) {
+        const int won = Practice(stage + ahead + 1, army, seed);
+        if (won < 0) return -1;
+        if (!won) break;
+        ++ahead;
+    }
+    return ahead;
+}
