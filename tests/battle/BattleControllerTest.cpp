@@ -253,8 +253,9 @@ TEST_F(BattleControllerTest, WinIsSavedAndAnnouncedTwoRealSecondsLater) {
     for (float scale : {0.5f, 2.0f}) {
         SCOPED_TRACE(scale);
         SetPlayer(1, {{1, 1}, {2, 1}, {3, 1}});
-        ASSERT_TRUE(Player().IsLock(6));
-        ASSERT_EQ(Stage(2).UnlockGridIndex, (std::vector<int32_t>{6}));
+        ASSERT_EQ(Stage(2).UnlockGridIndex.size(), 1u) << "stage 2 opens a cell";
+        const int cell = Stage(2).UnlockGridIndex[0];
+        ASSERT_TRUE(Player().IsLock(cell));
         events = {};
         BattleController* b = LoadBattle();
         StartFight(b);
@@ -279,7 +280,7 @@ TEST_F(BattleControllerTest, WinIsSavedAndAnnouncedTwoRealSecondsLater) {
         EXPECT_EQ(b->endFlag(), BattleController::BattleEnd::None);
         const PlayerConfig saved = Reloaded();
         EXPECT_EQ(saved.curLevelID, 2);
-        EXPECT_FALSE(saved.IsLock(6));
+        EXPECT_FALSE(saved.IsLock(cell));
         EXPECT_EQ(saved.unpaidBattleGold, gold) << "the win and the gold it is owed are one save";
         engine::Time::setTimeScale(1);
         // Next round starts from a fresh save.

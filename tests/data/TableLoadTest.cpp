@@ -1,5 +1,6 @@
 // Loading the shipped table file the way the splash screen does, and what its rows hold.
 #include "data/DataManager.h"
+#include "data/PlayerConfig.h"
 #include "data/TableSchema.h"
 #include "platform/Component.h"
 #include "platform/GameObject.h"
@@ -157,6 +158,32 @@ TEST_F(TableLoadTest, ShippedFileLoadsThroughTheRoutine) {
         for (auto id : r->KnightArmyPool) EXPECT_TRUE(t.GetKnightArmyByID(id));
     TableData::TableLogger.RemoveTarget(target);
     EXPECT_EQ(misses, 0);
+}
+
+// What the stage map and the unlock panels promise, the tables give: a cell stage opens a cell the
+// player does not have yet, and a stage that announces a new unit sells it in its own shop.
+TEST_F(TableLoadTest, StageRewardsGiveWhatTheyPromise) {
+    RunLoad();
+    ASSERT_TRUE(DataManager::Instance().IsLoaded());
+    const TableData& t = DataManager::Instance().csvData;
+    PlayerConfig p;
+    p.AddArmy();
+    p.UnlockArmyCells(t.GetBattleStageByID(1)->UnlockGridIndex);
+    for (int stage = 2; stage <= 80; ++stage) {
+        const BattleStageDefine* s = t.GetBattleStageByID(stage);
+        ASSERT_TRUE(s) << stage;
+        if (s->StageType == 3) {
+            EXPECT_FALSE(s->UnlockGridIndex.empty()) << "stage " << stage << " promises a cell";
+            for (int32_t cell : s->UnlockGridIndex) EXPECT_TRUE(p.IsLock(cell)) << "stage " << stage << " opens cell " << cell << ", open already";
+        }
+        p.UnlockArmyCells(s->UnlockGridIndex);
+        if (s->UnlockSoldierID > 0) {
+            bool sold = false;
+            for (size_t i = 0; i < s->DropKnightIDs.size() && i < s->DropKnightRates.size(); ++i)
+                sold = sold || (s->DropKnightIDs[i] == s->UnlockSoldierID && s->DropKnightRates[i] > 0);
+            EXPECT_TRUE(sold) << "stage " << stage << " unlocks unit " << s->UnlockSoldierID << " but its shop does not sell it";
+        }
+    }
 }
 
 TEST_F(TableLoadTest, MissingFileStopsAtTheFetchShare) {

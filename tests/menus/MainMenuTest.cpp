@@ -145,14 +145,16 @@ TEST_F(MainMenuTest, TabsSlideOnceAndIgnorePressesDuringTheSlide) {
 }
 
 TEST_F(MainMenuTest, FightEntersTheNextStageOrARandomSceneAboveTheLast) {
-    OpenTown(1);  // next: stage 2, which opens cell 6
-    ASSERT_TRUE(Player().IsLock(6));
+    OpenTown(1);  // next: stage 2, which opens a cell
+    ASSERT_EQ(DataManager::Instance().csvData.GetBattleStageByID(2)->UnlockGridIndex.size(), 1u);
+    const int cell = DataManager::Instance().csvData.GetBattleStageByID(2)->UnlockGridIndex[0];
+    ASSERT_TRUE(Player().IsLock(cell));
     EXPECT_TRUE(MainMenuController::EnterNextStage());
     Step();
     EXPECT_EQ(engine::SceneManager::GetActiveScene().name, DataManager::Instance().csvData.GetBattleStageByID(2)->SceneName);
     SaveManager::Instance().Close();
     SaveManager::Instance().Init();
-    EXPECT_FALSE(Player().IsLock(6)) << "the stage's new cell is unlocked and saved before the battle";
+    EXPECT_FALSE(Player().IsLock(cell)) << "the stage's new cell is unlocked and saved before the battle";
 
     OpenTown(80);
     EXPECT_TRUE(MainMenuController::EnterNextStage());
