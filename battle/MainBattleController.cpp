@@ -1,14 +1,16 @@
 #include "battle/MainBattleController.h"
 
+#include "battle/BattleController.h"
 #include "battle/BattleShowGoldController.h"
 #include "battle/BattleSupport.h"
-#include "battle/IGuideHints.h"
 #include "data/DataManager.h"
 #include "data/GlobalConstant.h"
 #include "data/PlayerConfig.h"
 #include "foundation/MsgType.h"
 #include "foundation/Utils.h"
 #include "platform/Log.h"
+#include "platform/render/Camera.h"
+#include "platform/ui/UiSystem.h"
 #include "platform/Random.h"
 #include "platform/Resources.h"
 #include "platform/SceneManager.h"
@@ -122,19 +124,6 @@ void MainBattleController::Awake() {
     RefreshCampSoldierCount();
 }
 
-void MainBattleController::Start() {
-    if (Player().NextLevel() != 2) return;
-    if (IGuideHints* g = Guide())
-        if (auto* b = buyBtn.Get())
-            if (auto* rt = b->GetComponent<engine::RectTransform>()) {
-                Vector3 w[4];
-                rt->GetWorldCorners(w);
-                const Vector3 c = (w[0] + w[2]) * 0.5f;
-                const Vector3 p = tolvane::Utils::RealCanvas(MainCanvas(), c);
-                g->ShowCircleScale(p);
-            }
-}
-
 void MainBattleController::OnDestroy() {
     mEvents.Clear();
     engine::Engine::SetSpeed(1);  // menus run at normal speed
@@ -151,17 +140,6 @@ void MainBattleController::SetBattleSpeed(int speed) {
 }
 
 engine::Canvas* MainBattleController::MainCanvas() const { return GetComponent<engine::Canvas>(); }
-
-IGuideHints* MainBattleController::Guide() {
-    if (GameObject* g = mGuide.Get())
-        if (auto* hints = g->GetComponent<IGuideHints>()) return hints;
-    GameObject* tpl = engine::Resources::LoadTemplate("Prefabs/UI/GuideCanvas");
-    if (!tpl) return nullptr;
-    GameObject* go = GameObject::Instantiate(tpl);
-    go->SetActive(true);
-    mGuide = go;
-    return go->GetComponent<IGuideHints>();
-}
 
 // ---- gold, counts ----
 
@@ -206,6 +184,7 @@ void MainBattleController::OnClickBuyBtn() {
     if (mFightBegun) return;
     BattleSupport::PlaySound(GlobalConstant::ui_click);
     if (Player().gold < mTakeOutCost) return Fail("you are no gold", "noGold");
+    mHints.Done(BattleGuide::Buy);
     const std::vector<int> free = FreeCells();
     int index = -1;
     if (!free.empty()) index = free[static_cast<size_t>(engine::Random::Range(0, static_cast<int>(free.size())))];
@@ -268,6 +247,8 @@ void MainBattleController::BeginBattle() {
     ShowOf(pauseBtn, true);
     ShowGroupOf(curLevelText, true);
     ShowGroupOf(tempGoldText, true);
+    mFighting = true;
+    mHints.Done(BattleGuide::Battle);
     engine::EventBus::Broadcast(MsgType::BEGIN_BATTLE);
     engine::EventBus::Broadcast(MsgType::HIDE_GUIDE);
 }
@@ -278,6 +259,7 @@ void MainBattleController::ShowBattleBtn() {
 }
 
 void MainBattleController::HideBtn(Vector3 recyclePos) {
+    mHolding = true;
     ShowOf(battleBtn, false);
     ShowOf(buyBtn, false);
     ShowOf(campBtn, false);
@@ -289,6 +271,8 @@ void MainBattleController::HideBtn(Vector3 recyclePos) {
 }
 
 void MainBattleController::ShowBtn() {
+    mHolding = false;
+    mFighting = false;
     if (engine::RectTransform* hint = recycleHint.Get()) hint->gameObject()->SetActive(false);
     ShowOf(buyBtn, true);
     ShowOf(campBtn, true);
@@ -305,6 +289,7 @@ void MainBattleController::ShowBtn() {
 void MainBattleController::OnClickCampBtn() {
     if (mOpenCamp) return;
     BattleSupport::PlaySound(GlobalConstant::ui_click);
+    mHints.Done(BattleGuide::Camp);
     mOpenCamp = true;
     ShowOf(battleBtn, false);
     if (engine::RectTransform* b = bottom.Get()) {
@@ -356,10 +341,12 @@ void MainBattleController::ShowVSInfo(bool show) {
     }
 }
 
+// The battle points out a pair that can merge; the hint shows when its turn comes (after Buy, and
+// once no panel is in front of it), not at once.
 void MainBattleController::ShowGuideMerge(Vector3 from, Vector3 to) {
-    IGuideHints* g = Guide();
-    if (!g) return;
-    g->ShowHandMove(tolvane::Utils::World2Canvas(MainCanvas(), from), tolvane::Utils::World2Canvas(MainCanvas(), to));
+    mMergeAsked = true;
+    mMergeFrom = from;
+    mMergeTo = to;
 }
 
 void MainBattleController::ShowKillEnemyGold(Vector3 worldPos, int32_t gold) {
@@ -368,4 +355,91 @@ void MainBattleController::ShowKillEnemyGold(Vector3 worldPos, int32_t gold) {
     GameObject* tpl = mShowGoldTpl.Get();
     if (!tpl) return;
     BattleShowGoldController::Show(tpl, &transform(), tolvane::Utils::World2Canvas(MainCanvas(), worldPos), gold);
+}
+
+// ---- first-session hints ----
+
+namespace {
+
+constexpr int32_t kAllHints = (1 << BattleGuide::StepCount) - 1;
+
+bool IsWithin(const GameObject* hit, const GameObject* target) {
+    for (const engine::Transform* t = hit ? &hit->transform() : nullptr; t; t = t->parent())
+        if (t->gameObject() == target) return true;
+    return false;
+}
+
+/// A tap on a shown button: its middle, clear when the button is the topmost touchable thing there.
+BattleGuide::Target TapOn(const engine::Button* b) {
+    if (!b || !b->gameObject()->activeInHierarchy() || !b->IsInteractable()) return {};
+    auto* rt = b->GetComponent<engine::RectTransform>();
+    if (!rt) return {};
+    Vector3 w[4];
+    rt->GetWorldCorners(w);
+    const engine::Vector2 c((w[0].x + w[2].x) * 0.5f, (w[0].y + w[2].y) * 0.5f);
+    const auto hits = engine::EventSystem::RaycastAll(c);
+    return BattleGuide::Target::Tap(c, !hits.empty() && IsWithin(hits.front().gameObject, b->gameObject()));
+}
+
+bool MergeableSame(int64_t a, int64_t b) {
+    if (a <= 0 || a != b) return false;
+    const KnightArmyDefine* k = BattleSupport::KnightArmy(a);
+    return k && k->LevelUpId > 0 && BattleSupport::KnightArmy(k->LevelUpId);
+}
+
+}  // namespace
+
+BattleGuide::Targets MainBattleController::GuideTargets() const {
+    BattleGuide::Targets t{};
+    if (mHolding || mFighting) return t;
+    engine::ui::UpdateLayout();
+    const PlayerConfig& p = Player();
+    if (p.gold >= mTakeOutCost) t[BattleGuide::Buy] = TapOn(buyBtn.Get());
+    t[BattleGuide::Battle] = TapOn(battleBtn.Get());
+    if (p.curLevelID >= 1 && !mOpenCamp) t[BattleGuide::Camp] = TapOn(campBtn.Get());
+
+    GameObject* go = GameObject::Find("Battle");
+    const BattleController* battle = go ? go->GetComponent<BattleController>() : nullptr;
+    const engine::Camera* cam = engine::Camera::main();
+    if (!battle || !battle->isReady() || !cam || mOpenCamp) return t;
+    const auto& cells = p.armyCells;
+    const int n = static_cast<int>(cells.size());
+    int from = -1, to = -1;
+    if (mMergeAsked) {
+        const int a = battle->PositionToGridIndex(mMergeFrom), b = battle->PositionToGridIndex(mMergeTo);
+        if (a >= 0 && b >= 0 && a < n && b < n && a != b && MergeableSame(cells[a].armyID, cells[b].armyID)) from = a, to = b;
+    }
+    for (int i = 0; i < n && from < 0; ++i)
+        for (int j = i + 1; j < n; ++j)
+            if (MergeableSame(cells[i].armyID, cells[j].armyID)) {
+                // The squad further back goes forward onto the other.
+                from = j, to = i;
+                break;
+            }
+    if (from < 0) return t;
+    auto screen = [&](int index) {
+        const Vector3 s = cam->WorldToScreenPoint(battle->GridIndexToPosition(index));
+        return engine::Vector2(s.x, s.y);
+    };
+    const engine::Vector2 a = screen(from), b = screen(to);
+    const bool clear = engine::EventSystem::RaycastAll(a).empty() && engine::EventSystem::RaycastAll(b).empty();
+    t[BattleGuide::Merge] = BattleGuide::Target::Drag(a, b, clear);
+    return t;
+}
+
+void MainBattleController::WatchMerges() {
+    const auto& cells = Player().armyCells;
+    for (size_t i = 0; i < cells.size() && i < mGridSeen.size(); ++i) {
+        const int64_t before = mGridSeen[i], now = cells[i].armyID;
+        if (before > 0 && now != before)
+            if (const KnightArmyDefine* k = BattleSupport::KnightArmy(before); k && k->LevelUpId == now) mHints.Done(BattleGuide::Merge);
+        mGridSeen[i] = now;
+    }
+}
+
+void MainBattleController::Update() {
+    WatchMerges();
+    if ((Player().guideSeen & kAllHints) == kAllHints) return;  // a player who has followed them all
+    const BattleGuide::Targets t = GuideTargets();
+    mHints.Update(t, MainCanvas());
 }

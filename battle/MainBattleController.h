@@ -1,6 +1,7 @@
 // The battle screen: gold, price, the buy, camp and battle buttons, the counts, the banner and the hints.
 #pragma once
 
+#include "battle/BattleGuide.h"
 #include "platform/Component.h"
 #include "platform/anim/Animation.h"
 #include "platform/ComponentRegistry.h"
@@ -13,11 +14,10 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
-
-class IGuideHints;
 
 /// The overlay of a battle scene. Buying draws a unit and shows its card; the price is charged once,
 /// when the player takes the card and the unit stands on its cell or in the camp.
@@ -113,20 +113,34 @@ public:
     /// Sets the battle's speed (1 or 2 fixed steps per step of real time) and remembers it.
     void SetBattleSpeed(int speed);
 
+    /// The first-session hints of this screen.
+    const BattleGuide& guide() const { return mHints; }
+    /// What each hint would point at now, and whether anything covers it.
+    BattleGuide::Targets GuideTargets() const;
+
 protected:
     void Awake() override;
-    void Start() override;
+    void Update() override;
     void OnDestroy() override;
 
 private:
-    IGuideHints* Guide();
+    /// Notes a merge on the grid (a cell now holds the next level of what it held) for the hints.
+    void WatchMerges();
     engine::Canvas* MainCanvas() const;
     /// Free unlocked formation cells by the save.
     static std::vector<int> FreeCells();
     void Fail(const std::string& tip, const std::string& key);
 
     engine::EventSubscriptions mEvents;
-    engine::Ref<engine::GameObject> mGuide;
+    BattleGuide mHints;
+    /// The pair the battle asked to be shown merging (world positions), until it merged or parted.
+    bool mMergeAsked = false;
+    engine::Vector3 mMergeFrom{0, 0, 0}, mMergeTo{0, 0, 0};
+    /// The grid as last seen, to notice merges.
+    std::array<int64_t, 25> mGridSeen{};
+    /// A unit is held over the field, or the fight is on: no hints.
+    bool mHolding = false;
+    bool mFighting = false;
     int32_t mTakeOutCost = 0;
     engine::Ref<engine::GameObject> mShowGoldTpl;
     bool mOpenCamp = false;

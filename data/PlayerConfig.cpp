@@ -46,6 +46,7 @@ void PlayerConfig::DefaultValue() {
     boxCount = 0;
     boxOpenCount = 0;
     unpaidBattleGold = 0;
+    guideSeen = 0;
     // The camp's locks follow the unlock count, so it is set before the cells are built.
     curUnlockCampCount = GlobalConstant::CampUnlockNumber;
     InitCampCells();
@@ -245,6 +246,7 @@ nlohmann::json PlayerConfig::ToJson() const {
         {"boxOpenCount", boxOpenCount},
         {"curUnlockCampCount", curUnlockCampCount},
         {"unpaidBattleGold", unpaidBattleGold},
+        {"guideSeen", guideSeen},
     };
 }
 
@@ -268,6 +270,8 @@ PlayerConfig PlayerConfig::FromJson(const nlohmann::json& j) {
     SaveFile::ReadField(j, "boxCount", c.boxCount);
     SaveFile::ReadField(j, "boxOpenCount", c.boxOpenCount);
     SaveFile::ReadField(j, "unpaidBattleGold", c.unpaidBattleGold);
+    // A save from before the hints were kept belongs to a player who has played already: no hints.
+    if (!SaveFile::ReadField(j, "guideSeen", c.guideSeen) && c.curLevelID > 0) c.guideSeen = -1;
     const int campCount = GlobalConstant::MaxCampNumber;
     ClampLoaded<std::int64_t>(c.gold, 0, kMaxGold, "gold");
     ClampLoaded<std::int32_t>(c.diamond, 0, std::numeric_limits<std::int32_t>::max(), "diamond");

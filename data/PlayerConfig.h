@@ -35,6 +35,7 @@ public:
     std::int32_t boxOpenCount = 0;              // boxes opened so far, 0..MaxBoxOpenCount; next box's ID
     std::int32_t curUnlockCampCount = 0;        // unlocked camp cells
     std::int64_t unpaidBattleGold = 0;          // the ended battle's gold while its end panel has not paid it
+    std::int32_t guideSeen = 0;                 // the first-session hints already followed, one bit each
 
     /// Every field to its first-start value (gold 2000, empty locked grid, empty camp).
     void DefaultValue();

@@ -10,6 +10,8 @@ using tolvane::MsgType;
 void GuideController::Awake() {
     mEvents.Listen(MsgType::HIDE_GUIDE, this, &GuideController::DestroyGuide);
     mAnimation = GetComponent<engine::Animation>();
+    if (engine::RectTransform* h = hand.Get(); h && h->transform().childCount() >= 2)
+        if (auto* shade = h->transform().GetChild(0)->gameObject()->GetComponent<engine::Image>()) mShadowAlpha = shade->color.a;
     if (auto* h = hand.Get()) h->gameObject()->SetActive(false);
     if (auto* c = circle.Get()) c->gameObject()->SetActive(false);
 }
@@ -45,6 +47,9 @@ void GuideController::StartHandLoop() {
     h->setAnchoredPosition(mFrom);
     engine::Image* img = HandImage();
     if (img) img->color = engine::Color(1, 1, 1, 1);
+    // The hand's shadow (its first child) comes and goes with it: a shadow left alone reads as a dark hand.
+    engine::Image* shade = h->transform().childCount() >= 2 ? h->transform().GetChild(0)->gameObject()->GetComponent<engine::Image>() : nullptr;
+    if (shade) shade->color.a = mShadowAlpha;
     engine::Animation* anim = mAnimation.Get();
     const float press = anim ? anim->GetClipLength(kHandClip) : 0.0f;
     if (anim) anim->Play(kHandClip);
@@ -52,6 +57,11 @@ void GuideController::StartHandLoop() {
     seq->AppendInterval(press);
     seq->Append(engine::tw::AnchorPos(h, mTo, 1.2f)->SetEase(engine::Ease::Linear));
     if (img) seq->Append(engine::tw::ColorTo(img, engine::Color(1, 1, 1, 0), 0.1f)->SetEase(engine::Ease::Linear));
+    if (shade) {
+        engine::Color gone = shade->color;
+        gone.a = 0;
+        seq->Join(engine::tw::ColorTo(shade, gone, 0.1f)->SetEase(engine::Ease::Linear));
+    }
     seq->AppendInterval(1.0f);
     seq->OnComplete([this] { StartHandLoop(); });
     seq->SetTarget(gameObject());

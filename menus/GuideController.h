@@ -50,4 +50,5 @@ private:
     engine::Ref<engine::Animation> mAnimation;
     engine::TweenPtr mHandLoop;
     engine::Vector2 mFrom{0, 0}, mTo{0, 0};
+    float mShadowAlpha = 0;
 };

@@ -6,6 +6,7 @@
 #include "platform/Log.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <memory>
@@ -231,6 +232,20 @@ TEST_F(CampMergeTest, MissingNextLevelRecordMergesNothing) {
     c.AddCampSoldier(1, 1, 1);
     c.CombineCampSoldier();
     EXPECT_EQ(Units(c), (std::vector<std::int64_t>{1, 1}));
+}
+
+// The first-session hints followed are kept; a save written before they were kept is a player who
+// has played already and sees none, while a new save sees them all.
+TEST(PlayerConfigTest, HintsFollowedSurviveTheSaveAndOldSavesSkipThem) {
+    PlayerConfig c = Fresh();
+    EXPECT_EQ(c.guideSeen, 0);
+    c.guideSeen = 0b0101;
+    EXPECT_EQ(PlayerConfig::FromJson(c.ToJson()).guideSeen, 0b0101);
+    nlohmann::json old = Fresh().ToJson();
+    old.erase("guideSeen");
+    EXPECT_EQ(PlayerConfig::FromJson(old).guideSeen, 0) << "a first start";
+    old["curLevelID"] = 3;
+    EXPECT_EQ(PlayerConfig::FromJson(old).guideSeen, -1) << "a player who has won stages";
 }
 
 TEST(PlayerConfigTest, DebugText) {

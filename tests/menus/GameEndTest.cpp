@@ -3,6 +3,7 @@
 // game and refusing once the battle is over; the settings switches reaching the sound and the save.
 #include "app/AutoPlayerEyes.h"
 #include "app/AutoPlayerPlanner.h"
+#include "battle/MainBattleController.h"
 #include "battle/BattleSceneTest.h"
 #include "data/BattleStageDefine.h"
 #include "data/DataManager.h"
@@ -116,6 +117,17 @@ protected:
     static std::string SceneName() { return engine::SceneManager::GetActiveScene().name; }
     void StepUntilScene(const std::string& name, float seconds) {
         for (int i = 0; i < static_cast<int>(seconds * 60) && SceneName() != name; ++i) Step();
+    }
+
+    /// A phone-sized screen, touch input, no save: the splash and then the first stage.
+    void StartNewGame() {
+        engine::Screen::SetSize(540, 960);
+        engine::Input::Reset();
+        engine::Input::Install();
+        SaveManager::Instance().Close();
+        std::filesystem::remove(dir + "/" + SaveManager::kFileName);
+        ASSERT_TRUE(engine::SceneManager::LoadScene("Splash"));
+        StepUntilScene(DataManager::Instance().csvData.GetBattleStageByID(1)->SceneName, 20);
     }
 
     int ends = 0;
@@ -372,14 +384,8 @@ int MapReward(int stage) {
 // After every battle the save holds what the screen showed: the stage counted only for a win, the
 // panel's gold paid once, each won stage's map reward paid once and its box counted.
 TEST_F(GameEndTest, ScriptedPlayThroughOfTenStagesFromANewSave) {
-    engine::Screen::SetSize(540, 960);
-    engine::Input::Reset();
-    engine::Input::Install();
-    SaveManager::Instance().Close();
-    std::filesystem::remove(dir + "/" + SaveManager::kFileName);
-    ASSERT_TRUE(engine::SceneManager::LoadScene("Splash"));
     const std::string stage1 = DataManager::Instance().csvData.GetBattleStageByID(1)->SceneName;
-    StepUntilScene(stage1, 20);
+    StartNewGame();
     ASSERT_EQ(SceneName(), stage1) << "a new player goes from the splash into stage 1";
     ASSERT_EQ(Player().curLevelID, 0);
 
@@ -474,6 +480,114 @@ TEST_F(GameEndTest, ScriptedPlayThroughOfTenStagesFromANewSave) {
             if (cell >= 0) {
                 EXPECT_FALSE(Player().IsLock(cell)) << "stage " << s << " unlocks cell " << cell;
             }
+    engine::Input::Reset();
+}
+
+// A new player's first session, from a new save through the splash, played with a finger that goes
+// where the hand points: the hints come one at a time in their order (buy, merge, battle, then the
+// camp on the second stage), each exactly once, and under each hand the topmost touchable thing is
+// what the hint asks for. A panel in front (the card of the bought unit, the new cell on stage 2)
+// keeps the next hint waiting instead of dropping it.
+TEST_F(GameEndTest, FirstSessionShowsEachHintOnceInOrderOnItsTarget) {
+    StartNewGame();
+    ASSERT_EQ(Player().curLevelID, 0);
+
+    // Every hand that appears: what is under its fingertip when it appears.
+    struct Seen {
+        std::string what;
+        engine::Vector2 at;
+        bool panelOpen;
+    };
+    std::vector<Seen> hints;
+    int guideBefore = 0;
+    AutoPlayerEyes eyes;
+    auto panelOpen = [] {
+        return Active("ObtainNewArmy/Card") || Active("UnlockGrid/Box") || Active("UnlockCard/Bg");
+    };
+    const int hook = engine::Engine::AddFrameHook(engine::FramePhase::LateUpdate, [&] {
+        GameObject* guide = GameObject::Find(BattleGuide::kObjectName);
+        engine::Transform* hand = guide ? guide->transform().Find("Hand") : nullptr;
+        const int shown = hand && hand->gameObject()->activeInHierarchy() ? guide->GetInstanceID() : 0;
+        if (shown && shown != guideBefore) {
+            engine::ui::UpdateLayout();
+            auto* rt = hand->gameObject()->GetComponent<engine::RectTransform>();
+            engine::Vector3 c[4];
+            rt->GetWorldCorners(c);
+            const engine::Vector2 tip(c[0].x + (c[2].x - c[0].x) * rt->pivot.x, c[0].y + (c[2].y - c[0].y) * rt->pivot.y);
+            std::string what = "nothing";
+            const auto hits = engine::EventSystem::RaycastAll(tip);
+            if (!hits.empty()) {
+                what = hits.front().gameObject->name();
+                for (engine::Transform* t = &hits.front().gameObject->transform(); t; t = t->parent())
+                    if (t->gameObject()->GetComponent<engine::Button>()) {
+                        what = t->gameObject()->name();
+                        break;
+                    }
+            } else {
+                // Nothing of the interface there: the squad on the grid whose cell is under the finger.
+                for (const SeenCell& cell : eyes.Look().grid)
+                    if (!cell.unit.empty() && glm::length(cell.screen - tip) < 30) what = "squad " + std::to_string(cell.unit.id);
+            }
+            hints.push_back({what, tip, panelOpen()});
+        }
+        guideBefore = shown;
+    });
+    auto waitForHint = [&](size_t n) {
+        for (int i = 0; i < 60 * 5 && hints.size() < n; ++i) Step();
+        return hints.size() >= n;
+    };
+
+    // Stage 1: buy.
+    ASSERT_TRUE(waitForHint(1));
+    EXPECT_EQ(hints[0].what, "BuyBtn");
+    TapAt(hints[0].at);
+    ASSERT_TRUE(Active("ObtainNewArmy/Card/Face/GetBtn")) << "the tap bought a unit";
+    StepSeconds(1);
+    EXPECT_EQ(hints.size(), 1u) << "no hint over the card";
+    Tap("ObtainNewArmy/Card/Face/GetBtn");
+
+    // Two equal squads stand: merge one onto the other, as the hand slides.
+    ASSERT_TRUE(waitForHint(2));
+    EXPECT_EQ(hints[1].what, "squad 1");
+    auto* screen = GameObject::Find("BattleScreen")->GetComponent<MainBattleController>();
+    const engine::Vector2 onto = screen->GuideTargets()[BattleGuide::Merge].to;
+    DragFromTo(hints[1].at, onto);
+    const int64_t merged = DataManager::Instance().csvData.GetKnightArmyByID(1)->LevelUpId;
+    EXPECT_TRUE(std::any_of(Player().armyCells.begin(), Player().armyCells.end(), [&](const PlayerFormationCell& c) { return c.armyID == merged; }))
+        << "the drag the hand showed merged two squads";
+
+    // Then the battle.
+    ASSERT_TRUE(waitForHint(3));
+    EXPECT_EQ(hints[2].what, "BattleBtn");
+    int32_t result = -1;
+    engine::EventSubscriptions sub;
+    sub.Listen(MsgType::BATTLE_WIN, [&](int32_t g) { result = g; });
+    TapAt(hints[2].at);
+    for (int i = 0; i < 60 * 180 && result < 0; ++i) Step();
+    ASSERT_GE(result, 0) << "stage 1 is won";
+    StepSeconds(0.5f);
+    Tap("NextBtn");
+    StepUntilScene(GlobalConstant::Scene_main_city, 10);
+    if (auto* m = GameObject::Find("MenuCanvas")->GetComponent<MainMenuController>()) m->autoPlayDelay = -1;
+    StepSeconds(3);
+    Tap("BtnFight");
+    StepSeconds(1.5f);
+
+    // Stage 2: the new cell's panel first; the camp's hint waits behind it.
+    ASSERT_TRUE(Active("UnlockGrid/Box/Face/BtnGet")) << "stage 2 promises a cell";
+    EXPECT_EQ(hints.size(), 3u) << "nothing shows over the panel";
+    Tap("UnlockGrid/Box/Face/BtnGet");
+    ASSERT_TRUE(waitForHint(4));
+    EXPECT_EQ(hints[3].what, "CampBtn");
+    TapAt(hints[3].at);
+    StepSeconds(3);
+
+    engine::Engine::RemoveFrameHook(hook);
+    std::vector<std::string> order;
+    for (const Seen& h : hints) order.push_back(h.what);
+    EXPECT_EQ(order, (std::vector<std::string>{"BuyBtn", "squad 1", "BattleBtn", "CampBtn"})) << "each hint once, in order";
+    for (const Seen& h : hints) EXPECT_FALSE(h.panelOpen) << h.what << " showed over a panel";
+    EXPECT_EQ(Player().guideSeen, 0b1111) << "every hint is saved as followed";
     engine::Input::Reset();
 }
 
