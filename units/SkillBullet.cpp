@@ -55,13 +55,16 @@ void SkillBullet::BulleyFly(const BulletDefine& data, std::int32_t damage, std::
         return Vector3(rx, 0, rz);
     };
     const bool zeroOffset = dropPointOffset == Vector3(0);
+    // A row's drop offset is along the shooter's line of fire, so one row serves both sides.
+    const Vector3 ahead = LineOfFire(isEnemy);
+    const Vector3 aside(-ahead.z, 0, ahead.x);
     switch (mDropPointType) {
         case DropPointType::Horizontal:
-            mEndPos += zeroOffset ? Vector3(0, 0, data.DropPointParam) : dropPointOffset;
+            mEndPos += zeroOffset ? aside * data.DropPointParam : dropPointOffset;
             if (r > 0) mEndPos += scatter();
             break;
         case DropPointType::Vertical:
-            mEndPos += zeroOffset ? Vector3(data.DropPointParam, 0, 0) : dropPointOffset;
+            mEndPos += zeroOffset ? ahead * data.DropPointParam : dropPointOffset;
             if (r > 0) mEndPos += scatter();
             break;
         case DropPointType::RandomCircle:

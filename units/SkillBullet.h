@@ -31,6 +31,8 @@ public:
 
     static void Fields(engine::FieldList<SkillBullet>&) {}
 
+    /// The way a side shoots: the enemy army advances towards +x, the player's towards -x.
+    static engine::Vector3 LineOfFire(bool isEnemy) { return {isEnemy ? 1.0f : -1.0f, 0.0f, 0.0f}; }
     /// Homes on `target` (drop type None) or comes down around where it stood.
     void FlyToTarget(SoldierController* target, const BulletDefine& data, std::int32_t damage, std::int32_t atk, engine::GameObject* effect,
                      bool isEnemy, const engine::Vector3& offset);

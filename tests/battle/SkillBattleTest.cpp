@@ -4,6 +4,7 @@
 #include "BattleSceneTest.h"
 #include "foundation/MsgType.h"
 #include "platform/EventBus.h"
+#include "platform/Engine.h"
 #include "platform/EventSubscriptions.h"
 #include "platform/GameObject.h"
 #include "platform/Time.h"
@@ -15,6 +16,9 @@
 #include "units/SoldierController.h"
 #include "units/StrikeJumpManager.h"
 
+#include <fmt/format.h>
+
+#include <cstdio>
 #include <map>
 #include <set>
 
@@ -104,6 +108,69 @@ TEST_F(SkillBattleTest, StageEightyCastsShootsBuffsThrowsAndEnds) {
     EXPECT_GT(log_.sectors + log_.rects, 0);
     EXPECT_GT(throws, 0) << "knock-backs";
     EXPECT_GT(buffed, 0);
+}
+
+// Every bullet row of the shipped table comes down on its aim point or beyond it, seen from the
+// shooter, whichever side shoots (a row's drop offset is along the line of fire), and an area blow
+// still reaches back to its aim.
+TEST_F(SkillBattleTest, EveryShippedBulletLandsAtOrBeyondItsAimForBothSides) {
+    const auto& rows = DataManager::Instance().csvData.Bullet;
+    ASSERT_FALSE(rows.empty());
+    for (const auto& row : rows) {
+        for (const bool enemy : {true, false}) {
+            const Vector3 ahead = SkillBullet::LineOfFire(enemy);
+            const Vector3 aim = ahead * 8.0f;
+            GameObject* go = GameObject::Create("Shot");
+            auto* shot = go->AddComponent<SkillBullet>();
+            shot->FlyToPoint(aim, *row, 1, 1, nullptr, enemy, Vector3(0));
+            const float beyond = glm::dot(shot->endPos() - aim, ahead);
+            EXPECT_GE(beyond, -row->DropPointRandomRadius - 1e-4f) << "bullet " << row->ID << (enemy ? " (enemy)" : " (player)");
+            if (row->BulletType == static_cast<int32_t>(SkillBullet::BulletType::Boom)) {
+                EXPECT_LE(beyond, row->BulletParam + 1e-4f) << "bullet " << row->ID << " overshoots its aim";
+            }
+            GameObject::Destroy(go);
+        }
+    }
+    Step();
+}
+
+// Practice battles of stage 40, one family of the player's area shooters at a time: each one's
+// blows come down among the enemy and hurt some of them.
+TEST_F(SkillBattleTest, EveryAreaShotOfThePlayerHurtsEnemiesAtStageForty) {
+    struct Case {
+        int64_t unit, bullet;
+    } cases[] = {{12, 2}, {28, 3}, {32, 3}, {36, 4}, {40, 5}};  // arrow rain, boulders, fireball, meteor
+    const auto& tables = DataManager::Instance().csvData;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(fmt::format("unit {}, bullet {}", c.unit, c.bullet));
+        auto& player = SaveManager::Instance().playerConfig;
+        player = PlayerConfig::Defaults();
+        player.curLevelID = 39;
+        for (int i = 0; i < 10; ++i) {
+            player.UnlockArmyCell(i);
+            player.AddArmy(i, c.unit, tables.GetKnightArmyByID(c.unit)->ArmyNum);
+        }
+        ASSERT_TRUE(SaveManager::Instance().SavePlayerCfg());
+        const float radius = tables.GetBulletByID(c.bullet)->BulletParam;
+        BattleController* b = nullptr;
+        int blows = 0, victims = 0;
+        engine::EventSubscriptions watch;
+        watch.Listen(MsgType::ATTACK_TARGET_IN_CIRCLE, [&](Vector3 centre, float r, AttackAreaParam p) {
+            if (p.IsEnemy || r != radius || !b) return;
+            ++blows;
+            for (SoldierController* e : b->GetEnemyArmy())
+                if (!e->IsDead && glm::distance(Vector2(centre.x, centre.z), Vector2(e->position().x, e->position().z)) <= r) ++victims;
+        });
+        b = LoadBattle("Battle_Grass");
+        const float start = engine::Time::time();
+        ASSERT_TRUE(b);
+        EventBus::Broadcast(MsgType::BEGIN_BATTLE);
+        for (int f = 0; f < 60 * 90 && victims < 5 && b->endFlag() == BattleController::BattleEnd::None; ++f) Step();
+        std::printf("unit %lld: %d blows of bullet %lld, %d enemies in them after %.1f s\n", static_cast<long long>(c.unit), blows,
+                    static_cast<long long>(c.bullet), victims, engine::Time::time() - start);
+        EXPECT_GT(blows, 0);
+        EXPECT_GE(victims, 5);
+    }
 }
 
 }  // namespace

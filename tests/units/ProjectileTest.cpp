@@ -96,23 +96,28 @@ TEST_F(ProjectileTest, EveryFlightTypeComesDownOnItsPointInTime) {
 
 TEST_F(ProjectileTest, DropPointsAndTheStraightTimeOut) {
     using Drop = SkillBullet::DropPointType;
+    // A row's offset is along the shooter's line of fire (the enemy's +x, the player's -x): the
+    // same row lands beyond the aim point for both sides. An offset handed in is taken as it is.
     struct Case {
         Drop drop;
+        bool enemy;
         Vector3 offset;
         Vector3 expected;
     } cases[] = {
-        {Drop::Vertical, Vector3(0), Vector3(4, 0, 0)},
-        {Drop::Vertical, Vector3(0, 0, 2), Vector3(0, 0, 2)},
-        {Drop::Horizontal, Vector3(0), Vector3(0, 0, 4)},
-        {Drop::None, Vector3(5, 0, 5), Vector3(0)},
+        {Drop::Vertical, true, Vector3(0), Vector3(4, 0, 0)},
+        {Drop::Vertical, false, Vector3(0), Vector3(-4, 0, 0)},
+        {Drop::Vertical, false, Vector3(0, 0, 2), Vector3(0, 0, 2)},
+        {Drop::Horizontal, true, Vector3(0), Vector3(0, 0, 4)},
+        {Drop::Horizontal, false, Vector3(0), Vector3(0, 0, -4)},
+        {Drop::None, false, Vector3(5, 0, 5), Vector3(0)},
     };
     for (const Case& c : cases) {
         BulletDefine rec = Record(SkillBullet::BulletFlyType::Normal);
         rec.DropPointType = static_cast<std::int32_t>(c.drop);
         rec.DropPointParam = 4;
         auto* b = Spawn<SkillBullet>({0, 2, 0});
-        b->FlyToPoint({10, 1, 0}, rec, 1, 1, nullptr, false, c.offset);
-        EXPECT_EQ(b->endPos(), Vector3(10, 1, 0) + c.expected) << static_cast<int>(c.drop);
+        b->FlyToPoint({10, 1, 0}, rec, 1, 1, nullptr, c.enemy, c.offset);
+        EXPECT_EQ(b->endPos(), Vector3(10, 1, 0) + c.expected) << static_cast<int>(c.drop) << (c.enemy ? " enemy" : " player");
         GameObject::Destroy(b->gameObject());
     }
     // Scatter stays inside the square of the radius.
