@@ -2,6 +2,7 @@
 #include "platform/nav/NavMesh.h"
 
 #include "platform/Engine.h"
+#include "platform/FileBytes.h"
 #include "platform/GameObject.h"
 #include "platform/Log.h"
 #include "platform/SceneManager.h"
@@ -24,7 +25,6 @@
 #include <cmath>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <limits>
 #include <memory>
 #include <vector>
@@ -235,22 +235,11 @@ std::vector<unsigned char> LoadBaked(const std::string& sceneName, uint64_t fing
         Log::Debug("NavMesh: no baked mesh for scene '{}'; baking it now", sceneName);
         return {};
     }
-    constexpr uintmax_t kMaxFile = 64u << 20;
-    const uintmax_t size = std::filesystem::file_size(path, ec);
-    std::vector<unsigned char> file;
     std::string why;
-    if (ec) {
-        why = ec.message();
-    } else if (size > kMaxFile) {
-        why = "larger than any baked mesh";
-    } else {
-        file.resize(static_cast<size_t>(size));
-        std::ifstream in(path, std::ios::binary);
-        if (!in || !in.read(reinterpret_cast<char*>(file.data()), static_cast<std::streamsize>(file.size()))) why = "cannot be read";
-    }
+    const auto file = FileBytes::Read(path, FileBytes::kContentLimit, &why);
     uint64_t baked = 0;
     std::vector<unsigned char> tile;
-    if (!why.empty() || !NavMeshBake::DecodeFile(file, baked, tile, why)) {
+    if (!file || !NavMeshBake::DecodeFile(*file, baked, tile, why)) {
         Log::Error("NavMesh: {} is damaged ({}); baking the scene's mesh at load instead", path, why);
         return {};
     }

@@ -132,6 +132,12 @@ constexpr size_t Align4(size_t n) { return (n + 3) & ~size_t(3); }
 
 bool Finite3(const float* v) { return std::isfinite(v[0]) && std::isfinite(v[1]) && std::isfinite(v[2]); }
 
+// Farthest a mesh may reach from the origin, m: far beyond any scene, near enough that Detour's squared
+// distances stay finite.
+constexpr float kMaxReach = 1e6f;
+// How far a vertex may stand outside the bounds its header gives, m (the bake rounds to its cells).
+constexpr float kBoundsSlack = 1.0f;
+
 }  // namespace
 
 bool NavBakeInput::HasWalkable() const {
@@ -414,9 +420,17 @@ bool NavMeshBake::CheckTile(const unsigned char* data, size_t size, std::string&
         why = "impossible counts in the mesh header";
         return false;
     }
-    if (!Finite3(h.bmin) || !Finite3(h.bmax) || !(h.bmax[0] > h.bmin[0]) || !(h.bmax[2] > h.bmin[2]) || !(h.bmax[1] >= h.bmin[1]) ||
-        !std::isfinite(h.bvQuantFactor) || !std::isfinite(h.walkableHeight) || !std::isfinite(h.walkableRadius) || !std::isfinite(h.walkableClimb)) {
+    const auto near = [](const float* v) { return std::fabs(v[0]) <= kMaxReach && std::fabs(v[1]) <= kMaxReach && std::fabs(v[2]) <= kMaxReach; };
+    if (!Finite3(h.bmin) || !Finite3(h.bmax) || !near(h.bmin) || !near(h.bmax) || !(h.bmax[0] > h.bmin[0]) || !(h.bmax[2] > h.bmin[2]) ||
+        !(h.bmax[1] >= h.bmin[1]) || !std::isfinite(h.bvQuantFactor) || !std::isfinite(h.walkableHeight) || !std::isfinite(h.walkableRadius) ||
+        !std::isfinite(h.walkableClimb)) {
         why = "impossible bounds in the mesh header";
+        return false;
+    }
+    // Detour quantises query boxes into the tree's 16-bit cells.
+    if (h.bvNodeCount > 0 && (!(h.bvQuantFactor > 0) || h.bvQuantFactor * (h.bmax[0] - h.bmin[0]) > 65535.0f ||
+                              h.bvQuantFactor * (h.bmax[1] - h.bmin[1]) > 65535.0f || h.bvQuantFactor * (h.bmax[2] - h.bmin[2]) > 65535.0f)) {
+        why = "impossible bounding volume scale in the mesh header";
         return false;
     }
     const auto n = [](int c) { return static_cast<size_t>(c); };
@@ -432,18 +446,22 @@ bool NavMeshBake::CheckTile(const unsigned char* data, size_t size, std::string&
         why = fmt::format("mesh data of {} bytes where its counts need {}", size, end);
         return false;
     }
-    const auto allFinite = [&](size_t offset, int count) {
+    const auto allInside = [&](size_t offset, int count) {
         for (int i = 0; i < count; ++i) {
             float v[3];
             std::memcpy(v, data + offset + sizeof(v) * n(i), sizeof(v));
-            if (!Finite3(v)) return false;
+            for (int k = 0; k < 3; ++k)
+                if (!(v[k] >= h.bmin[k] - kBoundsSlack && v[k] <= h.bmax[k] + kBoundsSlack)) return false;  // NaN fails too
         }
         return true;
     };
-    if (!allFinite(oVerts, h.vertCount) || !allFinite(oDVerts, h.detailVertCount)) {
-        why = "a vertex is not a number";
+    if (!allInside(oVerts, h.vertCount) || !allInside(oDVerts, h.detailVertCount)) {
+        why = "a vertex lies outside the mesh's bounds";
         return false;
     }
+    // Detour threads a free list through the links and writes the last one when it adds the tile; the
+    // bake makes one per polygon edge at least.
+    size_t edges = 0;
     for (int i = 0; i < h.polyCount; ++i) {
         dtPoly poly;
         std::memcpy(&poly, data + oPolys + sizeof(dtPoly) * n(i), sizeof(poly));
@@ -451,6 +469,7 @@ bool NavMeshBake::CheckTile(const unsigned char* data, size_t size, std::string&
             why = fmt::format("polygon {} is malformed", i);
             return false;
         }
+        edges += poly.vertCount;
         for (int j = 0; j < poly.vertCount; ++j) {
             const unsigned short nei = poly.neis[j];
             if (poly.verts[j] >= h.vertCount || (!(nei & DT_EXT_LINK) && nei > h.polyCount)) {
@@ -464,6 +483,10 @@ bool NavMeshBake::CheckTile(const unsigned char* data, size_t size, std::string&
             why = fmt::format("detail of polygon {} points outside the mesh", i);
             return false;
         }
+        // The nearest point on a polygon is looked for along the detail triangles' edges on its rim;
+        // Detour takes for granted that there is one.
+        constexpr unsigned char kAnyRimEdge = DT_DETAIL_EDGE_BOUNDARY | DT_DETAIL_EDGE_BOUNDARY << 2 | DT_DETAIL_EDGE_BOUNDARY << 4;
+        bool rim = false;
         for (int t = 0; t < dm.triCount; ++t) {
             const unsigned char* tri = data + oDTris + 4 * (size_t(dm.triBase) + n(t));
             for (int k = 0; k < 3; ++k)
@@ -471,7 +494,16 @@ bool NavMeshBake::CheckTile(const unsigned char* data, size_t size, std::string&
                     why = fmt::format("detail of polygon {} points outside the mesh", i);
                     return false;
                 }
+            rim = rim || (tri[3] & kAnyRimEdge) != 0;
         }
+        if (!rim) {
+            why = fmt::format("detail of polygon {} has no triangle on its rim", i);
+            return false;
+        }
+    }
+    if (n(h.maxLinkCount) < edges) {
+        why = fmt::format("{} links for {} polygon edges", h.maxLinkCount, edges);
+        return false;
     }
     for (int i = 0; i < h.bvNodeCount; ++i) {
         dtBVNode node;

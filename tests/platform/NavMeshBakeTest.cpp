@@ -73,9 +73,30 @@ std::vector<unsigned char> Reencoded(const std::vector<unsigned char>& file, con
 }
 
 dtMeshHeader& Header(std::vector<unsigned char>& tile) { return *reinterpret_cast<dtMeshHeader*>(tile.data()); }
-dtPoly& FirstPoly(std::vector<unsigned char>& tile) {
-    const size_t verts = (sizeof(dtMeshHeader) + 3) & ~size_t(3);
-    return *reinterpret_cast<dtPoly*>(tile.data() + verts + ((12 * size_t(Header(tile).vertCount) + 3) & ~size_t(3)));
+// Where each array of Detour's tile data starts, in the order Detour lays them out.
+struct TileLayout {
+    explicit TileLayout(std::vector<unsigned char>& tile) {
+        const dtMeshHeader& h = Header(tile);
+        const auto align = [](size_t n) { return (n + 3) & ~size_t(3); };
+        verts = tile.data() + align(sizeof(dtMeshHeader));
+        polys = verts + align(12 * size_t(h.vertCount));
+        unsigned char* links = polys + align(sizeof(dtPoly) * size_t(h.polyCount));
+        details = links + align(sizeof(dtLink) * size_t(h.maxLinkCount));
+        unsigned char* detailVerts = details + align(sizeof(dtPolyDetail) * size_t(h.detailMeshCount));
+        detailTris = detailVerts + align(12 * size_t(h.detailVertCount));
+    }
+    float* Vertex(int i) const { return reinterpret_cast<float*>(verts) + 3 * i; }
+    dtPoly& Poly(int i) const { return reinterpret_cast<dtPoly*>(polys)[i]; }
+    dtPolyDetail& Detail(int i) const { return reinterpret_cast<dtPolyDetail*>(details)[i]; }
+    unsigned char* Tri(int i) const { return detailTris + 4 * i; }
+    unsigned char *verts, *polys, *details, *detailTris;
+};
+dtPoly& FirstPoly(std::vector<unsigned char>& tile) { return TileLayout(tile).Poly(0); }
+// Every detail triangle of the first polygon loses its edge flags: none lies on the polygon's rim.
+void NoRimEdges(std::vector<unsigned char>& tile) {
+    const TileLayout l(tile);
+    const dtPolyDetail& d = l.Detail(0);
+    for (int t = 0; t < d.triCount; ++t) l.Tri(int(d.triBase) + t)[3] = 0;
 }
 
 TEST_F(NavMeshBakeTest, SceneLoadsItsBakedFileOrBakesAndSaysWhy) {
@@ -103,6 +124,14 @@ TEST_F(NavMeshBakeTest, SceneLoadsItsBakedFileOrBakesAndSaysWhy) {
         {"neighbour outside", Reencoded(good, [](auto& t) { FirstPoly(t).neis[0] = 0x7ff0; }), NavMeshSource::Baked, "points outside the mesh"},
         {"bounds not a number", Reencoded(good, [](auto& t) { Header(t).bmin[0] = std::numeric_limits<float>::quiet_NaN(); }),
          NavMeshSource::Baked, "impossible bounds"},
+        // Detour's nearest-point query follows a polygon's detail triangles and their rim edges
+        // without checking there are any, and its distances overflow far from the bounds.
+        {"detail without triangles", Reencoded(good, [](auto& t) { for (int i = 0; i < Header(t).polyCount; ++i) TileLayout(t).Detail(i).triCount = 0; }), NavMeshSource::Baked,
+         "detail of polygon 0 has no triangle on its rim"},
+        {"detail without rim", Reencoded(good, NoRimEdges), NavMeshSource::Baked, "detail of polygon 0 has no triangle on its rim"},
+        {"vertex far away", Reencoded(good, [](auto& t) { TileLayout(t).Vertex(0)[0] = 3e38f; }), NavMeshSource::Baked,
+         "a vertex lies outside the mesh's bounds"},
+        {"bounds far away", Reencoded(good, [](auto& t) { Header(t).bmax[0] = 1e30f; }), NavMeshSource::Baked, "impossible bounds"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
