@@ -1,4 +1,4 @@
-// Whole-file reads with the size checked before any byte is read.
+// Whole-file reads with the file's type and size checked before any byte is read.
 #include "platform/FileBytes.h"
 
 #include <cerrno>
@@ -17,8 +17,9 @@ std::optional<Buffer> ReadInto(const std::string& path, std::size_t maxBytes, st
         if (why) *why = std::move(reason);
         return std::nullopt;
     };
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return fail(errno == ENOENT ? "missing" : std::strerror(errno));
+    // Without O_NONBLOCK, opening a FIFO waits for a writer for ever; the type is checked once open.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0) return fail(errno == ENOENT ? FileBytes::kMissing : std::strerror(errno));
     struct stat st {};
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         ::close(fd);
@@ -26,8 +27,9 @@ std::optional<Buffer> ReadInto(const std::string& path, std::size_t maxBytes, st
     }
     if (static_cast<std::uint64_t>(st.st_size) > maxBytes) {
         ::close(fd);
-        return fail("larger than " + std::to_string(maxBytes) + " bytes");
+        return fail("larger than " + FileBytes::SizeText(maxBytes));
     }
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     Buffer out(static_cast<std::size_t>(st.st_size), 0);
     std::size_t got = 0;
     while (got < out.size()) {
@@ -41,6 +43,11 @@ std::optional<Buffer> ReadInto(const std::string& path, std::size_t maxBytes, st
     return out;
 }
 }  // namespace
+
+std::string FileBytes::SizeText(std::size_t bytes) {
+    if (bytes >= (1u << 20) && bytes % (1u << 20) == 0) return std::to_string(bytes >> 20) + " MB";
+    return std::to_string(bytes) + " bytes";
+}
 
 std::optional<std::vector<std::uint8_t>> FileBytes::Read(const std::string& path, std::size_t maxBytes, std::string* why) {
     return ReadInto<std::vector<std::uint8_t>>(path, maxBytes, why);

@@ -1,10 +1,11 @@
 // XDG folder rules and resource lookup.
 #include "platform/Paths.h"
 
+#include "platform/FileBytes.h"
+
 #include <cctype>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 
 namespace engine {
 
@@ -143,17 +144,24 @@ std::string Paths::PicturesDir() {
     // user-dirs.dirs holds lines such as XDG_PICTURES_DIR="$HOME/Pictures".
     const char* cfg = std::getenv("XDG_CONFIG_HOME");
     const fs::path dirsFile = fs::path(cfg && *cfg ? cfg : home + "/.config") / "user-dirs.dirs";
-    if (std::ifstream in(dirsFile); in) {
-        std::string line;
-        const std::string key = "XDG_PICTURES_DIR=\"";
-        while (std::getline(in, line)) {
-            if (line.rfind(key, 0) != 0 || line.size() < key.size() + 1 || line.back() != '"') continue;
-            std::string value = line.substr(key.size(), line.size() - key.size() - 1);
-            if (value.rfind("$HOME", 0) == 0) value = home + value.substr(5);
-            if (fs::path(value).is_absolute()) return value;
-        }
-    }
+    // A folder or FIFO in its place, or a file far larger than the few lines it holds, is passed over.
+    if (const auto text = FileBytes::ReadText(dirsFile.string(), kMaxUserDirsBytes))
+        if (auto dir = PicturesDirIn(*text, home)) return *dir;
     return home + "/Pictures";
+}
+
+std::optional<std::string> Paths::PicturesDirIn(std::string_view userDirs, const std::string& home) {
+    const std::string_view key = "XDG_PICTURES_DIR=\"";
+    while (!userDirs.empty()) {
+        const size_t end = userDirs.find('\n');
+        const std::string_view line = userDirs.substr(0, end);
+        userDirs.remove_prefix(end == std::string_view::npos ? userDirs.size() : end + 1);
+        if (!line.starts_with(key) || line.size() < key.size() + 1 || line.back() != '"') continue;
+        std::string value(line.substr(key.size(), line.size() - key.size() - 1));
+        if (value.starts_with("$HOME")) value = home + value.substr(5);
+        if (fs::path(value).is_absolute()) return value;
+    }
+    return std::nullopt;
 }
 
 bool Paths::Exists(const std::string& path) {

@@ -1,8 +1,10 @@
 // Where things live: the XDG data, config and state folders, the content folder and generated assets.
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace engine {
@@ -40,6 +42,11 @@ public:
     /// The user's pictures folder (F12 screenshots): $XDG_PICTURES_DIR, the one named in
     /// user-dirs.dirs, or ~/Pictures.
     static std::string PicturesDir();
+    /// The pictures folder a user-dirs.dirs text names (its XDG_PICTURES_DIR="..." line, $HOME expanded
+    /// to `home`); none when no line names an absolute folder.
+    static std::optional<std::string> PicturesDirIn(std::string_view userDirs, const std::string& home);
+    /// Largest user-dirs.dirs read: the file holds a few short lines.
+    static constexpr std::size_t kMaxUserDirsBytes = 64u << 10;
     /// True when a file or folder exists at the path.
     static bool Exists(const std::string& path);
     /// Creates a folder and its parents; false on failure.

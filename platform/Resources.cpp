@@ -1,6 +1,7 @@
 // Resource lookup and caching.
 #include "platform/Resources.h"
 
+#include "platform/FileBytes.h"
 #include "platform/GameObject.h"
 #include "platform/Log.h"
 #include "platform/Paths.h"
@@ -9,8 +10,6 @@
 
 #include <nlohmann/json.hpp>
 
-#include <fstream>
-#include <sstream>
 #include <unordered_map>
 
 namespace engine {
@@ -28,12 +27,13 @@ std::vector<std::shared_ptr<ResourceRequest>>& Requests() {
     static std::vector<std::shared_ptr<ResourceRequest>> r;
     return r;
 }
+// Every content file is read whole, within the content limit; a folder or FIFO in its place is refused
+// at once (logged with the reason).
 std::optional<std::string> ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
+    std::string why;
+    auto text = FileBytes::ReadText(path, FileBytes::kContentLimit, &why);
+    if (!text) Log::Error("cannot read {} ({})", path, why);
+    return text;
 }
 }  // namespace
 
@@ -57,10 +57,7 @@ GameObject* Resources::LoadTemplate(const std::string& path) {
     const auto file = Paths::FindResource(path, {".json", ".prefab"});
     if (!file) return nullptr;
     const auto text = ReadFile(*file);
-    if (!text) {
-        Log::Error("cannot read {}", *file);
-        return nullptr;
-    }
+    if (!text) return nullptr;
     nlohmann::json root;
     if (!PrefabLoader::Parse(*text, *file, root)) return nullptr;
     GameObject* go = PrefabLoader::BuildTemplate(root, *file);

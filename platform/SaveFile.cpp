@@ -2,6 +2,7 @@
 #include "platform/SaveFile.h"
 
 #include "platform/BoundedJson.h"
+#include "platform/FileBytes.h"
 #include "platform/Log.h"
 #include "platform/Paths.h"
 
@@ -82,41 +83,18 @@ struct ReadResult {
 
 ReadResult ReadStore(const std::string& path) {
     ReadResult r;
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        if (errno == ENOENT) return r;
+    // The size is checked before reading (a file larger than memory would otherwise end the game at
+    // every start), and a FIFO in the file's place is refused rather than waited on.
+    auto bytes = FileBytes::Read(path, SaveFile::kMaxFileBytes, &r.why);
+    if (!bytes) {
+        if (r.why == FileBytes::kMissing) {
+            r.why.clear();
+            return r;
+        }
         r.status = ReadStatus::Damaged;
-        r.why = "cannot open: " + ErrnoText(errno);
         return r;
     }
-    struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        r.status = ReadStatus::Damaged;
-        r.why = "not a regular file";
-        ::close(fd);
-        return r;
-    }
-    // Checked before reading: a file larger than memory would otherwise end the game at every start.
-    if (static_cast<std::uint64_t>(st.st_size) > SaveFile::kMaxFileBytes) {
-        r.status = ReadStatus::Damaged;
-        r.why = "larger than " + std::to_string(SaveFile::kMaxFileBytes >> 20) + " MB";
-        ::close(fd);
-        return r;
-    }
-    r.bytes.resize(static_cast<std::size_t>(st.st_size));
-    std::size_t got = 0;
-    while (got < r.bytes.size()) {
-        const ssize_t n = ::read(fd, r.bytes.data() + got, r.bytes.size() - got);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) break;
-        got += static_cast<std::size_t>(n);
-    }
-    ::close(fd);
-    if (got != r.bytes.size()) {
-        r.status = ReadStatus::Damaged;
-        r.why = "read error";
-        return r;
-    }
+    r.bytes = std::move(*bytes);
     auto decoded = SaveFile::Decode(r.bytes, &r.why);
     if (!decoded) {
         r.status = ReadStatus::Damaged;

@@ -3,6 +3,7 @@
 #include "platform/SceneManager.h"
 
 #include "platform/FieldCodec.h"
+#include "platform/FileBytes.h"
 #include "platform/Log.h"
 #include "platform/Paths.h"
 #include "platform/PrefabLoader.h"
@@ -62,15 +63,15 @@ bool ValidSceneName(const std::string& name) {
 
 bool ParseScene(PendingLoad& l) {
     const std::string path = ScenePath(l.scene.name);
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        Log::Error("scene '{}' not found ({})", l.scene.name, path);
+    std::string why;
+    const auto text = FileBytes::ReadText(path, FileBytes::kContentLimit, &why);
+    if (!text) {
+        if (why == FileBytes::kMissing) Log::Error("scene '{}' not found ({})", l.scene.name, path);
+        else Log::Error("scene '{}' cannot be read ({}: {})", l.scene.name, path, why);
         return false;
     }
-    std::stringstream ss;
-    ss << in.rdbuf();
     nlohmann::json root;
-    if (!PrefabLoader::Parse(ss.str(), path, root)) return false;
+    if (!PrefabLoader::Parse(*text, path, root)) return false;
     if (!root.is_object() || !root.contains("objects") || !root["objects"].is_array()) {
         Log::Error("{}: a scene file needs an 'objects' list", path);
         return false;

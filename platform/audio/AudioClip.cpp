@@ -1,5 +1,6 @@
 #include "platform/audio/AudioClip.h"
 
+#include "platform/FileBytes.h"
 #include "platform/Log.h"
 #include "platform/Paths.h"
 #include "platform/audio/Audio.h"
@@ -8,8 +9,6 @@
 #include <SDL_mixer.h>
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 
 namespace engine {
 
@@ -20,13 +19,13 @@ std::shared_ptr<AudioClip> AudioClip::LoadAsset(const std::string& path) {
         return nullptr;
     }
     // One read of the whole file (a byte-wise stream copy cost more than the rest of a battle's load).
-    std::error_code ec;
-    const auto size = std::filesystem::file_size(*file, ec);
-    std::vector<uint8_t> bytes(ec ? 0 : static_cast<size_t>(size));
-    std::ifstream in(*file, std::ios::binary);
-    if (!in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()))) bytes.clear();
     std::string error;
-    auto clip = FromWav(std::filesystem::path(path).stem().string(), std::move(bytes), error);
+    auto bytes = FileBytes::Read(*file, FileBytes::kContentLimit, &error);
+    if (!bytes) {
+        Log::Error("AudioClip: cannot read {}: {}", *file, error);
+        return nullptr;
+    }
+    auto clip = FromWav(std::filesystem::path(path).stem().string(), std::move(*bytes), error);
     if (!clip) Log::Error("AudioClip: cannot read {}: {}", *file, error);
     return clip;
 }

@@ -2,6 +2,7 @@
 #include "platform/BoundedJson.h"
 #include "platform/sdk/SdkRecorder.h"
 
+#include "platform/FileBytes.h"
 #include "platform/Log.h"
 #include "platform/Paths.h"
 #include "platform/Time.h"
@@ -12,6 +13,7 @@
 #include <filesystem>
 #include <fstream>
 #include <random>
+#include <sstream>
 
 namespace engine::sdk {
 
@@ -61,7 +63,9 @@ void SdkRecorder::Record(const std::string& sdkName, const std::string& call, nl
 
 std::vector<nlohmann::json> SdkRecorder::ReadAll() {
     std::vector<nlohmann::json> out;
-    std::ifstream in(FilePath(), std::ios::binary);
+    const auto text = FileBytes::ReadText(FilePath(), FileBytes::kContentLimit);
+    if (!text) return out;
+    std::istringstream in(*text);
     std::string line;
     while (std::getline(in, line)) {
         if (auto j = BoundedJson::ParseText(line)) out.push_back(std::move(*j));

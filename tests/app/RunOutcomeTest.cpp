@@ -16,6 +16,7 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -124,6 +125,38 @@ TEST_F(RunOutcomeTest, OutsideTextThatIsNotUtf8StartsTheGame) {
     const std::string record((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     EXPECT_NE(record.find("http://127.0.0.1:9/\xef\xbf\xbd"), std::string::npos) << record;
     EXPECT_NE(record.find("\"id-\xef\xbf\xbd\xef\xbf\xbd\""), std::string::npos) << record;
+}
+
+TEST_F(RunOutcomeTest, FifoInPlaceOfAFileIsRefusedWithoutWaiting) {
+    // Opening a FIFO for reading waits for a writer; each of these files is refused as not a file.
+    const struct {
+        const char* name;
+        std::string path;  // inside the data folder, or in the shared content
+        bool content;
+        const char* said;
+    } cases[] = {
+        {"save", "dravoData.bin", false, "not a file"},
+        {"preferences", engine::Prefs::kFileName, false, "not a file"},
+        {"settings", "config/settings.json", false, "not a file"},
+        {"scene", "content/Scenes/Splash.json", true, "scene 'Splash' cannot be read"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(root);
+        fs::create_directories(data);
+        std::string env = "timeout 60";
+        fs::path fifo = fs::path(data) / c.path;
+        if (c.content) {
+            env = ShareWith(c.path, "") + " " + env;
+            fifo = root / "share" / c.path;
+            fs::remove(fifo);
+        }
+        fs::create_directories(fifo.parent_path());
+        ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+        const GameRun r = Game("--data-dir " + data + " --frames 30", env);
+        EXPECT_NE(r.code, 124) << "the game waited on the FIFO\n" << r.output;
+        EXPECT_NE(r.output.find(c.said), std::string::npos) << r.output;
+    }
 }
 
 TEST_F(RunOutcomeTest, SecondCopyOnOneDataFolderStops) {
