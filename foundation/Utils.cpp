@@ -259,10 +259,7 @@ std::string Utils::FormatInt(int num) {
 
 bool Utils::LoadSpriteFromAltas(const std::string& altasName, const std::string& spriteName, engine::Image* image) {
     auto atlas = engine::Resources::Load<engine::SpriteAtlas>(altasName);
-    if (!atlas) {
-        Log::Error("no found army icon from ArmyIconAtlas:SpriteName:" + spriteName);
-        return false;
-    }
+    if (!atlas) return false;  // its load said why, once
     if (image) image->setSprite(atlas->GetSprite(spriteName));
     // The image keeps its sprite (and the sprite its texture); our hold on the atlas ends here and
     // the resource cache lets it go with the scene.

@@ -49,9 +49,8 @@ void CardItem::SetCardInfo(const KnightArmyDefine& army, bool acquired) {
     if (auto atlas = engine::Resources::Load<engine::SpriteAtlas>("ArmyIconAtlas")) {
         if (icon)
             if (auto sprite = atlas->GetSprite(army.Icon)) icon->setSprite(sprite);
-        // The image keeps its sprite; the cache lets the atlas go with the scene.
-    } else {
-        engine::Log::Error("no found army icon from ArmyIconAtlas");
+        // The image keeps its sprite; the cache lets the atlas go with the scene. Without the atlas
+        // (its load said why, once) the card has no portrait.
     }
     engine::Image* plate = frame.Get();
     if (plate) plate->color = FrameColor(army.Rarity, plate->color);

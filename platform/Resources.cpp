@@ -46,6 +46,11 @@ std::unordered_map<std::pair<std::type_index, std::string>, Resources::Entry, Re
     return c;
 }
 
+std::unordered_set<std::pair<std::type_index, std::string>, Resources::PairHash>& Resources::Failed() {
+    static std::unordered_set<std::pair<std::type_index, std::string>, PairHash> f;
+    return f;
+}
+
 int Resources::CurrentSceneHandle() { return World::ActiveScene(); }
 
 GameObject* Resources::LoadTemplate(const std::string& path) {
@@ -126,6 +131,7 @@ void Resources::Clear() {
     for (auto& [path, e] : Templates()) World::DestroyImmediate(e.root.Get());
     Templates().clear();
     Cache().clear();
+    Failed().clear();
     Requests().clear();
 }
 

@@ -8,6 +8,7 @@
 #include <string>
 #include <typeindex>
 #include <unordered_map>
+#include <unordered_set>
 
 namespace engine {
 
@@ -52,10 +53,15 @@ public:
         const auto key = std::make_pair(std::type_index(typeid(T)), path);
         auto& cache = Cache();
         if (auto it = cache.find(key); it != cache.end()) return std::static_pointer_cast<T>(it->second.asset);
+        // A file that could not be loaded said so once; asking again (every card, every frame) gets
+        // nothing without another try until Clear (the layout watcher's reload).
+        if (Failed().contains(key)) return nullptr;
         std::shared_ptr<T> a = T::LoadAsset(path);
         if (a) {
             a->resourcePath = path;
             cache[key] = {a, CurrentSceneHandle()};
+        } else {
+            Failed().insert(key);
         }
         return a;
     }
@@ -84,6 +90,7 @@ private:
         int scene = 0;
     };
     static std::unordered_map<std::pair<std::type_index, std::string>, Entry, PairHash>& Cache();
+    static std::unordered_set<std::pair<std::type_index, std::string>, PairHash>& Failed();
     static int CurrentSceneHandle();
 };
 

@@ -8,8 +8,10 @@
 #include "platform/Paths.h"
 #include "platform/PrefabLoader.h"
 #include "platform/Resources.h"
+#include "platform/RunStatus.h"
 #include "platform/World.h"
 
+#include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
 #include <filesystem>
@@ -126,6 +128,8 @@ PendingLoad* Begin(const std::string& name, bool immediate) {
     l.scene = Scene{s.nextHandle++, name, false};
     if (!ValidSceneName(name) || !ParseScene(l)) {
         if (!ValidSceneName(name)) Log::Error("scene name '{}' refused", name);
+        // Whoever asked for the scene has no screen to go on with: the run stops here, saying which.
+        RunStatus::Fail(fmt::format("scene '{}' cannot be loaded", name));
         l.op->Finish(false);
         return nullptr;
     }

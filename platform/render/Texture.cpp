@@ -1,11 +1,16 @@
 // Image loading through stb_image.
 #include "platform/render/Texture.h"
 
+#include "platform/FileBytes.h"
 #include "platform/Log.h"
 #include "platform/Paths.h"
+#include "platform/RunStatus.h"
+
+#include <fmt/format.h>
 
 #include <algorithm>
 #include <filesystem>
+#include <limits>
 
 #define STB_IMAGE_IMPLEMENTATION
 #define STBI_ONLY_PNG
@@ -53,11 +58,27 @@ Color Texture::GetPixel(int x, int y) const {
     return {p[0] / 255.0f, p[1] / 255.0f, p[2] / 255.0f, p[3] / 255.0f};
 }
 
-std::shared_ptr<Texture> Texture::FromFile(const std::string& file) {
+std::shared_ptr<Texture> Texture::FromFile(const std::string& file, std::string* why) {
+    const auto bytes = FileBytes::Read(file, FileBytes::kContentLimit, why);
+    return bytes ? FromBytes(*bytes, why) : nullptr;
+}
+
+std::shared_ptr<Texture> Texture::FromBytes(std::span<const uint8_t> bytes, std::string* why) {
+    auto fail = [&](std::string reason) -> std::shared_ptr<Texture> {
+        if (why) *why = std::move(reason);
+        return nullptr;
+    };
+    if (bytes.size() > static_cast<size_t>(std::numeric_limits<int>::max())) return fail("larger than an image can be");
+    const auto* begin = reinterpret_cast<const stbi_uc*>(bytes.data());
+    const int length = static_cast<int>(bytes.size());
     int w = 0, h = 0, n = 0;
+    // The size in the header is checked before any pixel is decoded: a few bytes may claim gigabytes.
+    if (!stbi_info_from_memory(begin, length, &w, &h, &n)) return fail(std::string("not a readable image: ") + stbi_failure_reason());
+    if (w <= 0 || h <= 0 || w > kMaxSide || h > kMaxSide || static_cast<long long>(w) * h > kMaxPixels)
+        return fail("an image of " + std::to_string(w) + " x " + std::to_string(h) + " pixels, more than the game draws");
     stbi_set_flip_vertically_on_load(1);
-    stbi_uc* data = stbi_load(file.c_str(), &w, &h, &n, 4);
-    if (!data) return nullptr;
+    stbi_uc* data = stbi_load_from_memory(begin, length, &w, &h, &n, 4);
+    if (!data) return fail(std::string("not a readable image: ") + stbi_failure_reason());
     auto t = std::make_shared<Texture>();
     t->SetPixels(w, h, std::vector<uint8_t>(data, data + static_cast<size_t>(w) * static_cast<size_t>(h) * 4));
     stbi_image_free(data);
@@ -69,11 +90,12 @@ std::shared_ptr<Texture> Texture::LoadAsset(const std::string& path) {
     if (std::filesystem::path(path).is_absolute() && std::filesystem::is_regular_file(path)) file = path;
     else file = Paths::FindResource(path, {"", ".png", ".jpg"});
     if (!file) {
-        Log::Error("texture not found: {}", path);
+        RunStatus::Fail("texture not found: " + path);
         return nullptr;
     }
-    auto t = FromFile(*file);
-    if (!t) Log::Error("texture {} is not a readable image: {}", *file, stbi_failure_reason());
+    std::string why;
+    auto t = FromFile(*file, &why);
+    if (!t) RunStatus::Fail(fmt::format("texture {} is damaged ({})", *file, why));
     return t;
 }
 

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -40,10 +41,17 @@ public:
     std::vector<uint8_t>& mutablePixels() { return mPixels; }
 
     /// An image file by resource path ("Textures/ground" finds ground.png or .jpg under the resource
-    /// folders), or by a file path; nullptr with an error line when it is absent or not an image.
+    /// folders), or by a file path; nullptr when it is absent or not an image, which fails the run
+    /// (one line; a path that failed is not tried again, see Resources::Load).
     static std::shared_ptr<Texture> LoadAsset(const std::string& path);
-    /// Reads an image file; nullptr when it cannot be read.
-    static std::shared_ptr<Texture> FromFile(const std::string& file);
+    /// Reads an image file (within the content size limit); nullptr with `why` set when it cannot be
+    /// read or is not an image of at most kMaxPixels.
+    static std::shared_ptr<Texture> FromFile(const std::string& file, std::string* why = nullptr);
+    /// Decodes a PNG or JPEG image; nullptr with `why` set when it is damaged or larger than kMaxPixels.
+    static std::shared_ptr<Texture> FromBytes(std::span<const uint8_t> bytes, std::string* why = nullptr);
+    /// Most pixels an image file may have (4096 x 4096; each side at most kMaxSide).
+    static constexpr long long kMaxPixels = 4096ll * 4096ll;
+    static constexpr int kMaxSide = 16384;
     /// One white pixel, the stand-in for "no texture".
     static std::shared_ptr<Texture> White();
 

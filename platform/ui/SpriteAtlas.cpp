@@ -2,10 +2,13 @@
 #include "platform/BoundedJson.h"
 #include "platform/ui/SpriteAtlas.h"
 
+#include "platform/FileBytes.h"
 #include "platform/Log.h"
 #include "platform/Paths.h"
+#include "platform/RunStatus.h"
 #include "platform/render/Texture.h"
 
+#include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
@@ -42,26 +45,31 @@ std::shared_ptr<SpriteAtlas> SpriteAtlas::FromRects(std::shared_ptr<Texture> tex
 std::shared_ptr<SpriteAtlas> SpriteAtlas::LoadAsset(const std::string& path) {
     const auto file = Paths::FindResource(path, {".json", ""});
     if (!file) {
-        Log::Error("sprite atlas not found: {}", path);
+        RunStatus::Fail("sprite atlas not found: " + path);
         return nullptr;
     }
-    auto text = Resources::LoadText(path);
-    const nlohmann::json j = text ? BoundedJson::ParseText(*text).value_or(nlohmann::json()) : nlohmann::json();
-    return FromJson(j, *file, [](const std::string& image) { return Texture::FromFile(image); });
+    // One line says what is wrong; the run cannot draw its screens without the atlas.
+    std::string why;
+    const auto text = FileBytes::ReadText(*file, FileBytes::kContentLimit, &why);
+    const auto j = text ? BoundedJson::ParseText(*text, &why) : std::nullopt;
+    std::string imageWhy;
+    auto atlas = j ? FromJson(*j, *file, [&](const std::string& image) { return Texture::FromFile(image, &imageWhy); }, &why) : nullptr;
+    if (!atlas) RunStatus::Fail(fmt::format("sprite atlas {} is damaged ({}{})", *file, why, imageWhy.empty() ? "" : ": " + imageWhy));
+    return atlas;
 }
 
 std::shared_ptr<SpriteAtlas> SpriteAtlas::FromJson(const nlohmann::json& j, const std::string& file,
-                                                   const std::function<std::shared_ptr<Texture>(const std::string&)>& loadImage) {
-    if (!j.is_object() || !j.contains("image") || !j["image"].is_string() || !j.contains("sprites") || !j["sprites"].is_object()) {
-        Log::Error("sprite atlas {}: expected {{\"image\": ..., \"sprites\": {{...}}}}", file);
+                                                   const std::function<std::shared_ptr<Texture>(const std::string&)>& loadImage, std::string* why) {
+    auto fail = [&](std::string reason) -> std::shared_ptr<SpriteAtlas> {
+        if (why) *why = std::move(reason);
+        else Log::Error("sprite atlas {}: {}", file, reason);
         return nullptr;
-    }
+    };
+    if (!j.is_object() || !j.contains("image") || !j["image"].is_string() || !j.contains("sprites") || !j["sprites"].is_object())
+        return fail("expected {\"image\": ..., \"sprites\": {...}}");
     const std::string image = (std::filesystem::path(file).parent_path() / j["image"].get<std::string>()).string();
     auto tex = loadImage(image);
-    if (!tex) {
-        Log::Error("sprite atlas {}: cannot read image {}", file, image);
-        return nullptr;
-    }
+    if (!tex) return fail("cannot read image " + image);
     std::map<std::string, Vector4> rects;
     std::map<std::string, Vector4> borders;
     for (auto& [name, r] : j["sprites"].items()) {

@@ -45,12 +45,15 @@ struct Sprite {
 /// quads batch with the atlas's sprites.
 class SpriteAtlas : public Asset {
 public:
-    /// nullptr with an error line when the file or its image is missing or damaged.
+    /// nullptr when the file or its image is missing or damaged, which fails the run with one line
+    /// (a path that failed is not tried again, see Resources::Load).
     static std::shared_ptr<SpriteAtlas> LoadAsset(const std::string& path);
     /// An atlas from an atlas file's JSON (`file` is its path; the image is found beside it through
-    /// `loadImage`); nullptr with an error line when it is malformed or the image cannot be had.
+    /// `loadImage`); nullptr when it is malformed or the image cannot be had, with the reason in `why`
+    /// (or an error line without it). A sprite that is malformed is left out with an error line.
     static std::shared_ptr<SpriteAtlas> FromJson(const nlohmann::json& j, const std::string& file,
-                                                 const std::function<std::shared_ptr<Texture>(const std::string&)>& loadImage);
+                                                 const std::function<std::shared_ptr<Texture>(const std::string&)>& loadImage,
+                                                 std::string* why = nullptr);
 
     /// The sprite of that name, or nullptr.
     std::shared_ptr<Sprite> GetSprite(const std::string& name) const;

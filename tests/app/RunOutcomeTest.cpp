@@ -159,6 +159,30 @@ TEST_F(RunOutcomeTest, FifoInPlaceOfAFileIsRefusedWithoutWaiting) {
     }
 }
 
+TEST_F(RunOutcomeTest, DamagedAtlasOrSceneStopsTheRunWithOneLine) {
+    const struct {
+        const char* name;
+        const char* file;
+        const char* text;
+        const char* said;  // the line that says what is wrong, once
+    } cases[] = {
+        {"atlas text", "data/Resources/UI/UiAtlas.json", "{\"image\": ", "sprite atlas"},
+        {"atlas image", "data/Resources/UI/UiAtlas.png", "\x89PNG not really", "sprite atlas"},
+        {"town scene cut short", "content/Scenes/MainCity.json", "{\"objects\": [{\"name\": \"Town", "scene 'MainCity' cannot be loaded"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(root);
+        fs::create_directories(root);
+        const GameRun r = Game("--data-dir " + data, ShareWith(c.file, c.text));
+        EXPECT_EQ(r.code, 1) << r.output;
+        size_t lines = 0;
+        for (size_t at = r.output.find(c.said); at != std::string::npos; at = r.output.find(c.said, at + 1)) ++lines;
+        EXPECT_EQ(lines, 1u) << r.output;
+        EXPECT_NE(r.output.find("the run cannot do what it was asked"), std::string::npos) << r.output;
+    }
+}
+
 TEST_F(RunOutcomeTest, SecondCopyOnOneDataFolderStops) {
     fs::create_directories(data);
     const int fd = ::open((data + "/.lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);

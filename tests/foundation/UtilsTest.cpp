@@ -308,7 +308,7 @@ TEST_F(UtilsObjectsTest, SpritesFromAnAtlasFile) {
     EXPECT_EQ(image->sprite()->name, "head_2");
 
     EXPECT_FALSE(Utils::LoadSpriteFromAltas("NoAtlas", "head_1", image));
-    EXPECT_TRUE(log.Contains("no found army icon from ArmyIconAtlas:SpriteName:head_1"));
+    EXPECT_TRUE(log.Contains("sprite atlas not found: NoAtlas"));
     EXPECT_EQ(image->sprite()->name, "head_2") << "unchanged";
 }
 
