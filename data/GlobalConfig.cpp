@@ -51,6 +51,16 @@ GlobalConfig GlobalConfig::Defaults() {
     return c;
 }
 
+bool GlobalConfig::CheckTypes(const nlohmann::json& j, std::string& why) {
+    using Kind = engine::SaveFile::FieldKind;
+    if (!j.is_object()) {
+        why = "not a record";
+        return false;
+    }
+    return engine::SaveFile::CheckFields(
+        j, {{"isSoundOn", Kind::Boolean}, {"isMusicOn", Kind::Boolean}, {"sendSignUp", Kind::Boolean}, {"unlockCards", Kind::List}}, why);
+}
+
 GlobalConfig GlobalConfig::FromJson(const nlohmann::json& j) {
     GlobalConfig c = Defaults();
     engine::SaveFile::ReadField(j, "isSoundOn", c.isSoundOn);

@@ -32,6 +32,8 @@ public:
     /// A new record: the defaults, then every field present in `j`. Slots beyond TotalCardsCount that a
     /// file holds are kept, so no owned card is dropped.
     static GlobalConfig FromJson(const nlohmann::json& j);
+    /// True when every field `j` holds has the type the game writes; false with the field in `why`.
+    static bool CheckTypes(const nlohmann::json& j, std::string& why);
     /// The record of a first start: DefaultValue() and InitUnlockCards().
     static GlobalConfig Defaults();
 };

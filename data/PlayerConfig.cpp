@@ -256,6 +256,44 @@ PlayerConfig PlayerConfig::Defaults() {
     return c;
 }
 
+bool PlayerConfig::CheckTypes(const nlohmann::json& j, std::string& why) {
+    using engine::SaveFile;
+    using Kind = SaveFile::FieldKind;
+    if (!j.is_object()) {
+        why = "not a record";
+        return false;
+    }
+    if (!SaveFile::CheckFields(j,
+                               {{"gold", Kind::Integer}, {"diamond", Kind::Integer}, {"curLevelID", Kind::Integer}, {"campSortType", Kind::Integer},
+                                {"saveTime", Kind::Integer}, {"maxUnlockLvInBattle", Kind::Integer}, {"maxUnlockLvOutBattle", Kind::Integer},
+                                {"openBoxTime", Kind::Integer}, {"boxCount", Kind::Integer}, {"boxOpenCount", Kind::Integer},
+                                {"unpaidBattleGold", Kind::Integer}, {"curUnlockCampCount", Kind::Integer}, {"armyCells", Kind::List},
+                                {"campCells", Kind::List}},
+                               why))
+        return false;
+    // Each list is checked cell by cell; the camp has its fixed number of cells, the grid its 25.
+    const auto cells = [&](const char* key, std::size_t most, std::initializer_list<SaveFile::FieldSpec> fields) {
+        const auto it = j.find(key);
+        if (it == j.end()) return true;
+        if (it->size() > most) {
+            why = fmt::format("{} holds {} cells, more than {}", key, it->size(), most);
+            return false;
+        }
+        for (std::size_t i = 0; i < it->size(); ++i) {
+            const auto& cell = (*it)[i];
+            std::string inner;
+            if (!cell.is_object()) inner = "not a record";
+            else if (SaveFile::CheckFields(cell, fields, inner)) continue;
+            why = fmt::format("{} cell {}: {}", key, i, inner);
+            return false;
+        }
+        return true;
+    };
+    return cells("armyCells", kArmyCellCount, {{"armyID", Kind::Integer}, {"armyNum", Kind::Integer}, {"isLock", Kind::Boolean}}) &&
+           cells("campCells", GlobalConstant::MaxCampNumber,
+                 {{"armyID", Kind::Integer}, {"armyKind", Kind::Integer}, {"armyStar", Kind::Integer}, {"isLock", Kind::Boolean}});
+}
+
 PlayerConfig PlayerConfig::FromJson(const nlohmann::json& j) {
     using engine::SaveFile;
     PlayerConfig c = Defaults();
@@ -292,9 +330,7 @@ PlayerConfig PlayerConfig::FromJson(const nlohmann::json& j) {
         for (std::size_t i = 0; i < it->size() && i < c.armyCells.size(); ++i) c.armyCells[i].ReadJson((*it)[i]);
     }
     if (auto it = j.find("campCells"); it != j.end() && it->is_array()) {
-        if (it->size() > static_cast<std::size_t>(kMaxStoredCampCells))
-            engine::Log::Warning("PlayerConfig: saved camp holds {} cells; only the first {} are kept", it->size(), kMaxStoredCampCells);
-        for (std::size_t i = 0; i < it->size() && i < static_cast<std::size_t>(kMaxStoredCampCells); ++i) {
+        for (std::size_t i = 0; i < it->size() && i < static_cast<std::size_t>(campCount); ++i) {
             if (i >= c.campCells.size()) {
                 PlayerCampCell extra;
                 extra.isLock = static_cast<int>(i) >= c.curUnlockCampCount;

@@ -18,8 +18,6 @@ public:
     static constexpr std::int64_t kMaxGold = 1'000'000'000'000'000;
     /// Highest stage number a save may hold (far beyond any real play), so the next stage never overflows.
     static constexpr std::int32_t kMaxLevelID = 1'000'000;
-    /// Most camp cells a save may hold; a longer list in a file is cut there (see FromJson).
-    static constexpr int kMaxStoredCampCells = 100;
 
     std::int64_t gold = 0;
     std::int32_t diamond = 0;                   // kept and printed, not otherwise used
@@ -100,10 +98,13 @@ public:
     /// Every field by name, cells as objects.
     nlohmann::json ToJson() const;
     /// A new record: the defaults, then every field present in `j` (cells field by field). A file with
-    /// fewer cells gets default cells for the rest; extra camp cells are kept up to kMaxStoredCampCells,
-    /// so no unit is dropped from any list the game writes. Values outside their valid ranges (gold,
-    /// stages, box and camp counts) are clamped into them with a warning line each.
+    /// fewer cells gets default cells for the rest. Values outside their valid ranges (gold, stages, box
+    /// and camp counts) are clamped into them with a warning line each.
     static PlayerConfig FromJson(const nlohmann::json& j);
+    /// True when every field `j` holds has the type the game writes (whole numbers, true or false, lists
+    /// of cell records) and the camp list has at most the camp's cells; false with the field in `why`.
+    /// A record that fails is damage, never read field by field.
+    static bool CheckTypes(const nlohmann::json& j, std::string& why);
     /// The record of a first start (DefaultValue()).
     static PlayerConfig Defaults();
 

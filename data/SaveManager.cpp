@@ -17,7 +17,7 @@ SaveManager::~SaveManager() {
 
 void SaveManager::Init() {
     if (!file) {
-        file = std::make_unique<engine::SaveFile>(kFileName);
+        file = std::make_unique<engine::SaveFile>(kFileName, &SaveManager::CheckRecords);
         playerConfig = PlayerConfig::Defaults();
         globalConfig = GlobalConfig::Defaults();
     } else if (mReadOnly) {
@@ -25,6 +25,25 @@ void SaveManager::Init() {
     }
     LoadPlayerCfg();
     LoadGlobalCfg();
+}
+
+bool SaveManager::CheckRecords(const nlohmann::json& records, std::string& why) {
+    // A record of the wrong shape would load as defaults and the next save would write them over the
+    // progress: it is damage, and the file goes aside with the field named.
+    const struct {
+        const char* key;
+        bool (*check)(const nlohmann::json&, std::string&);
+    } kRecords[] = {{kPlayerConfigKey, &PlayerConfig::CheckTypes}, {kGlobalConfigKey, &GlobalConfig::CheckTypes}};
+    for (const auto& r : kRecords) {
+        const auto it = records.find(r.key);
+        if (it == records.end()) continue;
+        std::string field;
+        if (!r.check(*it, field)) {
+            why = std::string(r.key) + ": " + field;
+            return false;
+        }
+    }
+    return true;
 }
 
 void SaveManager::LoadPlayerCfg() {

@@ -81,7 +81,7 @@ struct ReadResult {
     std::string why;
 };
 
-ReadResult ReadStore(const std::string& path) {
+ReadResult ReadStore(const std::string& path, const SaveFile::RecordCheck& check) {
     ReadResult r;
     // The size is checked before reading (a file larger than memory would otherwise end the game at
     // every start), and a FIFO in the file's place is refused rather than waited on.
@@ -97,6 +97,10 @@ ReadResult ReadStore(const std::string& path) {
     r.bytes = std::move(*bytes);
     auto decoded = SaveFile::Decode(r.bytes, &r.why);
     if (!decoded) {
+        r.status = ReadStatus::Damaged;
+        return r;
+    }
+    if (check && !check(*decoded, r.why)) {
         r.status = ReadStatus::Damaged;
         return r;
     }
@@ -201,6 +205,7 @@ struct SaveFile::Impl {
     // errno of the last FileSync, 0 when it reached storage.
     int lastError = 0;
 
+    SaveFile::RecordCheck check;
     std::string bak;  // the backup copy: "<path>.bak", or "<path>.bak-2" while something else has that name
     void Open();
     void ChooseBackup(bool mainReadable);
@@ -220,14 +225,14 @@ void SaveFile::Impl::ChooseBackup(bool mainReadable) {
     }
     bak = first;
     if (!mainReadable) return;  // Open reads (and if need be moves aside) the backup itself
-    ReadResult backup = ReadStore(bak);
+    ReadResult backup = ReadStore(bak, check);
     if (backup.status != ReadStatus::Damaged) return;
     if (auto aside = MoveAside(bak)) Log::Error("Save backup {} cannot be read ({}); moved aside to {}", bak, backup.why, *aside);
     else Log::Error("Save backup {} cannot be read ({}) and cannot be moved aside", bak, backup.why);
 }
 
 void SaveFile::Impl::Open() {
-    ReadResult main = ReadStore(path);
+    ReadResult main = ReadStore(path, check);
     ChooseBackup(main.status == ReadStatus::Ok);
     if (main.status == ReadStatus::Ok) {
         records = std::move(main.records);
@@ -244,7 +249,7 @@ void SaveFile::Impl::Open() {
             blocked = true;
         }
     }
-    ReadResult backup = ReadStore(bak);
+    ReadResult backup = ReadStore(bak, check);
     if (backup.status == ReadStatus::Ok) {
         records = std::move(backup.records);
         if (main.status == ReadStatus::Damaged) Log::Error("Save file {}: loaded the backup {}", path, bak);
@@ -277,7 +282,8 @@ bool SaveFile::Impl::KeepBackup() {
     return true;
 }
 
-SaveFile::SaveFile(const std::string& name) : mImpl(std::make_unique<Impl>()) {
+SaveFile::SaveFile(const std::string& name, RecordCheck check) : mImpl(std::make_unique<Impl>()) {
+    mImpl->check = std::move(check);
     mImpl->dir = Paths::DataDir();
     mImpl->path = (fs::path(mImpl->dir) / name).string();
     if (!Paths::EnsureDir(mImpl->dir)) Log::Error("Save folder {} cannot be created", mImpl->dir);
@@ -424,6 +430,21 @@ bool SaveFile::ReadField(const json& record, const char* key, bool& out) {
 }
 bool SaveFile::ReadField(const json& record, const char* key, std::int32_t& out) { return ReadInt(record, key, out); }
 bool SaveFile::ReadField(const json& record, const char* key, std::int64_t& out) { return ReadInt(record, key, out); }
+
+bool SaveFile::CheckFields(const json& record, std::initializer_list<FieldSpec> fields, std::string& why) {
+    for (const FieldSpec& f : fields) {
+        const json* v = Field(record, f.key);
+        if (!v) continue;
+        const bool fits = f.kind == FieldKind::Boolean ? v->is_boolean() : f.kind == FieldKind::Integer ? v->is_number_integer() : v->is_array();
+        if (fits) continue;
+        const char* wanted = f.kind == FieldKind::Boolean ? "true or false" : f.kind == FieldKind::Integer ? "a whole number" : "a list";
+        const char* is = v->is_string() ? "text" : v->is_null() ? "null" : v->is_number_float() ? "a fraction" : v->is_number() ? "a whole number" : v->is_boolean() ? "true or false"
+                       : v->is_array() ? "a list" : v->is_object() ? "a record" : "binary";
+        why = std::string(f.key) + " is " + is + ", not " + wanted;
+        return false;
+    }
+    return true;
+}
 
 void SaveFile::SetFaultHookForTests(FaultHook hook) { Hook() = std::move(hook); }
 

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <optional>
 #include <span>
@@ -36,8 +37,19 @@ public:
     /// Largest file read or written. A larger one is taken for damage before a byte of it is read.
     static constexpr std::uint64_t kMaxFileBytes = 16u << 20;
 
-    /// Opens the file `name` in Paths::DataDir() and reads what is stored (the file, or else its backup).
-    explicit SaveFile(const std::string& name);
+    /// Says whether decoded records are what their owner wrote (false with the reason in `why`): a
+    /// file that decodes but fails it is damage like a torn one.
+    using RecordCheck = std::function<bool(const nlohmann::json& records, std::string& why)>;
+    /// What a stored field must be.
+    enum class FieldKind { Boolean, Integer, List };
+    struct FieldSpec {
+        const char* key;
+        FieldKind kind;
+    };
+
+    /// Opens the file `name` in Paths::DataDir() and reads what is stored (the file, or else its backup;
+    /// each must pass `check` to be read).
+    explicit SaveFile(const std::string& name, RecordCheck check = {});
     ~SaveFile();
     SaveFile(const SaveFile&) = delete;
     SaveFile& operator=(const SaveFile&) = delete;
@@ -79,6 +91,9 @@ public:
     static bool ReadField(const nlohmann::json& record, const char* key, bool& out);
     static bool ReadField(const nlohmann::json& record, const char* key, std::int32_t& out);
     static bool ReadField(const nlohmann::json& record, const char* key, std::int64_t& out);
+    /// True when every field of `fields` that `record` holds has its kind; otherwise false with `why`
+    /// naming the first that has not ("curLevelID is text, not a whole number"). Absent fields pass.
+    static bool CheckFields(const nlohmann::json& record, std::initializer_list<FieldSpec> fields, std::string& why);
 
     /// Installs (or, with an empty function, removes) the write fault hook for every SaveFile.
     static void SetFaultHookForTests(FaultHook hook);

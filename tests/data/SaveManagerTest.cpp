@@ -6,6 +6,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cmath>
+#include <filesystem>
+
 namespace {
 
 using engine::SaveFile;
@@ -101,7 +104,6 @@ TEST_F(SaveManagerTest, EveryFieldSurvivesASaveAndARestart) {
     for (int i = 0; i < 25; ++i) p.armyCells[i] = PlayerFormationCell{1000 + i, i % 4, i % 3 == 0};
     p.curUnlockCampCount = 18;
     for (int i = 0; i < 20; ++i) p.campCells[i] = PlayerCampCell{i < 15 ? 200 + i : 0, i % 7, i % 5, i >= 18};
-    p.campCells.push_back(PlayerCampCell{777, 3, 4, true});  // a cell past the usual 20 holds a unit: kept
     p.campSortType = 1;
     p.saveTime = 1718000000;
     p.maxUnlockLvInBattle = 12;
@@ -128,10 +130,10 @@ TEST_F(SaveManagerTest, EveryFieldSurvivesASaveAndARestart) {
 TEST_F(SaveManagerTest, OldFileMissingFieldsLoadsTheirDefaults) {
     {
         SaveFile f(SaveManager::kFileName);
-        // An older record: no box fields, no unlock count, cells without a lock, a gold of the wrong type.
+        // An older record: no gold, box fields or unlock count, cells without a lock.
         json cells = json::array();
         for (int i = 0; i < 3; ++i) cells.push_back({{"armyID", 5 + i}, {"armyNum", 2}});
-        f.Save("PlayerConfig", {{"gold", "lots"}, {"diamond", 4}, {"curLevelID", 9}, {"armyCells", cells},
+        f.Save("PlayerConfig", {{"diamond", 4}, {"curLevelID", 9}, {"armyCells", cells},
                                 {"campCells", json::array({{{"armyID", 8}, {"armyKind", 2}}})}, {"saveTime", 123}});
         f.Save("GlobalConfig", {{"isSoundOn", false}, {"unlockCards", {1, 3}}});
         ASSERT_TRUE(f.FileSync());
@@ -199,20 +201,56 @@ TEST_F(SaveManagerTest, ValuesOutsideTheirRangesAreClampedOnLoadAndGoldSaturates
     Player().curLevelID = PlayerConfig::kMaxLevelID;
     Player().IncreaseLevel();
     EXPECT_EQ(Player().curLevelID, PlayerConfig::kMaxLevelID);
+}
 
-    // A camp list far longer than any the game writes is cut, keeping the units at its head.
-    Mgr().Close();
-    {
-        json camp = json::array();
-        for (int i = 0; i < 5000; ++i) camp.push_back({{"armyID", i < 3 ? 1 : 0}});
-        SaveFile f(SaveManager::kFileName);
-        f.Save("PlayerConfig", {{"campCells", camp}});
-        ASSERT_TRUE(f.FileSync());
+TEST_F(SaveManagerTest, FieldOfTheWrongTypeIsDamageAndTheSoundBackupLoads) {
+    json campOf21 = json::array();
+    for (int i = 0; i < 21; ++i) campOf21.push_back({{"armyID", 0}});
+    const struct {
+        const char* name;
+        const char* key;
+        json record;
+        const char* said;
+    } cases[] = {
+        {"stage as text", "PlayerConfig", {{"curLevelID", "8"}}, "curLevelID is text, not a whole number"},
+        {"stage null", "PlayerConfig", {{"curLevelID", nullptr}}, "curLevelID is null"},
+        {"gold as text", "PlayerConfig", {{"gold", "900"}}, "gold is text"},
+        {"gold not a number", "PlayerConfig", {{"gold", std::nan("")}}, "gold is a fraction"},
+        {"camp longer than the camp", "PlayerConfig", {{"campCells", campOf21}}, "campCells holds 21 cells, more than 20"},
+        {"camp cell", "PlayerConfig", {{"campCells", json::array({{{"armyID", true}}})}}, "campCells cell 0: armyID is true or false"},
+        {"record not a record", "PlayerConfig", 5, "PlayerConfig: not a record"},
+        {"sound switch", "GlobalConfig", {{"isSoundOn", 1}}, "isSoundOn is a whole number, not true or false"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const auto& e : std::filesystem::directory_iterator(dir)) std::filesystem::remove_all(e.path());
+        // The backup holds stage 8; the file written after it has the bad field.
+        Mgr().Close();
+        {
+            SaveFile f(SaveManager::kFileName);
+            PlayerConfig good = PlayerConfig::Defaults();
+            good.curLevelID = 8;
+            f.Save("PlayerConfig", good.ToJson());
+            f.Save("GlobalConfig", GlobalConfig::Defaults().ToJson());
+            ASSERT_TRUE(f.FileSync());
+            f.Save(c.key, c.record);
+            ASSERT_TRUE(f.FileSync());
+        }
+        log.Clear();
+        Mgr().Init();
+        EXPECT_TRUE(log.Contains(c.said));
+        EXPECT_TRUE(log.Contains("loaded the backup"));
+        EXPECT_EQ(Player().curLevelID, 8);
+        // Playing on writes twice; the damaged file stays aside and the progress is kept.
+        Player().IncreaseLevel();
+        ASSERT_TRUE(Mgr().SavePlayerCfg());
+        ASSERT_TRUE(Mgr().SavePlayerCfg());
+        Restart();
+        EXPECT_EQ(Player().curLevelID, 9);
+        int aside = 0;
+        for (const auto& e : std::filesystem::directory_iterator(dir)) aside += e.path().filename().string().find(".damaged-") != std::string::npos;
+        EXPECT_EQ(aside, 1);
     }
-    Mgr().Init();
-    EXPECT_EQ(Player().campCells.size(), static_cast<std::size_t>(PlayerConfig::kMaxStoredCampCells));
-    EXPECT_EQ(Player().GetSoldierInCampCount(), 3);
-    EXPECT_TRUE(log.Contains("only the first 100"));
 }
 
 TEST_F(SaveManagerTest, AbsentEntriesAndRepeatedInitKeepWhatIsInMemoryOrStored) {
