@@ -43,10 +43,13 @@ void GoldProduceContrl::Awake() {
     mEvents.Listen(MsgType::ON_CLICK_WAREROOM, this, &GoldProduceContrl::OnGatherCurrency);
     mEvents.Listen(MsgType::RECEIVE_TIME_REWARD, this, &GoldProduceContrl::OnReceive);
     PlayerConfig& player = SaveManager::Instance().playerConfig;
+    const int64_t now = Utils::timestamp();
+    bool changed = player.RebaseTimes(now);
     if (player.saveTime == 0) {
-        player.saveTime = Utils::timestamp();
-        SaveManager::Instance().SavePlayerCfg();
+        player.saveTime = now;
+        changed = true;
     }
+    if (changed) SaveManager::Instance().SavePlayerCfg();
 }
 
 void GoldProduceContrl::Start() {

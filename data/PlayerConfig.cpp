@@ -10,6 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <initializer_list>
 #include <limits>
 
 namespace {
@@ -63,6 +64,17 @@ void PlayerConfig::InitCampCells() {
 
 void PlayerConfig::AddBoxOpenCount() {
     boxOpenCount = std::clamp(boxOpenCount + 1, 0, GlobalConstant::MaxBoxOpenCount);
+}
+
+bool PlayerConfig::RebaseTimes(std::int64_t now) {
+    bool moved = false;
+    for (std::int64_t* t : {&saveTime, &openBoxTime}) {
+        if (*t > now) {
+            *t = now;
+            moved = true;
+        }
+    }
+    return moved;
 }
 
 void PlayerConfig::AddArmy() {

@@ -43,6 +43,11 @@ public:
     void InitCampCells();
     /// boxOpenCount + 1, kept within 0..MaxBoxOpenCount.
     void AddBoxOpenCount();
+    /// A clock that ran ahead and came back leaves the mine's and the box's start times in the
+    /// future, where they would hold production and the cool-down still until the clock caught up.
+    /// Such a time moves back to `now`: both go on from now, and nothing is paid for the jump.
+    /// True when a time moved (the caller saves).
+    bool RebaseTimes(std::int64_t now);
 
     /// The starting army for a fresh grid at stage 0: nine cells unlocked, unit 1 in cells 1, 2, 3 and 7;
     /// then saved. Does nothing otherwise.

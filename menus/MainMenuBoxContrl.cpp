@@ -60,8 +60,10 @@ void MainMenuBoxContrl::SetCurrentBoxCountText(int count) {
 }
 
 void MainMenuBoxContrl::OnInit() {
-    const PlayerConfig& player = SaveManager::Instance().playerConfig;
-    mDeltaTime = static_cast<float>(GetDeltaTime(player, Utils::timestamp()));
+    PlayerConfig& player = SaveManager::Instance().playerConfig;
+    const int64_t now = Utils::timestamp();
+    if (player.RebaseTimes(now)) SaveManager::Instance().SavePlayerCfg();
+    mDeltaTime = static_cast<float>(GetDeltaTime(player, now));
     if (player.boxCount <= 0) {
         ShowLooks(false, false);
         isCountDown = false;

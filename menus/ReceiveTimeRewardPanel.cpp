@@ -28,9 +28,11 @@ std::pair<int64_t, int64_t> ReceiveTimeRewardPanel::Production(const PlayerConfi
     return {row->ProductionSpeed, row->StorageLimits};
 }
 
-int64_t ReceiveTimeRewardPanel::Collect(PlayerConfig& player, int64_t now) {
+int64_t ReceiveTimeRewardPanel::Collect(PlayerConfig& player, int64_t now) { return Collect(player, now, INT64_MAX); }
+
+int64_t ReceiveTimeRewardPanel::Collect(PlayerConfig& player, int64_t now, int64_t shown) {
     const auto [speed, cap] = Production(player);
-    const int64_t amount = StoredGold(now, player.saveTime, speed, cap);
+    const int64_t amount = std::min(shown, StoredGold(now, player.saveTime, speed, cap));
     if (amount <= 0) return 0;
     player.AddGold(amount);
     player.saveTime = now;
@@ -45,16 +47,27 @@ void ReceiveTimeRewardPanel::Start() {
     if (auto* b = btnClose.Get()) b->onClick.AddListener([this] { OnClickClose(); });
 }
 
+void ReceiveTimeRewardPanel::Update() {
+    if (!mReceived) SetSliderValue();
+}
+
 void ReceiveTimeRewardPanel::OnDestroy() { GoldProduceContrl::canClick = true; }
 
-void ReceiveTimeRewardPanel::OnInit() { SetSliderValue(); }
+void ReceiveTimeRewardPanel::OnInit() {
+    PlayerConfig& player = SaveManager::Instance().playerConfig;
+    if (player.RebaseTimes(Utils::timestamp())) SaveManager::Instance().SavePlayerCfg();
+    SetSliderValue();
+}
 
 void ReceiveTimeRewardPanel::SetSliderValue() {
     const PlayerConfig& player = SaveManager::Instance().playerConfig;
     const auto [speed, cap] = Production(player);
     limit = cap;
     tempGolds = StoredGold(Utils::timestamp(), player.saveTime, speed, cap);
-    if (auto* t = mText.Get()) t->text = std::to_string(tempGolds);
+    if (auto* t = mText.Get()) {
+        std::string shown = std::to_string(tempGolds);
+        if (t->text != shown) t->text = std::move(shown);
+    }
     if (auto* s = mSlider.Get()) s->setValue(limit > 0 ? static_cast<float>(tempGolds) / static_cast<float>(limit) : 0.0f);
 }
 
@@ -68,7 +81,8 @@ void ReceiveTimeRewardPanel::OnClickReceive() {
             if (auto* img = b->transform().GetChild(0)->gameObject()->GetComponent<engine::Image>())
                 img->color = engine::Color(1, 1, 1, 0.6f);
     }
-    const int64_t paid = Collect(SaveManager::Instance().playerConfig, Utils::timestamp());
+    // The number on the panel at the tap is what the player gets.
+    const int64_t paid = Collect(SaveManager::Instance().playerConfig, Utils::timestamp(), tempGolds);
     if (paid <= 0) {
         engine::GameObject::Destroy(gameObject());
         return;

@@ -49,6 +49,8 @@ public:
     /// Pays the stored gold at `now` and restarts the storage from `now` (saved at once); nothing
     /// and no restart when nothing is stored. Returns the amount paid.
     static int64_t Collect(PlayerConfig& player, int64_t now);
+    /// The same for the amount the panel shows: `shown`, never more than is stored at `now`.
+    static int64_t Collect(PlayerConfig& player, int64_t now, int64_t shown);
 
     void OnInit();
     void SetSliderValue();
@@ -58,6 +60,8 @@ public:
 protected:
     void Awake() override;
     void Start() override;
+    /// The stored amount follows the clock while the panel is open.
+    void Update() override;
     void OnDestroy() override;
 
 private:

@@ -201,6 +201,65 @@ TEST_F(TownEconomyTest, CollectedGoldIsSavedThenFliesToTheCounterWhichCountsUp) 
     EXPECT_EQ(overWarehouse->text, std::to_string(100 + stored)) << "the home panel's counter follows";
 }
 
+// While the panel is open its number follows the clock, and the tap pays the number on it, not
+// what the clock reached a moment later.
+TEST_F(TownEconomyTest, ThePanelsNumberFollowsTheClockAndTheTapPaysTheNumberShown) {
+    Player().curLevelID = 3;
+    Player().gold = 100;
+    Player().saveTime = kStart;
+    SaveManager::Instance().SavePlayerCfg();
+    ASSERT_TRUE(engine::SceneManager::LoadScene(GlobalConstant::Scene_main_city));
+    Step(2);
+    GameObject::Find("MenuCanvas")->GetComponent<MainMenuController>()->autoPlayDelay = -1;
+    now = kStart + 1800;
+    engine::EventBus::Broadcast(tolvane::MsgType::ON_CLICK_WAREROOM);
+    Step();
+    auto* panel = GameObject::Find("ReceiveRewardPanel")->GetComponent<ReceiveTimeRewardPanel>();
+    auto shown = [&] { return std::stoll(panel->mText.Get()->text); };
+    const int64_t atOpen = shown();
+    EXPECT_EQ(atOpen, ReceiveTimeRewardPanel::Production(Player()).first / 2);
+    now += 13 * 60;
+    Step();
+    const int64_t later = shown();
+    EXPECT_GT(later, atOpen) << "the number follows the clock";
+    EXPECT_EQ(later, panel->tempGolds);
+    now += 40;  // the tap comes after the last frame drew the number
+    panel->OnClickReceive();
+    EXPECT_EQ(Reloaded().gold, 100 + later);
+    EXPECT_EQ(Player().saveTime, now);
+}
+
+// A clock that ran two days ahead and came back: what was saved meanwhile does not hold the mine
+// or the box until the clock catches up; both go on from now, and the jump pays nothing.
+TEST_F(TownEconomyTest, AClockThatRanAheadAndCameBackHoldsNeitherTheMineNorTheBox) {
+    const RewardBoxDefine* row = DataManager::Instance().csvData.GetRewardBoxByID(0);
+    ASSERT_TRUE(row && row->CoolTime > 300);
+    Player().curLevelID = 3;
+    Player().gold = 100;
+    Player().saveTime = kStart - 3600;
+    Player().boxCount = 1;
+    Player().boxOpenCount = 0;
+    Player().openBoxTime = kStart;
+    SaveManager::Instance().SavePlayerCfg();
+    now = kStart + 2 * 86400;
+    const int64_t paidAhead = ReceiveTimeRewardPanel::Collect(Player(), now);  // the capacity
+    Player().openBoxTime = now;  // a box started its cool-down while the clock was ahead
+    SaveManager::Instance().SavePlayerCfg();
+
+    now = kStart + 60;  // the clock is right again
+    ASSERT_TRUE(engine::SceneManager::LoadScene(GlobalConstant::Scene_main_city));
+    Step(2);
+    EXPECT_EQ(Reloaded().saveTime, now);
+    EXPECT_EQ(Player().openBoxTime, now);
+    EXPECT_EQ(Player().gold, 100 + paidAhead) << "nothing paid for the jump";
+    now += 300;
+    const auto [speed, cap] = ReceiveTimeRewardPanel::Production(Player());
+    const int64_t fiveMinutes = ReceiveTimeRewardPanel::StoredGold(300, 0, speed, cap);
+    ASSERT_GT(fiveMinutes, 0);
+    EXPECT_EQ(ReceiveTimeRewardPanel::Collect(Player(), now), fiveMinutes) << "the mine produces again";
+    EXPECT_EQ(MainMenuBoxContrl::GetDeltaTime(Player(), now), row->CoolTime - 300) << "the box counts down";
+}
+
 TEST_F(TownEconomyTest, BoxCoolDownCountsFromItsStartAndTheAdvertisementTakesThreeHours) {
     const RewardBoxDefine* first = DataManager::Instance().csvData.GetRewardBoxByID(0);
     const RewardBoxDefine* last = DataManager::Instance().csvData.GetRewardBoxByID(19);
