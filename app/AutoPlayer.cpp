@@ -25,11 +25,12 @@ using tolvane::Utils;
 
 AutoPlayer* AutoPlayer::Begin(const Options& options) {
     using namespace std::chrono;
-    // The town's timers (timed gold, the box) read this clock: whole seconds from the start plus
-    // the game's real time, which headless advances by the fixed step and never by the wall clock.
-    const auto start = system_clock::time_point(duration_cast<seconds>(system_clock::now().time_since_epoch()));
+    // The town's timers (timed gold, the box) read this clock: the game's time in whole seconds at
+    // the start plus the game's real time, which headless advances by the fixed step and never by
+    // the wall clock. It is the run's only clock: a server's time answer does not pull it back.
+    const auto start = system_clock::time_point(seconds(Utils::timestamp()));
     const double realAtStart = engine::Time::realtimeAsDouble();
-    Utils::SetDeviceClock([start, realAtStart] {
+    Utils::SetGameClock([start, realAtStart] {
         return start + duration_cast<system_clock::duration>(duration<double>(engine::Time::realtimeAsDouble() - realAtStart));
     });
     engine::GameObject* go = engine::GameObject::Create("AutoPlayer");
@@ -201,7 +202,7 @@ void AutoPlayer::Finish(int code, const char* result) {
                       engine::Time::timeAsDouble(), result));
     mFinished = true;
     sExitCode = code;
-    Utils::SetDeviceClock(nullptr);
+    Utils::SetGameClock(nullptr);
     engine::Engine::Quit();
 }
 

@@ -35,6 +35,7 @@ public:
 
     /// Puts an auto player on a new object that survives scene changes, and drives the town's
     /// clock from the game's real time (advancing with the fixed step), so a seed repeats a run.
+    /// That clock is the run's only one: a server's time answer does not move it.
     static AutoPlayer* Begin(const Options& options);
     /// Exit code of the last auto player to finish: 0 reached, 1 stuck, 3 could not start; −1 while playing.
     static int exitCode() { return sExitCode; }

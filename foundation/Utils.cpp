@@ -34,6 +34,10 @@ std::function<system_clock::time_point()>& DeviceClock() {
     return clock;
 }
 system_clock::time_point DeviceNow() { return DeviceClock() ? DeviceClock()() : system_clock::now(); }
+std::function<system_clock::time_point()>& GameClock() {
+    static std::function<system_clock::time_point()> clock;
+    return clock;
+}
 const system_clock::time_point _dt19700101 = system_clock::time_point{};  // 1970-01-01 00:00:00 UTC
 system_clock::duration _serverlocalTimeSpan{0};
 
@@ -269,11 +273,13 @@ bool Utils::LoadSpriteFromAltas(const std::string& altasName, const std::string&
 // --- Clock and identifiers ----------------------------------------------------------------------
 
 int64_t Utils::timestamp() {
+    if (GameClock()) return duration_cast<seconds>(GameClock()() - _dt19700101).count();
     return duration_cast<seconds>(DeviceNow() - _dt19700101 + _serverlocalTimeSpan).count();
 }
 
 double Utils::serverTimeOffset() { return duration<double>(_serverlocalTimeSpan).count(); }
 void Utils::SetDeviceClock(std::function<system_clock::time_point()> clock) { DeviceClock() = std::move(clock); }
+void Utils::SetGameClock(std::function<system_clock::time_point()> clock) { GameClock() = std::move(clock); }
 void Utils::ResetServerTimeOffset() { _serverlocalTimeSpan = system_clock::duration{0}; }
 
 namespace {
@@ -355,6 +361,10 @@ void Utils::SyncTime(const std::string& serverTimeISO8601) {
     system_clock::time_point server;
     if (!ParseIso8601(serverTimeISO8601, server)) {
         Log::Error("Cant parse serverTimeISO8601: " + serverTimeISO8601);
+        return;
+    }
+    if (GameClock()) {
+        Log::Debug("server time {} passed over: this run keeps its game clock", serverTimeISO8601);
         return;
     }
     const system_clock::duration diff = server - DeviceNow();

@@ -107,6 +107,10 @@ public:
     static double serverTimeOffset();
     /// Parses an ISO 8601 date and time; false when it is not one.
     static bool ParseIso8601(const std::string& text, std::chrono::system_clock::time_point& out);
+    /// A run that keeps its own clock (the auto player's, on game time): while set, timestamp()
+    /// reads it alone and a server's time answer is passed over, so the run has one clock that
+    /// never steps back. nullptr returns to the device clock and its server offset.
+    static void SetGameClock(std::function<std::chrono::system_clock::time_point()> clock);
     /// Tests: the device clock (nullptr for the real one) and the offset back to 0.
     static void SetDeviceClock(std::function<std::chrono::system_clock::time_point()> clock);
     static void ResetServerTimeOffset();

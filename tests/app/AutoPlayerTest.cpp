@@ -1,8 +1,10 @@
 // The auto player: its next gesture in small fixed situations, and whole runs of the game that
 // repeat line for line from a seed.
+#include "app/AutoPlayer.h"
 #include "app/AutoPlayerTree.h"
 #include "data/DataManager.h"
 #include "data/SaveManager.h"
+#include "foundation/Utils.h"
 #include "tests/support/EngineTest.h"
 #include "tests/support/GameProcess.h"
 
@@ -205,6 +207,28 @@ TEST_F(AutoPlayerTest, ABoxThatCannotOpenDoesNotHoldUpTheFight) {
     tree.Feed(Formation(0, {{2, 1, 10}}));
     tree.Feed(box);
     EXPECT_EQ(tree.boxTaps, 0);
+}
+
+// A run has one clock, the game's: a server answering with another time, behind or ahead, does not
+// move it, and it goes on with game time only.
+TEST_F(AutoPlayerTest, TheRunKeepsOneClockWhateverTheServerAnswers) {
+    using namespace std::chrono;
+    using tolvane::Utils;
+    static constexpr int64_t kStart = 1714564800;  // 2024-05-01 12:00 UTC
+    Utils::SetDeviceClock([] { return system_clock::time_point(seconds(kStart)); });
+    AutoPlayer::Options options;
+    options.print = false;
+    AutoPlayer::Begin(options);
+    EXPECT_EQ(Utils::timestamp(), kStart);
+    Utils::SyncTime("2024-05-01T11:00:00Z");  // an hour behind
+    EXPECT_EQ(Utils::timestamp(), kStart);
+    engine::Engine::RunFrames(600);
+    EXPECT_EQ(Utils::timestamp(), kStart + 10);
+    Utils::SyncTime("2024-05-03T12:00:00Z");  // two days ahead
+    EXPECT_EQ(Utils::timestamp(), kStart + 10);
+    Utils::SetGameClock(nullptr);
+    Utils::SetDeviceClock(nullptr);
+    Utils::ResetServerTimeOffset();
 }
 
 // The real game, from a new save: three stages through the screens, twice with one seed.
