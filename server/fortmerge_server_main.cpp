@@ -36,7 +36,7 @@ int main(int argc, char** argv) {
     app.add_option("--data-dir", o.dataDir, "Folder of the database reports.db (when --db is not given)")->capture_default_str();
     app.add_option("--db", o.db, "Database: sqlite:PATH or postgresql://user@host:port/name (several servers may share one)");
     std::string stageTable = FM_STAGE_TABLE;
-    app.add_option("--stage-table", stageTable, "The stage table (CSV) whose Boss column marks boss stages on the page")->capture_default_str();
+    app.add_option("--stage-table", stageTable, "The balance sheet (CSV with ID and Boss columns) whose Boss column marks boss stages on the page")->capture_default_str();
     app.add_option("--refuse", refuse, "Refuse event reports: none, all, first:N, every:N, code:C")->capture_default_str();
     app.add_option("--drop", drop, "Close the connection without an answer for event reports: none, all, first:N, every:N, code:C")
         ->capture_default_str();

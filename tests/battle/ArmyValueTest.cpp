@@ -4,11 +4,14 @@
 #include "battle/EnemyFormation.h"
 #include "data/DataManager.h"
 #include "data/PlayerFormationCell.h"
+#include "server/DashboardPage.h"
 #include "support/EngineTest.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -94,6 +97,12 @@ TEST_F(ArmyValueTables, ShippedStagesRiseSmoothlyAndBossesAreFollowedByAnEasierS
         }
     }
     EXPECT_GT(bosses, 0) << "no stage has a boss";
+    // The reporting server's page marks the boss stages from the balance sheet: it lists exactly these.
+    std::set<std::int64_t> derived;
+    for (size_t s = 1; s < boss.size(); ++s)
+        if (boss[s]) derived.insert(static_cast<std::int64_t>(s));
+    const auto sheet = std::filesystem::path(FM_CONTENT_DIR) / "balance" / "BossStages.csv";
+    EXPECT_EQ(DashboardPage::LoadBossStages(sheet.string()), derived) << sheet;
     // After the last designed stage come the random ones: each formation of theirs is easier than
     // a boss at the end, and no steeper than a step above it otherwise.
     ASSERT_FALSE(tables.RandomStage.empty());
