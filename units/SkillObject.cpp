@@ -33,8 +33,10 @@ void SkillObject::EmiteBullet(std::int64_t bulletID, std::int32_t atk, const eng
     const BulletDefine bullet = *found;
     const float delay = bullet.RandomDelayTime > 0 ? engine::Random::Range(0.0f, bullet.RandomDelayTime) : 0.0f;
     engine::Ref<SoldierController> aim(target);
+    // A target gone before the launch leaves the shot its place at the cast to come down on.
+    const engine::Vector3 point = target ? target->position() : destPos;
     tolvane::GameCoroutine::DelayedCall(
-        [bullet, atk, spawnPos, isEnemy, aim, destPos, offset] {
+        [bullet, atk, spawnPos, isEnemy, aim, point, offset] {
             const auto damage = static_cast<std::int32_t>(std::ceil(static_cast<float>(atk) * static_cast<float>(bullet.DamageRate) * 0.01f));
             engine::GameObject* tpl = engine::Resources::LoadTemplate(fmt::format("Prefabs/Model/{0}", bullet.BulletPrefab));
             if (!tpl) return;
@@ -46,7 +48,7 @@ void SkillObject::EmiteBullet(std::int64_t bulletID, std::int32_t atk, const eng
             if (SoldierController* t = aim.Get()) {
                 sb->FlyToTarget(t, bullet, damage, atk, hit, isEnemy, offset);
             } else {
-                sb->FlyToPoint(destPos, bullet, damage, atk, hit, isEnemy, offset);
+                sb->FlyToPoint(point, bullet, damage, atk, hit, isEnemy, offset);
             }
         },
         delay);

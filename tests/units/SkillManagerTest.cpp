@@ -250,6 +250,33 @@ TEST_F(SkillManagerTest, BlowShootsAtTheTargetOrAtTheTeamAimPoint) {
     CastNow(shooter, 31);
     shooter->SkillAttackEvt(1);
     EXPECT_EQ(bullets(), 2u) << "ids of 0 are skipped";
+    StepSeconds(3.1f);
+
+    // A target destroyed during the launch delay leaves the shot its place at the cast to come
+    // down on, not the world's origin. (Shots from the ground come down at once: where they land
+    // is the centre of their blow.)
+    b.ID = 9;
+    b.BulletType = static_cast<std::int32_t>(SkillBullet::BulletType::Boom);
+    b.BulletParam = 1;
+    b.RandomDelayTime = 0.5f;
+    Add(b);
+    ArmySkillDefine delayed = Skill(32, 1, 1, 1);
+    delayed.BulletIDs = {9, 9, 9, 9};
+    Add(delayed);
+    SoldierController* foe = Unit(Stats(false), {6, 0, -2}, &battle);
+    battle.Add(foe);
+    CastNow(shooter, 32);
+    AreaLog log;
+    EventSubscriptions events;
+    events.Listen(tolvane::MsgType::ATTACK_TARGET_IN_CIRCLE, &log, &AreaLog::Circle);
+    shooter->CurTarget = foe;
+    const Vector3 last = foe->position();
+    shooter->SkillAttackEvt(1);
+    foe->LeaveBattle(0);
+    GameObject::Destroy(foe->gameObject());
+    StepSeconds(0.6f);
+    ASSERT_EQ(log.circles.size(), 4u) << "every shot came down";
+    for (const auto& c : log.circles) EXPECT_LT(glm::distance(c.centre, last), 0.01f) << c.centre.x << ", " << c.centre.z;
 }
 
 TEST_F(SkillManagerTest, WalkingCastGivesTheSpeedBackAndKeptEffectsGoWithTheCastAndTheUnit) {
