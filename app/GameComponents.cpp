@@ -32,6 +32,7 @@
 #include "menus/UIPopupAnimation.h"
 #include "menus/ImageFlashEffect.h"
 #include "menus/GuideController.h"
+#include "battle/GridStarsView.h"
 #include "menus/KnightStarInfoController.h"
 #include "menus/ObtainNewArmyController.h"
 #include "menus/UIUnlockGrid.h"
@@ -95,6 +96,7 @@ void RegisterGameComponents() {
     engine::ComponentRegistry::Register<BattleShowGoldController>();
     engine::ComponentRegistry::Register<AlertTipsController>();
     engine::ComponentRegistry::Register<GuideController>();
+    engine::ComponentRegistry::Register<GridStarsView>();
     engine::ComponentRegistry::Register<KnightStarInfoController>();
     engine::ComponentRegistry::Register<ObtainNewArmyController>();
     engine::ComponentRegistry::Register<UnlockCardContrl>();

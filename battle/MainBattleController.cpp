@@ -2,6 +2,7 @@
 
 #include "battle/BattleController.h"
 #include "battle/BattleShowGoldController.h"
+#include "battle/GridStarsView.h"
 #include "battle/BattleSupport.h"
 #include "data/DataManager.h"
 #include "data/GlobalConstant.h"
@@ -83,6 +84,14 @@ int64_t MainBattleController::TakeOutSoldierID(int32_t level) {
 void MainBattleController::Awake() {
     BattleSupport::OpenSave();
     BattleSupport::SliceFramedImages(gameObject());
+    // The squads' stars, under every bar and panel of the screen.
+    GameObject* stars = GameObject::Create("GridStars", &transform());
+    auto* starsRect = stars->AddComponent<engine::RectTransform>();
+    starsRect->anchorMin = engine::Vector2(0, 0);
+    starsRect->anchorMax = engine::Vector2(1, 1);
+    starsRect->sizeDelta = engine::Vector2(0, 0);
+    stars->transform().SetAsFirstSibling();
+    stars->AddComponent<GridStarsView>();
     mEvents.Listen(MsgType::RECYCLE_INIT, this, &MainBattleController::HideBtn);
     mEvents.Listen(MsgType::RECYCLE_HIDE, this, &MainBattleController::ShowBtn);
     mEvents.Listen(MsgType::REFRESH_GOLD, this, &MainBattleController::RefreshGold);
