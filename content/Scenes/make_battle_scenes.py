@@ -166,7 +166,7 @@ def scene(name, look, cliffs):
             {"type": "CameraController",
              "battlePos": [24, 30, 0], "battleRotation": [52, 270, 0],
              # With the camp open the whole grid sits between the top bar and the raised buttons.
-             "campPos": [73, 31, 0], "campRotation": [46, 270, 0],
+             "campPos": [73, 31, 0], "campRotation": [43.5, 270, 0],
              "bornPos": [6, 18, 0], "bornRotation": [28, 270, 0],
              "mMoveSpeed": 2.0, "maxLeft": -15, "maxRight": 15, "maxUp": -10, "maxDown": 45},
         ]),

@@ -22,6 +22,8 @@ namespace {
 
 class CampViewTest : public fmtest::BattleSceneTest {
 protected:
+    /// World height of a standing soldier's head above its cell.
+    static constexpr float kFigureHeight = 1.8f;
     void TearDown() override {
         BattleSceneTest::TearDown();
         engine::Screen::SetSize(540, 960);
@@ -50,6 +52,7 @@ TEST_F(CampViewTest, EveryGridCellStaysInSightAndReachWithTheCampOpen) {
         // A tall window without bars: the grid grows with the height, and the far corner cells reach
         // under the speed button's edge; their middles stay free.
         {"Battle_Grass", 720, 1600, false},
+        {"Battle_Grass", 1080, 1920, true},  // a phone's full resolution
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.scene) + " at " + std::to_string(c.w) + " x " + std::to_string(c.h));
@@ -64,7 +67,8 @@ TEST_F(CampViewTest, EveryGridCellStaysInSightAndReachWithTheCampOpen) {
         const float buttonsBottom = std::min(EdgeY("Bottom/CampBtn", false), EdgeY("Bottom/BuyBtn", false));
         const float buttonsTop = std::max(EdgeY("Bottom/CampBtn", true), EdgeY("Bottom/BuyBtn", true));
         ASSERT_GT(buttonsBottom, battle->campHeight()) << "the buttons ride above the open panel";
-        const float topBarBottom = EdgeY("TopBar/StageGroup", false);
+        // The whole top bar (the level title, the gold, the back button), not only the title.
+        const float topBarBottom = EdgeY("TopBar", false);
         // Each cell's middle and a point near each of its edges: on screen, above the buttons, below the
         // top bar, and no interface element takes the touch there.
         const float d = KnightGrid::kCellSpacing * 0.4f;
@@ -72,6 +76,9 @@ TEST_F(CampViewTest, EveryGridCellStaysInSightAndReachWithTheCampOpen) {
                                                      : std::vector<Vector3>{Vector3(0)};
         for (int i = 0; i < KnightGrid::kCellCount; ++i) {
             const Vector3 mid = battle->GridIndexToPosition(i);
+            // The squad standing there stays clear of the bar too, heads included.
+            const Vector3 head = engine::Camera::main()->WorldToScreenPoint(mid + Vector3(0, kFigureHeight, 0));
+            EXPECT_LT(head.y, topBarBottom) << "the squad of cell " << i << " under the top bar";
             for (const Vector3& off : offsets) {
                 const Vector3 p = engine::Camera::main()->WorldToScreenPoint(mid + off);
                 EXPECT_GT(p.y, buttonsTop) << "cell " << i << " under the raised bar";
