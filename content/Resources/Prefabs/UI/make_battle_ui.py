@@ -210,11 +210,12 @@ def banner():
     return node("BattleState", [rt((0.5, 1), (0.5, 1), (0, -180), (470, 96)), {"type": "CanvasGroup", "blocksRaycasts": False},
                                 {"type": "Animation", "clips": ["UiAnim/Panels:BattleStateAni"]}], [
         node("Blue", [rt((0, 0), (0.5, 1), (0, 0), (0, 0)), spr("btn_blue", True, border=0.6)], [
-            label("Shield", "\u2694", 44, rt((0, 0.5), (0, 0.5), (56, 0), (80, 80)), CREAM, 4, "1A3A70"),
-            label("KnightNum", "0", 52, rt((0, 0), (1, 1), (40, 0), (-80, 0)), "FFFFFF", 4, "1A3A70")]),
+            label("Shield", "\u2694", 40, rt((0, 0.5), (0, 0.5), (40, 0), (64, 64)), CREAM, 4, "1A3A70"),
+            # Between the shield and the crossed swords in the middle, room for three digits.
+            label("KnightNum", "0", 44, rt((0, 0), (1, 1), (12, 0), (-136, 0)), "FFFFFF", 4, "1A3A70")]),
         node("Red", [rt((0.5, 0), (1, 1), (0, 0), (0, 0)), spr("btn_red", True, border=0.6)], [
-            label("Skull", "\u2620", 44, rt((1, 0.5), (1, 0.5), (-56, 0), (80, 80)), CREAM, 4, "701A1A"),
-            label("EnemyNum", "0", 52, rt((0, 0), (1, 1), (-40, 0), (-80, 0)), "FFFFFF", 4, "701A1A")]),
+            label("Skull", "\u2620", 40, rt((1, 0.5), (1, 0.5), (-40, 0), (64, 64)), CREAM, 4, "701A1A"),
+            label("EnemyNum", "0", 44, rt((0, 0), (1, 1), (-12, 0), (-136, 0)), "FFFFFF", 4, "701A1A")]),
         node("Vs", [rt((0.5, 0.5), (0.5, 0.5), (0, 0), (104, 104)), spr("circle", color="3E2614")], [
             node("Swords", [rt((0.5, 0.5), (0.5, 0.5), (0, 0), (76, 76)), spr("icon_swords")])]),
         coin("BattleCoin", rt((0.5, 0), (0.5, 0), (0, -30), (44, 44))),
