@@ -37,11 +37,11 @@ void LevelInfoItem::OnInIt(int level) {
     const BattleStageDefine* stage = tables.GetBattleStageByID(level);
     // The last designed stage keeps the plain marker whatever its fight time.
     mIsCastle = level < GlobalConstant::MaxStageNum && stage && stage->TeamFightTime > 0;
-    if (engine::GameObject* t = tips.Get(); t && mIsCastle) {
-        auto p = t->transform().localPosition();
-        t->transform().setLocalPosition({p.x, p.y + 40, p.z});
+    // The bubble's place is its anchored position (the layout's, before any layout pass has run).
+    if (auto* rt = tips.Get() ? tips.Get()->GetComponent<engine::RectTransform>() : nullptr) {
+        if (mIsCastle) rt->setAnchoredPosition(rt->anchoredPosition() + engine::Vector2(14, 12));  // clear of the tower
+        vecEnds = engine::Vector3(rt->anchoredPosition(), 0) + engine::Vector3(0, 5, 0);
     }
-    if (engine::GameObject* t = tips.Get()) vecEnds = t->transform().localPosition() + engine::Vector3(0, 5, 0);
     if (auto* text = displayLv.Get()) text->text = std::to_string(level);
     const int next = SaveManager::Instance().playerConfig.NextLevel();
     if (level > next) {
@@ -155,5 +155,6 @@ void LevelInfoItem::SetTipIcon(const std::string& iconName) {
     const bool found = tipIcon && Utils::LoadSpriteFromAltas(GlobalConstant::ARMY_ICON_ATLA, iconName, tipIcon.Get());
     if (!hint) return;
     hint->SetActive(found);
-    if (found) engine::tw::LocalMoveY(&hint->transform(), vecEnds.y, 1.0f)->SetEase(engine::Ease::Linear)->SetLoops(-1, engine::LoopType::Yoyo);
+    if (auto* rt = hint->GetComponent<engine::RectTransform>(); found && rt)
+        engine::tw::AnchorPosY(rt, vecEnds.y, 1.0f)->SetEase(engine::Ease::Linear)->SetLoops(-1, engine::LoopType::Yoyo);
 }

@@ -75,7 +75,8 @@ def box(name, size, title, children, pos=(0, 0)):
 
 
 def coin_counter(name, rect, value_name):
-    return node(name, [rect, image("pill", "000000A0")], [
+    # Opaque: it lies exactly over the top bar's own counter, which must not show through.
+    return node(name, [rect, image("pill", "2A1C10")], [
         node("Coin", [rt((0, 0.5), (0, 0.5), (30, 0), (56, 56)), image("coin")]),
         label(value_name, "0", 36, rt((0, 0), (1, 1), (24, 0), (-70, 0)), GOLD, "000000", NUM),
     ])
@@ -111,11 +112,12 @@ def end_panel(root):
         node("Coin", [rt((0, 0.5), (0, 0.5), (46, 0), (72, 72)), image("coin")]),
         label("AwardGold", "0", 52, rt((0, 0), (1, 1), (30, 0), (-90, 0)), GOLD, "000000", NUM),
     ])
-    unlock = node("UnlockSoldier", [rt(pos=(0, 420), size=(150, 150))], [
+    # Beside the reward, clear of the title ribbon and the stars.
+    unlock = node("UnlockSoldier", [rt(pos=(228, 64), size=(112, 112))], [
         node("Frame", [fill(), image("card", "FFFFFF")]),
-        node("SoldierIcon", [rt(size=(120, 120)), image(None, "FFFFFF")]),
-        node("SoldierKind", [rt((0, 1), (0, 1), (18, -18), (44, 44)), image(None, "FFFFFF")]),
-        label("New", "New unit!", 30, rt((0.5, 0), (0.5, 0), (0, -26), (220, 44)), GOLD),
+        node("SoldierIcon", [rt(size=(90, 90)), image(None, "FFFFFF")]),
+        node("SoldierKind", [rt((0, 1), (0, 1), (14, -14), (36, 36)), image(None, "FFFFFF")]),
+        label("New", "New unit!", 26, rt((0.5, 0), (0.5, 0), (0, -20), (170, 40)), GOLD),
     ], active=False)
     no_ad = node("NoAd", [rt(pos=(0, -120), size=(520, 70)), image("pill", "000000C0")], [
         label("Text", "No video available", 32, fill(), "FFFFFF", "000000")], active=False)

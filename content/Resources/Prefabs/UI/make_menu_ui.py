@@ -93,9 +93,9 @@ def level_item():
     # A white card tinted by the state, as the plain markers' white disc is.
     castle = marker("Castle", "card_frame", [("Blue", "3D7BD9"), ("Red", "E4473B"), ("Gray", "9A9A9A")], (104, 112))
     castle["children"].append(node("Tower", [rt((0.5, 1), (0.5, 1), (0, 4), (56, 40), (0.5, 0)), image("icon_tent", "FFFFFF", ray=False)]))
-    tips = node("Tips", [rt(pos=(0, 96), size=(84, 84))], [
+    tips = node("Tips", [rt(pos=(40, 58), size=(56, 56))], [
         node("Bubble", [fill(), image("panel", CREAM, ray=False)]),
-        node("TipIcon", [rt(size=(64, 64)), image("coin", ray=False)]),
+        node("TipIcon", [rt(size=(44, 44)), image("coin", ray=False)]),
     ], active=False)
     return {"name": "LevelItem",
             "components": [rt(size=(120, 120)),
