@@ -42,7 +42,9 @@ void UnlockCardContrl::OnShow(engine::Vector3 pos) {
     EventBus::Broadcast(MsgType::HIDE_GUIDE);
     gameObject()->SetActive(true);
     if (engine::GameObject* bg = bgGo.Get()) bg->SetActive(true);
-    if (unit) BattleSupport::LoadArmyIcon(unit->Icon, cardIcon.Get());
+    if (unit && !BattleSupport::LoadArmyIcon(GlobalConstant::HeadIconPrefex + unit->Icon, cardIcon.Get()))
+        BattleSupport::LoadArmyIcon(unit->Icon, cardIcon.Get());
+    if (engine::Text* name = unitName.Get()) name->text = unit ? unit->SoldierName : std::string();
 }
 
 void UnlockCardContrl::OnClickGet() {

@@ -8,6 +8,7 @@
 #include "platform/Math.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Graphic.h"
+#include "platform/ui/Text.h"
 
 class UnlockCardContrl : public engine::Behaviour {
     ENGINE_COMPONENT(UnlockCardContrl)
@@ -15,6 +16,7 @@ public:
     engine::Ref<engine::Button> btnGet;
     engine::Ref<engine::GameObject> bgGo;
     engine::Ref<engine::Image> cardIcon;
+    engine::Ref<engine::Text> unitName;
     /// The card that flies: the icon's frame (the icon itself when unset).
     engine::Ref<engine::GameObject> card;
     /// Seconds of the flight to the buy button.
@@ -23,7 +25,8 @@ public:
     static void Fields(engine::FieldList<UnlockCardContrl>& f) {
         f.Add("btnGet", &UnlockCardContrl::btnGet, "collects the card")
             .Add("bgGo", &UnlockCardContrl::bgGo, "the panel's background")
-            .Add("cardIcon", &UnlockCardContrl::cardIcon, "the unit's picture on the card")
+            .Add("cardIcon", &UnlockCardContrl::cardIcon, "the unit's portrait on the card")
+            .Add("unitName", &UnlockCardContrl::unitName, "the unit's name")
             .Add("card", &UnlockCardContrl::card, "the card that flies (holds the picture)")
             .Add("flyTime", &UnlockCardContrl::flyTime, "seconds of the flight");
     }

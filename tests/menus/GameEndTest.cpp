@@ -401,6 +401,15 @@ TEST_F(GameEndTest, ScriptedPlayThroughOfTenStagesFromANewSave) {
         const int stage = Player().NextLevel();
         SCOPED_TRACE("battle " + std::to_string(battle) + ", stage " + std::to_string(stage));
         StepSeconds(1.5f);  // the screen's panels pop in
+        if (Active("UnlockCard/Bg/Box/Face/BtnGet")) {
+            // The new unit is named on its card, and this stage's shop sells it.
+            const BattleStageDefine* row = DataManager::Instance().csvData.GetBattleStageByID(stage);
+            ASSERT_NE(row, nullptr);
+            const KnightArmyDefine* unit = DataManager::Instance().csvData.GetKnightArmyByID(row->UnlockSoldierID);
+            ASSERT_NE(unit, nullptr) << "the panel shows only for a stage that unlocks a unit";
+            EXPECT_EQ(FindPath("UnlockCard/Bg/Box/Face/UnitName")->GetComponent<engine::Text>()->text, unit->SoldierName);
+            EXPECT_NE(std::find(row->DropKnightIDs.begin(), row->DropKnightIDs.end(), unit->ID), row->DropKnightIDs.end());
+        }
         for (const char* collect : {"UnlockGrid/Box/Face/BtnGet", "UnlockCard/Bg/Box/Face/BtnGet"})
             if (Active(collect)) Tap(collect);
         auto* field = GameObject::Find("Battle")->GetComponent<BattleController>();

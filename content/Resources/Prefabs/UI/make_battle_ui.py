@@ -265,10 +265,12 @@ def card_panel():
 
 def unlock_card_panel():
     return node("UnlockCard", [full(), {"type": "UnlockCardContrl", "btnGet": "UnlockCard/Bg/Box/Face/BtnGet", "bgGo": "UnlockCard/Bg",
-                                       "cardIcon": "UnlockCard/Card/CardIcon", "card": "UnlockCard/Card"}], [
+                                       "cardIcon": "UnlockCard/Card/CardIcon", "card": "UnlockCard/Card",
+                                       "unitName": "UnlockCard/Bg/Box/Face/UnitName"}], [
         node("Bg", [full()], [node("Dim", [full(), image("00000099", True)]),
                               panel_box("Box", rt((0.5, 0.5), (0.5, 0.5), (0, -40), (460, 300)), CREAM, [
                                   label("Title", "New unit unlocked!", 36, rt((0, 1), (1, 1), (0, -44), (0, 60), (0.5, 1)), GOLD, 4, WOOD_DARK),
+                                  label("UnitName", "", 40, rt((0, 1), (1, 1), (0, -112), (0, 56), (0.5, 1)), WOOD_DARK, 4, None),
                                   button("BtnGet", rt((0.5, 0), (0.5, 0), (0, 70), (220, 90)), GREEN, "Collect", 38)])]),
         # The unit's card: a framed picture that shines, and flies to the buy button when collected.
         node("Card", [rt((0.5, 0.5), (0.5, 0.5), (0, 250), (230, 280)), spr("card", True, border=0.45),
