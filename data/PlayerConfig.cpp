@@ -47,6 +47,7 @@ void PlayerConfig::DefaultValue() {
     boxCount = 0;
     boxOpenCount = 0;
     unpaidBattleGold = 0;
+    recruitedIDs.clear();
     guideSeen = 0;
     // The camp's locks follow the unlock count, so it is set before the cells are built.
     curUnlockCampCount = GlobalConstant::CampUnlockNumber;
@@ -100,6 +101,7 @@ void PlayerConfig::AddCampSoldier(std::int64_t soldierID, std::int32_t kind, std
         it->armyID = soldierID;
         it->armyKind = kind;
         it->armyStar = star;
+        Recruit(soldierID);
     }
     SortCamp();
 }
@@ -125,6 +127,7 @@ bool PlayerConfig::CombineCampSoldier() {
                 campCells[i].armyID = next->ID;
                 campCells[i].armyKind = next->SoldierKind;
                 campCells[i].armyStar = next->QualityLv;
+                Recruit(next->ID);
                 merged = true;
             }
         }
@@ -142,6 +145,7 @@ void PlayerConfig::ReplaceCampSoldier(int index, std::int64_t soldierID, std::in
         campCells[index].armyID = soldierID;
         campCells[index].armyKind = kind;
         campCells[index].armyStar = star;
+        Recruit(soldierID);
     }
     SortCamp();
 }
@@ -176,6 +180,17 @@ void PlayerConfig::AddArmy(int index, std::int64_t soldierID, std::int32_t num) 
         return;
     }
     armyCells[index] = PlayerFormationCell{soldierID, num, false};
+    Recruit(soldierID);
+}
+
+void PlayerConfig::Recruit(std::int64_t soldierID) {
+    if (soldierID <= 0) return;
+    const auto at = std::lower_bound(recruitedIDs.begin(), recruitedIDs.end(), soldierID);
+    if (at == recruitedIDs.end() || *at != soldierID) recruitedIDs.insert(at, soldierID);
+}
+
+bool PlayerConfig::WasRecruited(std::int64_t soldierID) const {
+    return std::binary_search(recruitedIDs.begin(), recruitedIDs.end(), soldierID);
 }
 
 void PlayerConfig::ExchangeArmy(int index1, int index2) {
@@ -258,6 +273,7 @@ nlohmann::json PlayerConfig::ToJson() const {
         {"boxOpenCount", boxOpenCount},
         {"curUnlockCampCount", curUnlockCampCount},
         {"unpaidBattleGold", unpaidBattleGold},
+        {"recruitedIDs", recruitedIDs},
         {"guideSeen", guideSeen},
     };
 }
@@ -350,6 +366,11 @@ PlayerConfig PlayerConfig::FromJson(const nlohmann::json& j) {
             }
             c.campCells[i].ReadJson((*it)[i]);
         }
+    }
+    if (auto it = j.find("recruitedIDs"); it != j.end() && it->is_array()) {
+        // One entry per unit level of the tables at most; a longer list is a damaged file.
+        for (std::size_t i = 0; i < it->size() && i < static_cast<std::size_t>(kMaxRecruited); ++i)
+            if ((*it)[i].is_number_integer()) c.Recruit((*it)[i].get<std::int64_t>());
     }
     return c;
 }

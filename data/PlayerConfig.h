@@ -18,6 +18,8 @@ public:
     static constexpr std::int64_t kMaxGold = 1'000'000'000'000'000;
     /// Highest stage number a save may hold (far beyond any real play), so the next stage never overflows.
     static constexpr std::int32_t kMaxLevelID = 1'000'000;
+    /// Most unit levels the recruited list keeps from a file (far more than the tables hold).
+    static constexpr int kMaxRecruited = 1000;
 
     std::int64_t gold = 0;
     std::int32_t diamond = 0;                   // kept and printed, not otherwise used
@@ -33,6 +35,7 @@ public:
     std::int32_t boxOpenCount = 0;              // boxes opened so far, 0..MaxBoxOpenCount; next box's ID
     std::int32_t curUnlockCampCount = 0;        // unlocked camp cells
     std::int64_t unpaidBattleGold = 0;          // the ended battle's gold while its end panel has not paid it
+    std::vector<std::int64_t> recruitedIDs;     // every unit level that has stood on the grid or in the camp, ascending
     std::int32_t guideSeen = 0;                 // the first-session hints already followed, one bit each
 
     /// Every field to its first-start value (gold 2000, empty locked grid, empty camp).
@@ -95,6 +98,9 @@ public:
     /// Pays gold a battle still owes because its end panel never paid it (the game was closed or
     /// killed in between); true when there was some, and the caller saves.
     bool PayUnpaidBattleGold();
+    /// True when this unit level has ever stood on the formation or in the camp, though it may
+    /// since have been merged into the next level, sold or swapped away.
+    bool WasRecruited(std::int64_t soldierID) const;
     /// Debug text: the totals, then one line per formation cell.
     std::string ToString() const;
 
@@ -115,6 +121,8 @@ public:
 
 private:
     void SortCamp();
+    /// Remembers a unit level that joined the formation or the camp.
+    void Recruit(std::int64_t soldierID);
     bool ValidArmyIndex(int index) const { return index >= 0 && index < static_cast<int>(armyCells.size()); }
     bool ValidCampIndex(int index) const { return index >= 0 && index < static_cast<int>(campCells.size()); }
 };

@@ -14,7 +14,7 @@
 
 bool MainMenuCardCtrl::IsOwned(int64_t armyId, const PlayerConfig& player, const GlobalConfig& global) {
     if (armyId <= 0) return false;
-    if (global.IsOwnCard(armyId)) return true;
+    if (global.IsOwnCard(armyId) || player.WasRecruited(armyId)) return true;
     for (const auto& c : player.armyCells)
         if (c.armyID == armyId) return true;
     for (const auto& c : player.campCells)

@@ -46,8 +46,9 @@ public:
             .Add("contentMargin", &MainMenuCardCtrl::contentMargin, "room below both grids, canvas units");
     }
 
-    /// A unit is the player's when its card was ever unlocked, or when it stands on the formation
-    /// or waits in the camp right now (merged units are never added to the unlocked cards).
+    /// A unit is the player's when its card was ever unlocked, or when it has ever stood on the
+    /// formation or in the camp: a level once owned stays recruited after it was merged into the
+    /// next one, sold or swapped away (merged units are never added to the unlocked cards).
     static bool IsOwned(int64_t armyId, const PlayerConfig& player, const GlobalConfig& global);
     /// The displayed rows (DisplayOrder not 0) by DisplayOrder, in table order within one value,
     /// split into owned and not owned. False when no row is displayed.

@@ -111,6 +111,7 @@ TEST_F(SaveManagerTest, EveryFieldSurvivesASaveAndARestart) {
     p.openBoxTime = 1718000500;
     p.boxCount = 3;
     p.boxOpenCount = 19;
+    p.recruitedIDs = {1, 2, 3, 9, 41};
     GlobalConfig& g = Global();
     g.isSoundOn = false;
     g.isMusicOn = false;

@@ -127,6 +127,30 @@ TEST_F(UnitCardsTest, CollectionShowsOwnedCardsFirstInDisplayOrderAndTheOthersGr
     EXPECT_EQ(MainMenuCardCtrl::GetContentHeight(0, h, grid), 0);
 }
 
+// A level once owned stays recruited: the 2-star merged into a 3-star on the grid, the camp's pair
+// merged into the next level, and a unit sold, as a restart reads the save.
+TEST_F(UnitCardsTest, ALevelOnceOwnedStaysRecruitedAfterItIsMergedOrSold) {
+    Global().unlockCards = {1, 0, 0, 0, 0, 0, 0};
+    ASSERT_EQ(DataManager::Instance().csvData.GetKnightArmyByID(2)->LevelUpId, 3);
+    Player().AddArmy(2, 2, 3);
+    Player().ClearArmy(2);  // the merge on the grid: both 2-stars go, a 3-star comes
+    Player().AddArmy(2, 3, 3);
+    Player().AddCampSoldier(9, 2, 1);
+    Player().AddCampSoldier(9, 2, 1);
+    Player().CombineCampSoldier();
+    Player().AddCampSoldier(17, 3, 1);
+    Player().ClearCampSoldier(0);  // sold
+    ASSERT_TRUE(SaveManager::Instance().SavePlayerCfg());
+    SaveManager::Instance().Close();
+    SaveManager::Instance().Init();
+    MainMenuCardCtrl* ctrl = OpenTroops();
+    ASSERT_NE(ctrl, nullptr);
+    for (int64_t id : {1, 2, 3, 9, 10, 17})
+        EXPECT_NE(std::find(ctrl->acquireCard.begin(), ctrl->acquireCard.end(), DataManager::Instance().csvData.GetKnightArmyByID(id)), ctrl->acquireCard.end())
+            << "unit " << id << " is not shown as recruited";
+    EXPECT_EQ(ctrl->acquireCard.size(), 6u);
+}
+
 // The order comes from DisplayOrder alone, rows of one value keep the table's order, and rows
 // without an order are not shown.
 TEST_F(UnitCardsTest, CollectionSortsByDisplayOrderAndLeavesOutRowsWithoutOne) {
