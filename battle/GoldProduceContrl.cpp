@@ -11,6 +11,7 @@
 #include "platform/GameObject.h"
 #include "platform/Log.h"
 #include "platform/Random.h"
+#include "platform/Resources.h"
 #include "platform/input/Input.h"
 #include "platform/physics/Physics.h"
 #include "platform/render/Camera.h"
@@ -70,6 +71,14 @@ void GoldProduceContrl::Start() {
     collect(placeOfWarehouse.Get(), warehousePoints);
     collect(strollPoint.Get(), strollPoints);
     const GoldOutputDefine* row = OutputOf(player);
+    // The warehouse grows with the player's progress: its model is the stage's row's, standing
+    // where the model itself says.
+    if (row) {
+        if (const engine::GameObject* model = engine::Resources::LoadTemplate(kWarehouseFolder + row->WarehouseName))
+            warehouse = engine::GameObject::Instantiate(model, nullptr);
+        else
+            engine::Log::Error("can not find this prefab :CreatWarehouse");
+    }
     engine::Transform* parent = farmersParent ? &farmersParent.Get()->transform() : nullptr;
     for (int i = 0; row && parent && i < row->FarmerCount; ++i) {
         engine::GameObject* go = Utils::CreateGameObjectWithName(kFarmer, parent);
@@ -126,6 +135,7 @@ void GoldProduceContrl::OnDestroy() {
     mEvents.Clear();
     for (FarmerStateContrl* f : farmerStateCtrls) f->goldProduceContrl = nullptr;
     farmerStateCtrls.clear();
+    warehouse = nullptr;  // a scene object: it goes with the town
     producePoints.clear();
     warehousePoints.clear();
     strollPoints.clear();

@@ -25,10 +25,14 @@ public:
     enum class PointType { producePoint = 0, wareHouse = 1 };
     static constexpr const char* kFarmer = "Prefabs/Model/TT_Peasant_nongmin";
     static constexpr const char* kWarehouseTag = "Warehouse";
+    /// Folder of the warehouse models; the gold table's WarehouseName picks one.
+    static constexpr const char* kWarehouseFolder = "Prefabs/Model/";
 
     engine::Ref<engine::GameObject> farmersParent, placeOfProduction, placeOfWarehouse, strollPoint;
     std::vector<engine::Transform*> producePoints, warehousePoints, strollPoints;
     std::vector<FarmerStateContrl*> farmerStateCtrls;
+    /// The warehouse model standing in the town, nullptr when its template is missing.
+    engine::GameObject* warehouse = nullptr;
 
     static void Fields(engine::FieldList<GoldProduceContrl>& f) {
         f.Add("farmersParent", &GoldProduceContrl::farmersParent, "where the farmers start")

@@ -20,6 +20,7 @@
 #include "platform/ui/Text.h"
 #include "platform/GameObject.h"
 #include "platform/Random.h"
+#include "platform/Resources.h"
 #include "platform/World.h"
 #include "platform/input/Input.h"
 #include "platform/physics/Physics.h"
@@ -28,6 +29,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <set>
+#include <string>
 
 using engine::GameObject;
 using tolvane::Utils;
@@ -128,7 +131,9 @@ TEST_F(TownEconomyTest, ATapOnTheWarehouseBuildingInTheTownOpensThePanel) {
     ASSERT_TRUE(engine::SceneManager::LoadScene(GlobalConstant::Scene_main_city));
     Step(2);
     GameObject::Find("MenuCanvas")->GetComponent<MainMenuController>()->autoPlayDelay = -1;
-    const engine::Vector3 warehouse = GameObject::Find("Warehouse")->transform().position();
+    const auto tagged = GameObject::FindGameObjectsWithTag(GoldProduceContrl::kWarehouseTag);
+    ASSERT_EQ(tagged.size(), 1u);
+    const engine::Vector3 warehouse = tagged.front()->transform().position();
     auto tapAt = [this](const engine::Vector3& world) {
         const engine::Vector3 s = engine::Camera::main()->WorldToScreenPoint(world);
         engine::ScriptedInput::Tap({s.x, s.y});
@@ -157,6 +162,37 @@ TEST_F(TownEconomyTest, ATapOnTheWarehouseBuildingInTheTownOpensThePanel) {
 
 // Collecting saves the gold at once; the coins then fly from the warehouse to the gold counter,
 // which counts up when they land, and only then do the farmers hear of it and the panel go.
+// The town's warehouse is the model the gold table names for the next stage, one of five that
+// grow with the player's progress; every name in the table has its model.
+TEST_F(TownEconomyTest, TheWarehouseIsTheModelTheGoldTableNamesForTheStage) {
+    std::set<std::string> names;
+    for (const auto& row : DataManager::Instance().csvData.GoldOutput) {
+        names.insert(row->WarehouseName);
+        EXPECT_NE(engine::Resources::LoadTemplate(GoldProduceContrl::kWarehouseFolder + row->WarehouseName), nullptr) << row->WarehouseName;
+    }
+    EXPECT_EQ(names.size(), 5u);
+    for (int won : {0, 20, 79, 200}) {
+        Player().curLevelID = won;
+        SaveManager::Instance().SavePlayerCfg();
+        ASSERT_TRUE(engine::SceneManager::LoadScene(GlobalConstant::Scene_main_city));
+        Step(2);
+        const auto tagged = GameObject::FindGameObjectsWithTag(GoldProduceContrl::kWarehouseTag);
+        ASSERT_EQ(tagged.size(), 1u) << "stages won " << won;
+        EXPECT_EQ(tagged.front()->name(), GoldProduceContrl::OutputOf(Player())->WarehouseName) << "stages won " << won;
+    }
+    EXPECT_EQ(GameObject::FindGameObjectsWithTag(GoldProduceContrl::kWarehouseTag).front()->name(), "Warehouse_5");
+
+    // A model missing from the resources: the town stands without it and says so.
+    DataManager::Instance().csvData._GoldOutputByID.at(4)->WarehouseName = "Warehouse_Missing";
+    Player().curLevelID = 3;
+    SaveManager::Instance().SavePlayerCfg();
+    log.Clear();
+    ASSERT_TRUE(engine::SceneManager::LoadScene(GlobalConstant::Scene_main_city));
+    Step(2);
+    EXPECT_TRUE(GameObject::FindGameObjectsWithTag(GoldProduceContrl::kWarehouseTag).empty());
+    EXPECT_TRUE(log.Contains("can not find this prefab :CreatWarehouse"));
+}
+
 TEST_F(TownEconomyTest, CollectedGoldIsSavedThenFliesToTheCounterWhichCountsUp) {
     Player().curLevelID = 3;
     Player().gold = 100;
