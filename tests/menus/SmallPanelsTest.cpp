@@ -3,9 +3,13 @@
 #include "menus/AlertTipsController.h"
 #include "menus/FlyIconAnim.h"
 #include "platform/GameObject.h"
+#include "platform/Random.h"
 #include "platform/SceneManager.h"
 #include "platform/ui/Canvas.h"
 #include "support/EngineTest.h"
+
+#include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -63,13 +67,26 @@ TEST_F(SmallPanelsTest, CoinFlightCompletesOnceAfterItsLastIcon) {
     fly->posEnd = to;
     fly->Count = 2.5f;
     int done = 0;
-    fly->Complete = [&] { ++done; };
+    size_t landedAtDone = 0;
+    fly->Complete = [&] {
+        ++done;
+        landedAtDone = static_cast<size_t>(std::count_if(fly->icons().begin(), fly->icons().end(), [](const FlyIconData& d) { return d.flyUpComplete; }));
+    };
+    engine::Random::Seed(3);
     fly->Play();
     EXPECT_EQ(fly->icons().size(), 3u) << "2.5 icons round up to 3";
     StepSeconds(0.3f);  // fading in (1/3 s)
     EXPECT_EQ(done, 0);
-    StepSeconds(3.6f);  // the longest drop (1 s) and flight (2.4 s)
+    // The icons land one after another; the flight is over when the last one has.
+    std::vector<size_t> landed;
+    for (int frame = 0; frame < 60 * 4 && done == 0; ++frame) {
+        const size_t n = static_cast<size_t>(std::count_if(fly->icons().begin(), fly->icons().end(), [](const FlyIconData& d) { return d.flyUpComplete; }));
+        if (landed.empty() || landed.back() != n) landed.push_back(n);
+        Step();
+    }
     EXPECT_EQ(done, 1);
+    EXPECT_EQ(landedAtDone, 3u) << "done before every icon had landed";
+    EXPECT_GE(landed.size(), 2u) << "the icons should land at different moments";
     StepSeconds(2.0f);
     EXPECT_EQ(done, 1) << "once per play";
     EXPECT_FALSE(fly->flying());
