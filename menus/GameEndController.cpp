@@ -51,7 +51,7 @@ void GameEndController::WinGame(int32_t killMoney) {
 void GameEndController::LoseGame(int32_t killMoney) {
     if (mShown) return;
     Show(killMoney, false);
-    IsPlayFlyIcon = true;  // the coins fly once by themselves; the gold is paid through a button
+    IsPlayFlyIcon = mKillMoney > 0;  // the coins fly once by themselves; the gold is paid through a button
 }
 
 void GameEndController::Show(int32_t killMoney, bool win) {
@@ -63,6 +63,8 @@ void GameEndController::Show(int32_t killMoney, bool win) {
     if (auto* l = losePanel.Get()) l->SetActive(!win);
     if (auto* u = unlockSoldier.Get()) u->SetActive(false);
     if (auto* t = awardGold.Get()) t->text = std::to_string(mKillMoney);
+    // Nothing earned: no video doubles it and no coins fly.
+    if (auto* b = doubleBtn.Get()) b->gameObject()->SetActive(mKillMoney > 0);
     SetButtons(true);
     engine::Log::Info("end panel: {} with {} gold", win ? "won" : "lost", mKillMoney);
 }
@@ -98,6 +100,10 @@ void GameEndController::RefreshCurGold() {
 }
 
 void GameEndController::RequestFlight(std::function<void()> onArrive) {
+    if (mKillMoney <= 0) {  // no coins to fly: paid (the battle's owed gold settled) at once
+        if (onArrive) onArrive();
+        return;
+    }
     mOnArrive = std::move(onArrive);
     if (auto* f = flyIcon.Get()) f->Complete = mOnArrive;
     mCurDeltaTime = 0;

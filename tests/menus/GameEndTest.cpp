@@ -199,6 +199,32 @@ TEST_F(GameEndTest, TimeOutWithoutVideoGivesBothButtonsBackAndShowsWhy) {
     EXPECT_EQ(ends, 0);
 }
 
+// A battle that earned nothing offers no doubling and flies no coins; Next still ends it.
+TEST_F(GameEndTest, NothingEarnedHidesTheDoubleAndTheFlight) {
+    for (const bool win : {false, true}) {
+        SCOPED_TRACE(win ? "won" : "lost");
+        OpenBattle(0);
+        EventBus::Broadcast(win ? MsgType::BATTLE_WIN : MsgType::BATTLE_LOSE, int32_t(0));
+        engine::Transform* coinsAt = GameObject::Find("GameEnd")->transform().Find("Panel/Coins");
+        auto* coins = coinsAt ? coinsAt->gameObject()->GetComponent<FlyIconAnim>() : nullptr;
+        ASSERT_NE(coins, nullptr);
+        bool flew = false;
+        for (int f = 0; f < 120; ++f) {
+            Step();
+            flew = flew || coins->flying();
+        }
+        EXPECT_FALSE(Shown("GameEnd", "Panel/DoubleBtn")) << "no video doubles nothing";
+        Btn("NextBtn")->Click();
+        for (int f = 0; f < 120 && ends == 0; ++f) {
+            Step();
+            flew = flew || coins->flying();
+        }
+        EXPECT_FALSE(flew) << "no coins fly for 0 gold";
+        EXPECT_EQ(ends, 1);
+        ends = 0;
+    }
+}
+
 // A panel gone before its time-out (the scene left) leaves nothing behind that could still pay.
 TEST_F(GameEndTest, PanelGoneCancelsItsTimeOut) {
     OpenBattle(0);
