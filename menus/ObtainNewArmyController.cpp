@@ -10,6 +10,7 @@
 #include "platform/EventBus.h"
 #include "platform/Resources.h"
 #include "platform/Time.h"
+#include "platform/input/BackKey.h"
 
 #include <algorithm>
 
@@ -35,6 +36,8 @@ void ObtainNewArmyController::Awake() {
 
 void ObtainNewArmyController::OnDestroy() {
     mEvents.Clear();
+    if (mBackKey) engine::BackKey::Remove(mBackKey);
+    mBackKey = 0;
 }
 
 void ObtainNewArmyController::ShowArmyInfo(int64_t soldierID, int32_t cellIndex) {
@@ -45,6 +48,12 @@ void ObtainNewArmyController::ShowArmyInfo(int64_t soldierID, int32_t cellIndex)
     mEffectIn = clip ? anim->GetClipLength(kPopClip) : -1;
     gameObject()->SetActive(true);
     if (clip) anim->Play(kPopClip);
+    // The back key puts the card down unbought; it is the topmost panel while it shows.
+    if (!mBackKey) mBackKey = engine::BackKey::Add([this] {
+        if (!gameObject()->activeSelf()) return false;
+        Close();
+        return true;
+    });
     mSoldierID = soldierID;
     mCellIndex = cellIndex;
     const KnightArmyDefine* rec = DataManager::Instance().csvData.GetKnightArmyByID(soldierID);
@@ -93,6 +102,8 @@ void ObtainNewArmyController::OnClickGetBtn() {
 }
 
 void ObtainNewArmyController::Close() {
+    if (mBackKey) engine::BackKey::Remove(mBackKey);
+    mBackKey = 0;
     if (GameObject* fx = mEffect.Get()) GameObject::Destroy(fx);
     mEffect.Reset();
     mEffectIn = -1;

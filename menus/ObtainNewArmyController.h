@@ -57,6 +57,7 @@ protected:
 private:
     engine::EventSubscriptions mEvents;
     int64_t mSoldierID = 0;
+    int mBackKey = 0;  // the back key's handler while the card shows
     int32_t mCellIndex = -1;
     /// The panel's animation (its "GetCardPanelAni" pop-in), found at creation.
     engine::Ref<engine::Animation> mAnim;

@@ -14,6 +14,7 @@
 #include "platform/EventSubscriptions.h"
 #include "platform/GameObject.h"
 #include "platform/Random.h"
+#include "platform/Time.h"
 #include "platform/anim/Animation.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Graphic.h"
@@ -316,6 +317,14 @@ TEST_F(ArmyGesturesTest, OnceTheBattleBeginsNoCardOrPurchaseReachesTheField) {
     const int gold = Player().gold;
     auto* card = Child("ObtainNewArmy")->GetComponent<ObtainNewArmyController>();
     Child("Bottom/BattleBtn")->SetActive(true);
+    // The back key puts the card down unbought, and opens no pause over it.
+    screen->OnClickBuyBtn();
+    ASSERT_TRUE(card->gameObject()->activeSelf());
+    engine::Input::FeedKeyDown(engine::KeyCode::Escape);
+    Step();
+    EXPECT_FALSE(card->gameObject()->activeSelf());
+    EXPECT_EQ(engine::Time::timeScale(), 1.0f) << "no pause";
+    EXPECT_EQ(Player().gold, gold);
     screen->OnClickBuyBtn();
     ASSERT_TRUE(card->gameObject()->activeSelf());
     EXPECT_FALSE(engine::Hotkeys::PressMainButton()) << "the card's dim covers the battle button";
