@@ -314,4 +314,28 @@ TEST_F(SkillManagerTest, WalkingCastGivesTheSpeedBackAndKeptEffectsGoWithTheCast
     EXPECT_FALSE(effects()) << "a kept effect does not outlive its unit";
 }
 
+// A sector blow points where its caster faces: the caster's heading goes with the blow.
+TEST_F(SkillManagerTest, SectorBlowCarriesTheCastersHeading) {
+    ArmySkillDefine s = Skill(40, 1, 1, 1);
+    s.AreaType = 2;
+    s.AreaParam1 = 3;
+    s.AreaParam2 = 90;
+    Add(s);
+    std::vector<float> headings;
+    EventSubscriptions events;
+    events.Listen(tolvane::MsgType::ATTACK_TARGET_IN_SECTOR, [&](Vector3, Vector2, AttackAreaParam p) { headings.push_back(p.soldierAngle); });
+    for (const float yaw : {90.0f, 270.0f, 45.0f}) {
+        SoldierController* u = Unit(Stats(true), {0, 0, 0}, &battle, false);
+        u->transform().setRotation(Quat::Euler(0, yaw, 0));
+        CastNow(u, 40);
+        u->SkillAttackEvt(1);
+        ASSERT_FALSE(headings.empty()) << yaw;
+        const float off = std::remainder(headings.back() - yaw, 360.0f);
+        EXPECT_NEAR(off, 0.0f, 0.01f) << "cast facing " << yaw << " sent " << headings.back();
+        GameObject::Destroy(u->gameObject());
+        StepSeconds(1.1f);
+    }
+    EXPECT_EQ(headings.size(), 3u);
+}
+
 }  // namespace
