@@ -27,19 +27,22 @@ std::string Num(double v) {
     return text;
 }
 
-// A vertical bar chart; marked bars (boss stages) are drawn in another colour.
+// A vertical bar chart; marked bars (boss stages) are drawn in another colour. Bars are narrower
+// the more there are; every label is drawn under its bar when there is room, else every fifth.
 std::string BarChart(const std::string& title, const std::vector<Bar>& bars, const std::string& unit) {
-    const int barW = bars.size() > 40 ? 10 : 22, gap = 4, left = 50, top = 30, height = 180, bottom = 40;
-    const int width = left + static_cast<int>(bars.size()) * (barW + gap) + 20;
+    const int barW = bars.size() > 40 ? 10 : bars.size() > 12 ? 22 : bars.size() > 4 ? 44 : 110;
+    const int gap = barW / 4 + 2, left = 50, top = 40, height = 180, bottom = 40;
+    const int width = std::max(left + static_cast<int>(bars.size()) * (barW + gap) + 20, 480);
     double max = 0;
     for (const Bar& b : bars) max = std::max(max, b.value);
     if (max <= 0) max = 1;
-    std::string svg = "<figure><svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + std::to_string(std::max(width, 320)) + "\" height=\"" +
+    std::string svg = "<figure><svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + std::to_string(width) + "\" height=\"" +
                       std::to_string(top + height + bottom) + "\" role=\"img\" aria-label=\"" + HtmlEscape(title) + "\">\n";
     svg += "<text x=\"" + std::to_string(left) + "\" y=\"18\" font-size=\"14\" font-family=\"sans-serif\">" + HtmlEscape(title) + "</text>\n";
     svg += "<line x1=\"" + std::to_string(left) + "\" y1=\"" + std::to_string(top + height) + "\" x2=\"" + std::to_string(width - 10) + "\" y2=\"" +
            std::to_string(top + height) + "\" stroke=\"#444\"/>\n";
-    svg += "<text x=\"4\" y=\"" + std::to_string(top + 10) + "\" font-size=\"11\" font-family=\"sans-serif\">" + HtmlEscape(Num(max)) + "</text>\n";
+    svg += "<text x=\"" + std::to_string(left - 6) + "\" y=\"" + std::to_string(top + 10) +
+           "\" font-size=\"11\" font-family=\"sans-serif\" text-anchor=\"end\">" + HtmlEscape(Num(max)) + "</text>\n";
     if (bars.empty())
         svg += "<text x=\"" + std::to_string(left + 10) + "\" y=\"" + std::to_string(top + height / 2) +
                "\" font-size=\"12\" font-family=\"sans-serif\">no data in this range</text>\n";
@@ -50,6 +53,9 @@ std::string BarChart(const std::string& title, const std::vector<Bar>& bars, con
         svg += "<rect x=\"" + std::to_string(x) + "\" y=\"" + std::to_string(top + height - h) + "\" width=\"" + std::to_string(barW) + "\" height=\"" +
                std::to_string(h) + "\" fill=\"" + (b.marked ? "#c0392b" : "#2e86c1") + "\"><title>" + HtmlEscape(b.label) + ": " + HtmlEscape(Num(b.value)) +
                (unit.empty() ? "" : " " + HtmlEscape(unit)) + (b.marked ? " (boss)" : "") + "</title></rect>\n";
+        if (h > 0 && barW >= 44)
+            svg += "<text x=\"" + std::to_string(x + barW / 2) + "\" y=\"" + std::to_string(top + height - h - 4) +
+                   "\" font-size=\"11\" font-family=\"sans-serif\" text-anchor=\"middle\">" + HtmlEscape(Num(b.value)) + "</text>\n";
         if (bars.size() <= 40 || i % 5 == 0)
             svg += "<text x=\"" + std::to_string(x + barW / 2) + "\" y=\"" + std::to_string(top + height + 14) +
                    "\" font-size=\"10\" font-family=\"sans-serif\" text-anchor=\"middle\">" + HtmlEscape(b.label) + "</text>\n";
@@ -94,6 +100,7 @@ std::set<int64_t> DashboardPage::LoadBossStages(const std::string& csvPath) {
     std::ifstream in(csvPath, std::ios::binary);
     std::string line;
     if (!std::getline(in, line)) return out;
+    if (!line.empty() && line.back() == '\r') line.pop_back();
     const auto split = [](const std::string& l) {
         std::vector<std::string> f;
         std::stringstream ss(l);
@@ -101,13 +108,15 @@ std::set<int64_t> DashboardPage::LoadBossStages(const std::string& csvPath) {
         return f;
     };
     const auto head = split(line);
-    const auto id = std::find(head.begin(), head.end(), "ID"), boss = std::find(head.begin(), head.end(), "Boss");
+    auto id = std::find(head.begin(), head.end(), "ID"), boss = std::find(head.begin(), head.end(), "Boss");
+    if (id == head.end()) id = std::find(head.begin(), head.end(), "stage");
+    if (boss == head.end()) boss = std::find(head.begin(), head.end(), "boss");
     if (id == head.end() || boss == head.end()) return out;
     const size_t idAt = static_cast<size_t>(id - head.begin()), bossAt = static_cast<size_t>(boss - head.begin());
     for (int n = 0; n < 100000 && std::getline(in, line); ++n) {
         if (!line.empty() && line.back() == '\r') line.pop_back();
         const auto f = split(line);
-        if (f.size() > std::max(idAt, bossAt) && f[bossAt] == "1") out.insert(std::atoll(f[idAt].c_str()));
+        if (f.size() > std::max(idAt, bossAt) && (f[bossAt] == "1" || f[bossAt] == "yes" || f[bossAt] == "true")) out.insert(std::atoll(f[idAt].c_str()));
     }
     return out;
 }

@@ -19,7 +19,8 @@ public:
     /// The date range of "from" and "to" (YYYY-MM-DD, both days included); a text that is not a
     /// date leaves its end open.
     static ReportStore::Range RangeOf(const std::string& from, const std::string& to);
-    /// Boss stages from a balance sheet (a CSV with "ID" and "Boss" columns); empty when unreadable.
+    /// Boss stages from a CSV with a stage column ("ID" or "stage") and a boss column ("Boss" or
+    /// "boss", 1 for a boss stage), such as the balance sheet; empty when unreadable.
     static std::set<int64_t> LoadBossStages(const std::string& csvPath);
 
     std::string Html(const std::string& from, const std::string& to);

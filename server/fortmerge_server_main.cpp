@@ -8,7 +8,9 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -36,7 +38,10 @@ int main(int argc, char** argv) {
     app.add_option("--data-dir", o.dataDir, "Folder of the database reports.db (when --db is not given)")->capture_default_str();
     app.add_option("--db", o.db, "Database: sqlite:PATH or postgresql://user@host:port/name (several servers may share one)");
     std::string stageTable = FM_STAGE_TABLE;
-    app.add_option("--stage-table", stageTable, "The balance sheet (CSV with ID and Boss columns) whose Boss column marks boss stages on the page")->capture_default_str();
+    app.add_option("--stage-table", stageTable, "A CSV with stage and boss columns (the balance sheet, or the balance report's stages.csv) marking boss stages on the page")
+        ->capture_default_str();
+    std::vector<int64_t> bossStages;
+    app.add_option("--boss-stages", bossStages, "More stages the page marks as boss stages (e.g. 20,40,60)")->delimiter(',');
     app.add_option("--refuse", refuse, "Refuse event reports: none, all, first:N, every:N, code:C")->capture_default_str();
     app.add_option("--drop", drop, "Close the connection without an answer for event reports: none, all, first:N, every:N, code:C")
         ->capture_default_str();
@@ -65,7 +70,11 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "fortmerge-server: %s\n", error.c_str());
         return 2;
     }
-    o.bossStages = DashboardPage::LoadBossStages(stageTable);
+    if (!stageTable.empty()) {
+        o.bossStages = DashboardPage::LoadBossStages(stageTable);
+        if (o.bossStages.empty() && std::filesystem::exists(stageTable)) std::fprintf(stderr, "fortmerge-server: no boss stages read from %s\n", stageTable.c_str());
+    }
+    o.bossStages.insert(bossStages.begin(), bossStages.end());
     ReportServer server(o);
     if (!server.Bind(error)) {
         std::fprintf(stderr, "fortmerge-server: %s\n", error.c_str());
