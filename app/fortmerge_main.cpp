@@ -150,12 +150,6 @@ int FinalExitCode(int rc) {
     return rc;
 }
 
-bool HasDisplay() {
-    const char* x = std::getenv("DISPLAY");
-    const char* w = std::getenv("WAYLAND_DISPLAY");
-    return (x && *x) || (w && *w);
-}
-
 engine::LogLevel ParseLevel(const std::string& s) {
     if (s == "debug") return engine::LogLevel::Debug;
     if (s == "warning") return engine::LogLevel::Warning;
@@ -254,7 +248,7 @@ int main(int argc, char** argv) {
     if (screenshot) {
         o.headless = false;  // a real GL context, drawn offscreen
         if (o.frames < 0) o.frames = 60;
-    } else if (!o.headless && !HasDisplay()) {
+    } else if (!o.headless && !engine::Renderer::HasDisplay()) {
         engine::Log::Info("no display found: running headless");
         o.headless = true;
     }
@@ -318,28 +312,28 @@ int main(int argc, char** argv) {
         return 1;
     }
     // The loop: fixed 1/60 s steps, drawn once per pass; --frames counts steps.
-    while (!engine::Engine::QuitRequested() && (o.frames < 0 || engine::Time::frameCount() < o.frames))
-        engine::Engine::Tick(o.frames < 0 ? INT64_MAX : o.frames - engine::Time::frameCount());
-    if (const int signal = engine::Engine::stopSignal())
-        engine::Log::Info("{}: the game stops", signal == SIGINT ? "SIGINT" : "SIGTERM");
-    int rc = 0;
-    if (screenshot) {
-        if (engine::Renderer::Screenshot(o.screenshot))
-            engine::Log::Info("screenshot written to {}", o.screenshot);
-        else
-            rc = 1;
-    }
-    if (rc == 0 && PracticeBattle::IsEnabled()) rc = PracticeBattle::ExitCode(o.headless);
-    if (rc == 0 && o.autoplay > 0) {
-        rc = AutoPlayer::exitCode();
-        if (rc < 0) {  // the loop ended before the player did (--frames, the window closed)
-            engine::Log::Error("autoplay: the run ended before the target was reached");
-            rc = 1;
+    return engine::Engine::Run(o.frames, [o, screenshot] {
+        if (const int signal = engine::Engine::stopSignal())
+            engine::Log::Info("{}: the game stops", signal == SIGINT ? "SIGINT" : "SIGTERM");
+        int rc = 0;
+        if (screenshot) {
+            if (engine::Renderer::Screenshot(o.screenshot))
+                engine::Log::Info("screenshot written to {}", o.screenshot);
+            else
+                rc = 1;
         }
-    }
-    engine::Log::Info("stopped after {} frames ({} drawn)", engine::Time::frameCount(), engine::Engine::drawnFrames());
-    engine::World::Clear();  // every object gets its OnDisable/OnDestroy (the session end is recorded there)
-    engine::Audio::Shutdown();
-    engine::Renderer::Shutdown();
-    return FinalExitCode(rc);
+        if (rc == 0 && PracticeBattle::IsEnabled()) rc = PracticeBattle::ExitCode(o.headless);
+        if (rc == 0 && o.autoplay > 0) {
+            rc = AutoPlayer::exitCode();
+            if (rc < 0) {  // the loop ended before the player did (--frames, the window closed)
+                engine::Log::Error("autoplay: the run ended before the target was reached");
+                rc = 1;
+            }
+        }
+        engine::Log::Info("stopped after {} frames ({} drawn)", engine::Time::frameCount(), engine::Engine::drawnFrames());
+        engine::World::Clear();  // every object gets its OnDisable/OnDestroy (the session end is recorded there)
+        engine::Audio::Shutdown();
+        engine::Renderer::Shutdown();
+        return FinalExitCode(rc);
+    });
 }

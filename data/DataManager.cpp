@@ -46,7 +46,14 @@ std::unique_ptr<TableData> DataManager::Stream2Config(std::span<const std::uint8
     // dropped unless it matches, so no row of a damaged file is ever used.
     const auto body = stream.subspan(static_cast<std::size_t>(bytes.Position()));
     std::future<std::string> digest;
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+    // A browser page without shared memory has no second thread: a task started for one would never run.
+    constexpr bool kSecondThread = false;
+#else
+    constexpr bool kSecondThread = true;
+#endif
     try {
+        if (!kSecondThread) throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
         digest = std::async(std::launch::async, [body] { return TableDigest::Md5Hex(body); });
     } catch (const std::system_error&) {  // no thread to be had: hash here
         std::promise<std::string> here;

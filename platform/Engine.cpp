@@ -15,6 +15,10 @@
 #include <array>
 #include <vector>
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
+
 namespace engine {
 
 namespace {
@@ -125,6 +129,37 @@ int Engine::Tick(int64_t maxSteps) {
     // The next pass is due when `speed` more steps are: 1/60 s of real time less what is banked.
     if (!sDisplayPaced && !QuitRequested()) clock.Sleep(kStep - gAccumulator / sSpeed - clock.Elapsed());
     return steps;
+}
+
+namespace {
+struct LoopRun {
+    int64_t frames;
+    std::function<int()> onEnd;
+    bool Going() const { return !Engine::QuitRequested() && (frames < 0 || Time::frameCount() < frames); }
+    void Pass() const { Engine::Tick(frames < 0 ? INT64_MAX : frames - Time::frameCount()); }
+};
+}  // namespace
+
+int Engine::Run(int64_t frames, std::function<int()> onEnd) {
+#ifdef __EMSCRIPTEN__
+    // One pass per animation frame of the page; the loop's own clock decides how many steps are due.
+    static LoopRun run;
+    run = LoopRun{frames, std::move(onEnd)};
+    emscripten_set_main_loop(
+        [] {
+            if (run.Going()) run.Pass();
+            if (run.Going()) return;
+            emscripten_cancel_main_loop();
+            const int rc = run.onEnd();
+            Log::Info("the game ended (exit code {})", rc);
+        },
+        0, false);
+    return 0;
+#else
+    const LoopRun run{frames, std::move(onEnd)};
+    while (run.Going()) run.Pass();
+    return run.onEnd();
+#endif
 }
 
 void Engine::SetSpeed(int stepsPerStep) { sSpeed = std::clamp(stepsPerStep, 1, 4); }

@@ -41,6 +41,11 @@ public:
     /// pass, never more drawing). Returns the number of steps run. With the fixed clock every pass
     /// runs `speed` steps.
     static int Tick(int64_t maxSteps = INT64_MAX);
+    /// The game loop: passes of Tick until Quit() or until `frames` steps have run in all (negative: no
+    /// limit), then `onEnd`, whose result is the run's exit code. On the desktop Run returns that code. In
+    /// a browser page the page's animation frames drive the passes: Run returns 0 at once, and `onEnd`
+    /// runs after the last pass.
+    static int Run(int64_t frames, std::function<int()> onEnd);
     /// One frame of the clock's next delta, drawn (tests that need odd frame lengths; the game
     /// loop is Tick).
     static void Step();

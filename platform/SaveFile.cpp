@@ -19,6 +19,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
+
 namespace engine {
 
 namespace fs = std::filesystem;
@@ -353,6 +357,10 @@ int SaveFile::Sync() {
         Log::Error("Save file {} written but its folder was not flushed ({})", m.path, ErrnoText(e));
         return e ? e : EIO;
     }
+#ifdef __EMSCRIPTEN__
+    // In a browser page the folder lives in memory until it is written back to IndexedDB.
+    EM_ASM({ if (Module.fortmergeFlush) Module.fortmergeFlush(); });
+#endif
     return 0;
 }
 

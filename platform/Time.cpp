@@ -23,7 +23,11 @@ double SteadyClock::NextDelta() {
 double SteadyClock::Elapsed() const { return std::max(static_cast<double>(NowNs() - mLastNs) * 1e-9, 0.0); }
 
 void SteadyClock::Sleep(double seconds) {
+#ifdef __EMSCRIPTEN__
+    (void)seconds;  // a browser page never blocks: its animation frames pace the loop
+#else
     if (seconds > 0) std::this_thread::sleep_for(std::chrono::nanoseconds(static_cast<int64_t>(seconds * 1e9)));
+#endif
 }
 
 void Time::Advance(double realDelta) {

@@ -1,5 +1,6 @@
 // The engine's HTTP client: asynchronous GET, POST and PUT requests (http, https and file URLs) on
-// libcurl's multi interface, advanced once per frame and completed on the main thread.
+// libcurl's multi interface (in a browser page: fetch, and the page's own files), advanced once per frame
+// and completed on the main thread.
 #pragma once
 
 #include "platform/Routine.h"
@@ -88,7 +89,10 @@ public:
 
 private:
     friend class WebRequestPump;
-    void Complete(int curlCode);
+    /// The transport's end of a transfer (a libcurl code; in a page, the fetch's outcome).
+    void Complete(int code);
+    /// Sets the error from how the transfer ended and the answer's status, then tells the caller.
+    void Deliver(bool transferFailed, const std::string& why);
     static std::size_t OnWrite(char* data, std::size_t size, std::size_t n, void* self);
     static std::size_t OnHeader(char* data, std::size_t size, std::size_t n, void* self);
     static int OnProgress(void* self, std::int64_t dlTotal, std::int64_t dlNow, std::int64_t, std::int64_t);

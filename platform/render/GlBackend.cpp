@@ -5,6 +5,7 @@
 #include "platform/Log.h"
 #include "platform/Time.h"
 #include "platform/render/Camera.h"
+#include "platform/render/GlApi.h"
 #include "platform/render/Material.h"
 #include "platform/render/Mesh.h"
 #include "platform/render/MeshRenderer.h"
@@ -13,7 +14,6 @@
 #include "platform/ui/UiDrawList.h"
 #include "platform/ui/UiSystem.h"
 
-#include <epoxy/gl.h>
 #include <glm/gtc/matrix_transform.hpp>
 
 #include <algorithm>
@@ -21,6 +21,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <tuple>
 #include <vector>
 
@@ -203,6 +204,12 @@ void main() {
 )";
 
 GLuint Compile(GLenum kind, const char* src) {
+#ifdef __EMSCRIPTEN__
+    // WebGL 2 reads GLSL ES 3.00: the same shaders under its version line, with the precision it asks for.
+    const char* body = std::strchr(src, '\n');
+    const std::string es = std::string("#version 300 es\nprecision highp float;\nprecision highp int;\n") + (body ? body + 1 : src);
+    src = es.c_str();
+#endif
     GLuint s = glCreateShader(kind);
     glShaderSource(s, 1, &src, nullptr);
     glCompileShader(s);

@@ -9,12 +9,12 @@
 #include "platform/Prefs.h"
 #include "platform/Settings.h"
 #include "platform/audio/Audio.h"
+#include "platform/render/GlApi.h"
 #include "platform/render/GlBackend.h"
 #include "platform/render/Letterbox.h"
 #include "platform/render/Screen.h"
 
 #include <SDL2/SDL.h>
-#include <epoxy/gl.h>
 
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #include <stb/stb_image_write.h>
@@ -219,9 +219,16 @@ bool MakeContext(const WindowConfig& cfg) {
         glPinned = SDL_GL_LoadLibrary(nullptr) == 0;
         if (!glPinned) Log::Warning("window: cannot load the GL library: {}", SDL_GetError());
     }
+#ifdef __EMSCRIPTEN__
+    // A browser page: WebGL 2, which is OpenGL ES 3.0.
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+#else
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+#endif
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
     Uint32 flags = SDL_WINDOW_OPENGL;
@@ -263,10 +270,12 @@ bool MakeContext(const WindowConfig& cfg) {
         SDL_SetWindowIcon(gWindow, s);
         SDL_FreeSurface(s);
     }
+#ifndef __EMSCRIPTEN__
     if (epoxy_gl_version() < 33) {
         Log::Error("window: OpenGL {} is too old, 3.3 is needed", epoxy_gl_version());
         return false;
     }
+#endif
     RestorePlacement();
     UpdateScreenSize();
     return gl::InitDevice();
@@ -297,6 +306,16 @@ void DrawWindowFrame() {
 }
 
 }  // namespace
+
+bool Renderer::HasDisplay() {
+#ifdef __EMSCRIPTEN__
+    return true;
+#else
+    const char* x = std::getenv("DISPLAY");
+    const char* w = std::getenv("WAYLAND_DISPLAY");
+    return (x && *x) || (w && *w);
+#endif
+}
 
 bool Renderer::Init(const WindowConfig& config) {
     Shutdown();

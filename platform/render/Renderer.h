@@ -57,6 +57,8 @@ public:
     /// False when the window or a GL 3.3 core context cannot be made (logged); the hooks are then
     /// added in headless form so the loop still runs. Calling it again re-initialises.
     static bool Init(const WindowConfig& config);
+    /// True when a window can be shown: an X11 or Wayland display on the desktop, always in a browser page.
+    static bool HasDisplay();
     /// Closes the window and removes the hooks.
     static void Shutdown();
     /// True while a GL context exists.
