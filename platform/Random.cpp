@@ -29,8 +29,20 @@ float Random::Range(float a, float b) {
 
 int Random::Range(int a, int b) {
     if (b <= a) return a;
-    std::uniform_int_distribution<int64_t> d(a, static_cast<int64_t>(b) - 1);
-    return static_cast<int>(d(gEngine));
+    // The game's own draw, not a standard library distribution, whose algorithm each library chooses:
+    // one seed plays one game on every build (the desktop's and the browser's). It is the multiply-and-
+    // reject method that libstdc++ uses for a 64-bit engine, so the numbers are the ones drawn so far.
+    const uint64_t range = static_cast<uint64_t>(static_cast<int64_t>(b) - a);
+    unsigned __int128 product = static_cast<unsigned __int128>(gEngine()) * range;
+    uint64_t low = static_cast<uint64_t>(product);
+    if (low < range) {
+        const uint64_t threshold = (0 - range) % range;
+        while (low < threshold) {
+            product = static_cast<unsigned __int128>(gEngine()) * range;
+            low = static_cast<uint64_t>(product);
+        }
+    }
+    return static_cast<int>(a + static_cast<int64_t>(product >> 64));
 }
 
 }  // namespace engine

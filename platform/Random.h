@@ -13,7 +13,7 @@ public:
     static uint64_t CurrentSeed();
     /// Uniform float in the closed range [a, b].
     static float Range(float a, float b);
-    /// Uniform integer in the half-open range [a, b); a when b <= a.
+    /// Uniform integer in the half-open range [a, b); a when b <= a. The same numbers on every build.
     static int Range(int a, int b);
     /// Uniform float in [0, 1].
     static float Value() { return Range(0.0f, 1.0f); }
