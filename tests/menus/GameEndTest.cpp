@@ -115,7 +115,8 @@ protected:
     }
     static bool Active(const std::string& name) { return FindPath(name) != nullptr; }
     static std::string SceneName() { return engine::SceneManager::GetActiveScene().name; }
-    void StepUntilScene(const std::string& name, float seconds) {
+    // By value: a name read from the tables goes when the splash loads them again.
+    void StepUntilScene(std::string name, float seconds) {
         for (int i = 0; i < static_cast<int>(seconds * 60) && SceneName() != name; ++i) Step();
     }
 
