@@ -232,10 +232,55 @@ TEST_F(ArmyGesturesTest, EveryDropLandsWhereItShould) {
         EXPECT_EQ(battle->mergeEffectCount(), 0);
         const PlayerConfig saved = Reloaded();
         EXPECT_EQ(SavedGrid(), c.grid2) << "as read back from the file";
+        EXPECT_EQ(SavedCamp(), c.camp2) << "as read back from the file";
         if (c.grid == std::vector<std::pair<int, int64_t>>(c.grid2.begin(), c.grid2.end()) && c.camp2 == std::multiset<int64_t>(c.campUnits.begin(), c.campUnits.end()) &&
             c.goldDelta == 0 && std::string(c.what) != "last level swaps instead of merging") {
             EXPECT_EQ(saved.ToJson().dump(), before) << "nothing changed";
         }
+    }
+}
+
+// The camp's buttons: sort switches between by kind and by star, merge-all merges every pair, and
+// each reaches the save at once (a restart reads the order and units the panel shows).
+TEST_F(ArmyGesturesTest, CampSortSwitchesTheOrderAndSortAndMergeAllAreSavedAtOnce) {
+    SetPlayer({{1, 1}}, {1, 10, 9, 9});  // kinds 1, 2, 2, 2; stars 1, 2, 1, 1
+    Load();
+    OpenCamp();
+    auto tap = [&](const char* path) {
+        engine::RectTransform* rt = Child(path)->GetComponent<engine::RectTransform>();
+        engine::ui::UpdateLayout();
+        Vector3 w[4];
+        rt->GetWorldCorners(w);
+        engine::ScriptedInput::Tap(Vector2((w[0] + w[2]) * 0.5f));
+        StepSeconds(0.5f);
+    };
+    auto order = [] {
+        std::vector<int64_t> out;
+        for (const auto& c : Player().campCells)
+            if (c.armyID > 0) out.push_back(c.armyID);
+        return out;
+    };
+    using Ids = std::vector<int64_t>;
+    const struct {
+        const char* button;
+        int sortType;
+        Ids camp;
+    } steps[] = {
+        {"CampPanel/Header/SortBtn", 1, {10, 1, 9, 9}},    // by star, highest first
+        {"CampPanel/Header/SortBtn", 0, {1, 10, 9, 9}},    // back to by kind
+        {"CampPanel/Header/SortBtn", 1, {10, 1, 9, 9}},
+        {"CampPanel/Header/CombineBtn", 0, {1, 11}},       // the two 9s make a 10, and the two 10s an 11
+    };
+    ASSERT_EQ(order(), (Ids{1, 10, 9, 9}));
+    for (const auto& step : steps) {
+        SCOPED_TRACE(std::string(step.button) + " to " + std::to_string(step.camp.size()) + " units");
+        tap(step.button);
+        EXPECT_EQ(Player().campSortType, step.sortType);
+        EXPECT_EQ(order(), step.camp);
+        EXPECT_EQ(ShownCamp(), std::multiset<int64_t>(step.camp.begin(), step.camp.end()));
+        Reloaded();
+        EXPECT_EQ(Player().campSortType, step.sortType) << "as read back from the file";
+        EXPECT_EQ(order(), step.camp) << "as read back from the file";
     }
 }
 
