@@ -322,6 +322,49 @@ TEST_F(TownEconomyTest, BoxCoolDownCountsFromItsStartAndTheAdvertisementTakesThr
     EXPECT_EQ(MainMenuBoxContrl::GetDeltaTime(Player(), kStart), 0);
 }
 
+// The home panel's box button counts down what is left of the saved cool-down, and opening a box
+// starts the next box's cool-down (of the next row) from that moment.
+TEST_F(TownEconomyTest, TheBoxButtonCountsDownTheSavedCoolDownAndTheNextOneAfterOpening) {
+    const RewardBoxDefine* first = DataManager::Instance().csvData.GetRewardBoxByID(0);
+    const RewardBoxDefine* second = DataManager::Instance().csvData.GetRewardBoxByID(1);
+    ASSERT_TRUE(first && second && first->CoolTime > 100);
+    GiveReadyBoxes(2);
+    Player().curLevelID = 3;
+    Player().openBoxTime = kStart - 100;  // started 100 s ago
+    SaveManager::Instance().SavePlayerCfg();
+    ASSERT_TRUE(engine::SceneManager::LoadScene(GlobalConstant::Scene_main_city));
+    Step(3);
+    GameObject::Find("MenuCanvas")->GetComponent<MainMenuController>()->autoPlayDelay = -1;
+    auto* box = GameObject::Find("MenuCanvas")->GetComponentInChildren<MainMenuBoxContrl>();
+    ASSERT_NE(box, nullptr);
+    auto shows = [&] { return box->countDownTime.Get()->text; };
+    EXPECT_EQ(shows(), MainMenuBoxContrl::FormatTime(static_cast<float>(first->CoolTime - 101))) << "what is left, counting";
+    EXPECT_FALSE(box->goYellow.Get()->activeSelf());
+
+    // Ready (the cool-down long over): open it and take a card.
+    Player().openBoxTime = kStart - 1000000;
+    SaveManager::Instance().SavePlayerCfg();
+    ASSERT_TRUE(engine::SceneManager::LoadScene(GlobalConstant::Scene_main_city));
+    Step(3);
+    GameObject::Find("MenuCanvas")->GetComponent<MainMenuController>()->autoPlayDelay = -1;
+    box = GameObject::Find("MenuCanvas")->GetComponentInChildren<MainMenuBoxContrl>();
+    ASSERT_TRUE(box->goYellow.Get()->activeSelf());
+    box->OnClickBtn();
+    Step();
+    BoxRewardPanel* panel = box->rewardPanel;
+    ASSERT_NE(panel, nullptr);
+    panel->OnClickBtnGet();
+    ASSERT_TRUE(StepUntil([&] { return panel->cardsShown(); }, 60 * 5));
+    engine::EventBus::Broadcast(tolvane::MsgType::REFRESH_REWARD_CARD, panel->rewardCards[0]);
+    panel->OnGetReward();
+    StepSeconds(2);
+    EXPECT_EQ(Reloaded().boxCount, 1);
+    EXPECT_EQ(Player().openBoxTime, now) << "the next box's cool-down starts at the opening";
+    EXPECT_FALSE(box->goYellow.Get()->activeSelf());
+    ASSERT_EQ(second->CoolTime, 1200);
+    EXPECT_EQ(shows().rfind("00:19:", 0), 0u) << shows() << ": the next row's cool-down, counting";
+}
+
 TEST_F(TownEconomyTest, BoxDrawFollowsTheRowWeights) {
     engine::Random::Seed(7);
     EXPECT_EQ(BoxRewardPanel::RandomArmyCard({0, 100, 0}, {5, 6, 7}), 6);
