@@ -13,6 +13,7 @@
 #include "foundation/SoundManager.h"
 #include "menus/FightVsController.h"
 #include "menus/GameEndController.h"
+#include "menus/UnlockCardContrl.h"
 #include "menus/GamePauseController.h"
 #include "menus/GameSettingController.h"
 #include "menus/MainMenuController.h"
@@ -356,6 +357,34 @@ namespace {
 // From the town through three stages and back each time, by taps on the real buttons: the fight
 // button, the battle button, the end panel's Next. The save ends three stages on with every
 // battle's gold paid once.
+// The stage's new-unit card shows until it is collected, and never again for that stage: not when
+// the stage is entered again after a loss, nor after a restart.
+TEST_F(GameEndTest, TheUnlockCardShowsUntilItIsCollectedAndNeverAgain) {
+    ASSERT_GT(DataManager::Instance().csvData.GetBattleStageByID(3)->UnlockSoldierID, 0);
+    auto enter = [&] {
+        Player().curLevelID = 2;  // stage 3 is next
+        ASSERT_TRUE(SaveManager::Instance().SavePlayerCfg());
+        ASSERT_TRUE(engine::SceneManager::LoadScene("Battle_Grass"));
+        Step(2);
+        engine::EventBus::Broadcast(MsgType::SHOW_UNLOCK_PANEL, engine::Vector3(0, 0, 0));
+        Step();
+    };
+    auto card = [] {
+        GameObject* go = GameObject::Find("UnlockCard");
+        return go ? go->GetComponent<UnlockCardContrl>() : nullptr;
+    };
+    enter();
+    ASSERT_NE(card(), nullptr);
+    enter();
+    ASSERT_NE(card(), nullptr) << "not collected yet: it shows again";
+    card()->OnClickGet();
+    StepSeconds(2);
+    SavedGold();  // a restart
+    EXPECT_EQ(Player().maxUnlockLvInBattle, 3);
+    enter();
+    EXPECT_EQ(card(), nullptr) << "collected: it stays away";
+}
+
 TEST_F(GameEndTest, ScriptedPlayThroughOfThreeStagesThroughTheButtons) {
     engine::Screen::SetSize(540, 960);
     engine::Input::Reset();
