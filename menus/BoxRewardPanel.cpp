@@ -1,5 +1,6 @@
 #include "menus/BoxRewardPanel.h"
 
+#include "platform/input/BackKey.h"
 #include "data/DataManager.h"
 #include "data/GlobalConstant.h"
 #include "data/SaveManager.h"
@@ -92,7 +93,14 @@ void BoxRewardPanel::Awake() {
     mEvents.Listen(MsgType::REFRESH_REWARD_CARD, this, &BoxRewardPanel::RefreshCardState);
 }
 
-void BoxRewardPanel::Start() { OnInit(); }
+void BoxRewardPanel::Start() {
+    OnInit();
+    // The back key closes the panel, as its close button does (not while a card is being taken).
+    mBackKey = engine::BackKey::Add([this] {
+        OnClose();
+        return true;
+    });
+}
 
 void BoxRewardPanel::OnInit() {
     if (auto* b = btnReceive.Get()) {
@@ -121,6 +129,8 @@ void BoxRewardPanel::OnInit() {
 }
 
 void BoxRewardPanel::OnDestroy() {
+    if (mBackKey) engine::BackKey::Remove(mBackKey);
+    mBackKey = 0;
     if (mSeq) mSeq->Kill();
     mSeq.reset();
     mEvents.Clear();

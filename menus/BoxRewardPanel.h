@@ -98,6 +98,7 @@ protected:
 
 private:
     engine::EventSubscriptions mEvents;
+    int mBackKey = 0;
     tolvane::RewardedAdToken mAdToken;
     bool mOpened = false;
     bool mCardsShown = false;

@@ -1,5 +1,6 @@
 #include "menus/GameSettingController.h"
 
+#include "platform/input/BackKey.h"
 #include "data/GlobalConstant.h"
 #include "data/SaveManager.h"
 #include "foundation/MsgType.h"
@@ -30,14 +31,25 @@ void GameSettingController::Awake() {
     if (auto* p = panel.Get()) p->SetActive(false);
 }
 
-void GameSettingController::OnDestroy() { mEvents.Clear(); }
+void GameSettingController::OnDestroy() {
+    mEvents.Clear();
+    if (mBackKey) engine::BackKey::Remove(mBackKey);
+    mBackKey = 0;
+}
 
 void GameSettingController::ShowPanel() {
     if (auto* p = panel.Get()) p->SetActive(true);
+    // While the panel shows, the back key closes it first.
+    if (!mBackKey) mBackKey = engine::BackKey::Add([this] {
+        ClosePanel();
+        return true;
+    });
     ShowSwitches();
 }
 
 void GameSettingController::ClosePanel() {
+    if (mBackKey) engine::BackKey::Remove(mBackKey);
+    mBackKey = 0;
     Click();
     if (auto* p = panel.Get()) p->SetActive(false);
 }

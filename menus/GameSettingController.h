@@ -31,6 +31,7 @@ public:
     void OnClickMusicOff();
     void OnClickSoundOn();
     void OnClickSoundOff();
+    bool panelShown() const { return panel.Get() && panel.Get()->activeSelf(); }
 
 protected:
     void Awake() override;
@@ -39,4 +40,5 @@ protected:
 private:
     void ShowSwitches();
     engine::EventSubscriptions mEvents;
+    int mBackKey = 0;  // the back key's handler while the panel shows
 };

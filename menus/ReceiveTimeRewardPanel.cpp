@@ -1,5 +1,6 @@
 #include "menus/ReceiveTimeRewardPanel.h"
 
+#include "platform/input/BackKey.h"
 #include "battle/GoldProduceContrl.h"
 #include "data/DataManager.h"
 #include "data/GlobalConstant.h"
@@ -45,13 +46,19 @@ void ReceiveTimeRewardPanel::Awake() { OnInit(); }
 void ReceiveTimeRewardPanel::Start() {
     if (auto* b = btnReceive.Get()) b->onClick.AddListener([this] { OnClickReceive(); });
     if (auto* b = btnClose.Get()) b->onClick.AddListener([this] { OnClickClose(); });
+    mBackKey = engine::BackKey::Add([this] {
+        OnClickClose();
+        return true;
+    });
 }
 
 void ReceiveTimeRewardPanel::Update() {
     if (!mReceived) SetSliderValue();
 }
 
-void ReceiveTimeRewardPanel::OnDestroy() { GoldProduceContrl::canClick = true; }
+void ReceiveTimeRewardPanel::OnDestroy() {
+    if (mBackKey) engine::BackKey::Remove(mBackKey);
+    mBackKey = 0; GoldProduceContrl::canClick = true; }
 
 void ReceiveTimeRewardPanel::OnInit() {
     PlayerConfig& player = SaveManager::Instance().playerConfig;

@@ -65,6 +65,7 @@ protected:
     void OnDestroy() override;
 
 private:
+    int mBackKey = 0;  // the back key closes the panel
     /// Sends the coins from the warehouse building to the gold counter; `arrived` runs when they land.
     void FlyCoins(std::function<void()> arrived);
     bool mReceived = false;

@@ -6,7 +6,12 @@
 #include "data/GlobalConstant.h"
 #include "data/SaveManager.h"
 #include "menus/LevelInfoItem.h"
+#include "foundation/MsgType.h"
+#include "menus/GameSettingController.h"
 #include "menus/MainMenuController.h"
+#include "menus/ReceiveTimeRewardPanel.h"
+#include "platform/World.h"
+#include "platform/input/Input.h"
 #include "menus/MainMenuTabsContrl.h"
 #include "menus/TabsBtnItem.h"
 #include "platform/EventBus.h"
@@ -161,6 +166,32 @@ TEST_F(MainMenuTest, FightEntersTheNextStageOrARandomSceneAboveTheLast) {
     Step();
     const auto& random = DataManager::Instance().csvData.RandomStage.front()->SceneName;
     EXPECT_NE(std::find(random.begin(), random.end(), engine::SceneManager::GetActiveScene().name), random.end());
+}
+
+// The back key closes the topmost panel of the town first: the warehouse opened over the settings
+// goes, then the settings.
+TEST_F(MainMenuTest, BackKeyClosesTheTopmostTownPanelFirst) {
+    OpenTown(3);
+    engine::Input::Install();
+    auto warehouse = [] {
+        for (const auto& go : engine::World::Objects())
+            if (!go->IsTemplate() && !go->IsDestroyRequested() && go->GetComponent<ReceiveTimeRewardPanel>()) return true;
+        return false;
+    };
+    auto* settings = GameObject::Find("GameSetting") ? GameObject::Find("GameSetting")->GetComponent<GameSettingController>() : nullptr;
+    ASSERT_NE(settings, nullptr);
+    engine::EventBus::Broadcast(tolvane::MsgType::SHOW_SETTING_PANEL);
+    engine::EventBus::Broadcast(tolvane::MsgType::ON_CLICK_WAREROOM);
+    Step(2);
+    ASSERT_TRUE(warehouse());
+    ASSERT_TRUE(settings->panelShown());
+    engine::Input::FeedKeyDown(engine::KeyCode::Escape);
+    Step(2);
+    EXPECT_FALSE(warehouse());
+    EXPECT_TRUE(settings->panelShown());
+    engine::Input::FeedKeyDown(engine::KeyCode::Escape);
+    Step(2);
+    EXPECT_FALSE(settings->panelShown());
 }
 
 }  // namespace
