@@ -152,7 +152,9 @@ void AutoPlayerTree::Init() {
     formation->AddChild(std::make_shared<TapButton>(mHand, mSight, "CampPanel/Header/CloseBtn", Is(kCampOpen),
                                                     [this] { campCountWhenClosed = mSight.campCount; }));
     formation->AddChild(std::make_shared<DragStored>(mHand, kGridMerge, Has(kGridMerge)));
-    formation->AddChild(std::make_shared<TapButton>(mHand, mSight, "Bottom/BuyBtn", Is(kCanBuy)));
+    formation->AddChild(std::make_shared<TapButton>(mHand, mSight, "Bottom/BuyBtn", Is(kCanBuy), [this] {
+        if (mSight.FreeCells() == 0) ++campBuys;
+    }));
     formation->AddChild(std::make_shared<TapButton>(mHand, mSight, "Bottom/CampBtn", Is(kOpenCamp)));
     formation->AddChild(std::make_shared<DragStored>(mHand, kFrontMove, Has(kFrontMove)));
     formation->AddChild(std::make_shared<TapStored>(mHand, kBattle, "fight", Has(kBattle), [this] {
@@ -191,7 +193,8 @@ void AutoPlayerTree::Feed(const AutoPlayerSight& sight, bool waitForGold) {
     db.SetData(kCampMove, formation && !casual ? AutoPlayerPlanner::CampMove(s) : nullptr);
     db.SetData(kCampOpen, formation && s.campOpen);
     const bool closed = formation && !s.campOpen;
-    bool canBuy = closed && AutoPlayerPlanner::CanBuy(s);
+    if (!formation || s.FreeCells() > 0) campBuys = 0;
+    bool canBuy = closed && AutoPlayerPlanner::CanBuy(s) && (s.FreeCells() > 0 || campBuys < s.campCapacity);
     // The casual player spends half of what it came with; with no squad at all it buys one anyway.
     if (casual && canBuy && army && casualPurse >= 0) canBuy = (casualPurse - s.gold) + s.price <= casualPurse / 2;
     db.SetData(kGridMerge, closed && (!casual || !canBuy) ? AutoPlayerPlanner::GridMerge(s) : nullptr);

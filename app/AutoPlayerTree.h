@@ -59,6 +59,9 @@ public:
     /// Taps on the town's box since the last battle: a box that cannot open (no room for its
     /// card in the camp or the grid) stays lit, and the player fights instead of trying forever.
     int boxTaps = 0;
+    // Purchases made while the grid had no free cell: they can only go to the camp. Once they could
+    // have filled it, more gold buys nothing the battle would use, and the player fights.
+    int campBuys = 0;
     static constexpr int kBoxTapsPerVisit = 3;
     /// Game time of the last visit to the warehouse.
     double lastCollect = -kCollectEvery;

@@ -310,6 +310,20 @@ TEST_F(AutoPlayerTest, OpensAReadyBoxAndTakesACard) {
     EXPECT_EQ(after.boxOpenCount, 1);
 }
 
+// Gold for a thousand purchases: once the grid and the camp are full and nothing merges, the player
+// fights instead of tapping Buy for ever.
+TEST_F(AutoPlayerTest, RichPlayerWithNowhereToPlaceAUnitFights) {
+    WriteSave([](PlayerConfig& p) {
+        p.AddArmy();  // the starting army and its nine open cells
+        p.curLevelID = 2;
+        p.gold = 1'000'000;
+    });
+    const fmtest::GameRun r = fmtest::RunGame("--autoplay 1 --seed 2 --log-level error --data-dir " + mDataDir);
+    EXPECT_EQ(r.code, 0) << r.output.substr(r.output.size() > 4000 ? r.output.size() - 4000 : 0);
+    EXPECT_NE(r.output.find("autoplay: stage=3 attempt=1 "), std::string::npos) << r.output.substr(0, 4000);
+    EXPECT_EQ(ReadSave().curLevelID, 3);
+}
+
 // No soldier on the grid and no gold for one: the player finds nothing to do and says so.
 TEST_F(AutoPlayerTest, BattleScreenWithNothingToDoEndsTheRun) {
     WriteSave([](PlayerConfig& p) {
