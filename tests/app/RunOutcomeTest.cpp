@@ -165,16 +165,20 @@ TEST_F(RunOutcomeTest, DamagedAtlasOrSceneStopsTheRunWithOneLine) {
         const char* file;
         const char* text;
         const char* said;  // the line that says what is wrong, once
+        std::uintmax_t size = 0;  // made this large (sparse) after writing the text
     } cases[] = {
         {"atlas text", "data/Resources/UI/UiAtlas.json", "{\"image\": ", "sprite atlas"},
         {"atlas image", "data/Resources/UI/UiAtlas.png", "\x89PNG not really", "sprite atlas"},
+        {"atlas of 3 GB", "data/Resources/UI/UiAtlas.json", "{", "is damaged (larger than 64 MB)", 3ull << 30},
         {"town scene cut short", "content/Scenes/MainCity.json", "{\"objects\": [{\"name\": \"Town", "scene 'MainCity' cannot be loaded"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         fs::remove_all(root);
         fs::create_directories(root);
-        const GameRun r = Game("--data-dir " + data, ShareWith(c.file, c.text));
+        const std::string share = ShareWith(c.file, c.text);
+        if (c.size) fs::resize_file(root / "share" / c.file, c.size);
+        const GameRun r = Game("--data-dir " + data, share);
         EXPECT_EQ(r.code, 1) << r.output;
         size_t lines = 0;
         for (size_t at = r.output.find(c.said); at != std::string::npos; at = r.output.find(c.said, at + 1)) ++lines;
