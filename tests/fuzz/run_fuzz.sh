@@ -2,11 +2,24 @@
 # Runs libFuzzer targets side by side and reports each one's executions; fails when any target finds
 # something (its log tail and the input that did it are shown).
 #   run_fuzz.sh OUT_DIR JOBS NAME:EXE:MAX_LEN:SEED_DIR[,SEED_DIR...] ...
-# Seconds per target: $FM_FUZZ_SECONDS (default 600). $FM_FUZZ_ONLY (a name) runs one target.
+# JOBS "auto" runs as many targets at once as there are cores. Seconds per target: $FM_FUZZ_SECONDS
+# (default 600), or with $FM_FUZZ_BUDGET the whole run's seconds shared out: each target gets
+# BUDGET x JOBS / TARGETS (at least 15), so the run takes about the budget on any number of cores.
+# $FM_FUZZ_ONLY (a name) runs one target.
 set -uo pipefail
 out=$1 jobs=$2
 shift 2
+count=$#
+[[ -n ${FM_FUZZ_ONLY:-} ]] && count=1
+[[ $jobs == auto ]] && jobs=$(nproc)
+(( jobs > count )) && jobs=$count
+(( jobs < 1 )) && jobs=1
 seconds=${FM_FUZZ_SECONDS:-600}
+if [[ -n ${FM_FUZZ_BUDGET:-} ]]; then
+  seconds=$(( FM_FUZZ_BUDGET * jobs / count ))
+  (( seconds < 15 )) && seconds=15
+fi
+echo "fuzzing $count targets, $jobs at a time, $seconds s each"
 mkdir -p "$out/logs" "$out/findings"
 
 run_one() {
