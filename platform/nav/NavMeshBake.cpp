@@ -15,6 +15,7 @@
 #include <Recast.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -504,6 +505,46 @@ bool NavMeshBake::CheckTile(const unsigned char* data, size_t size, std::string&
     if (n(h.maxLinkCount) < edges) {
         why = fmt::format("{} links for {} polygon edges", h.maxLinkCount, edges);
         return false;
+    }
+    // Detour walks from polygon to polygon across shared edges (rays, paths, the crowd's shortcuts)
+    // and takes each polygon for convex: a neighbour that does not share the edge back, or a polygon
+    // that folds over itself, can send such a walk round in a circle for ever.
+    const auto poly = [&](int i) {
+        dtPoly p;
+        std::memcpy(&p, data + oPolys + sizeof(dtPoly) * n(i), sizeof(p));
+        return p;
+    };
+    const auto vertex = [&](unsigned short v) {
+        std::array<float, 3> out;
+        std::memcpy(out.data(), data + oVerts + sizeof(float) * 3 * n(v), sizeof(float) * 3);
+        return out;
+    };
+    const float extent = std::max(h.bmax[0] - h.bmin[0], h.bmax[2] - h.bmin[2]);
+    const float flat = 1e-6f * extent * extent;  // twice the area below which three corners count as in line
+    for (int i = 0; i < h.polyCount; ++i) {
+        const dtPoly p = poly(i);
+        const int nv = p.vertCount;
+        int turns = 0;
+        for (int j = 0; j < nv; ++j) {
+            const auto a = vertex(p.verts[j]), b = vertex(p.verts[(j + 1) % nv]), c = vertex(p.verts[(j + 2) % nv]);
+            const float cross = (b[0] - a[0]) * (c[2] - a[2]) - (b[2] - a[2]) * (c[0] - a[0]);
+            const int turn = cross > flat ? 1 : cross < -flat ? -1 : 0;
+            if (turn != 0 && turns != 0 && turn != turns) {
+                why = fmt::format("polygon {} is not convex", i);
+                return false;
+            }
+            if (turn != 0) turns = turn;
+            const unsigned short nei = p.neis[j];
+            if (nei == 0 || (nei & DT_EXT_LINK)) continue;
+            const dtPoly q = poly(nei - 1);
+            bool back = false;
+            for (int m = 0; m < q.vertCount && !back; ++m)
+                back = q.neis[m] == i + 1 && q.verts[m] == p.verts[(j + 1) % nv] && q.verts[(m + 1) % q.vertCount] == p.verts[j];
+            if (!back || nei - 1 == i) {
+                why = fmt::format("polygon {} and its neighbour {} do not share the edge between them", i, nei - 1);
+                return false;
+            }
+        }
     }
     for (int i = 0; i < h.bvNodeCount; ++i) {
         dtBVNode node;

@@ -132,6 +132,11 @@ TEST_F(NavMeshBakeTest, SceneLoadsItsBakedFileOrBakesAndSaysWhy) {
         {"vertex far away", Reencoded(good, [](auto& t) { TileLayout(t).Vertex(0)[0] = 3e38f; }), NavMeshSource::Baked,
          "a vertex lies outside the mesh's bounds"},
         {"bounds far away", Reencoded(good, [](auto& t) { Header(t).bmax[0] = 1e30f; }), NavMeshSource::Baked, "impossible bounds"},
+        // A walk across shared edges (a ray, the crowd's shortcuts) must not come round for ever.
+        {"neighbour not sharing back", Reencoded(good, [](auto& t) { FirstPoly(t).neis[0] = 1; }), NavMeshSource::Baked,
+         "do not share the edge between them"},
+        {"polygon folded", Reencoded(good, [](auto& t) { std::swap(FirstPoly(t).verts[0], FirstPoly(t).verts[1]); }), NavMeshSource::Baked,
+         "polygon 0"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
