@@ -9,6 +9,7 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <limits>
 
@@ -72,6 +73,15 @@ std::shared_ptr<Texture> Texture::FromBytes(std::span<const uint8_t> bytes, std:
     const auto* begin = reinterpret_cast<const stbi_uc*>(bytes.data());
     const int length = static_cast<int>(bytes.size());
     int w = 0, h = 0, n = 0;
+    // stb_image reserves what a PNG chunk claims before reading it: a chunk longer than the file is
+    // refused here, so a few hundred bytes cannot make it ask for gigabytes.
+    if (bytes.size() >= 8 && std::memcmp(begin, "\x89PNG\r\n\x1a\n", 8) == 0) {
+        for (size_t at = 8; at + 8 <= bytes.size();) {
+            const size_t length = size_t(begin[at]) << 24 | size_t(begin[at + 1]) << 16 | size_t(begin[at + 2]) << 8 | begin[at + 3];
+            if (length > bytes.size() - at - 8) return fail("a PNG chunk longer than the file");
+            at += 12 + length;  // length, type, data, checksum
+        }
+    }
     // The size in the header is checked before any pixel is decoded: a few bytes may claim gigabytes.
     if (!stbi_info_from_memory(begin, length, &w, &h, &n)) return fail(std::string("not a readable image: ") + stbi_failure_reason());
     if (w <= 0 || h <= 0 || w > kMaxSide || h > kMaxSide || static_cast<long long>(w) * h > kMaxPixels)
