@@ -15,7 +15,6 @@
 
 #define STB_IMAGE_IMPLEMENTATION
 #define STBI_ONLY_PNG
-#define STBI_ONLY_JPEG
 #include <stb/stb_image.h>
 
 namespace engine {
@@ -98,7 +97,7 @@ std::shared_ptr<Texture> Texture::FromBytes(std::span<const uint8_t> bytes, std:
 std::shared_ptr<Texture> Texture::LoadAsset(const std::string& path) {
     std::optional<std::string> file;
     if (std::filesystem::path(path).is_absolute() && std::filesystem::is_regular_file(path)) file = path;
-    else file = Paths::FindResource(path, {"", ".png", ".jpg"});
+    else file = Paths::FindResource(path, {"", ".png"});
     if (!file) {
         RunStatus::Fail("texture not found: " + path);
         return nullptr;

@@ -40,14 +40,15 @@ public:
     void Touch() { ++mVersion; }
     std::vector<uint8_t>& mutablePixels() { return mPixels; }
 
-    /// An image file by resource path ("Textures/ground" finds ground.png or .jpg under the resource
+    /// An image file by resource path ("Textures/ground" finds ground.png under the resource
     /// folders), or by a file path; nullptr when it is absent or not an image, which fails the run
     /// (one line; a path that failed is not tried again, see Resources::Load).
     static std::shared_ptr<Texture> LoadAsset(const std::string& path);
     /// Reads an image file (within the content size limit); nullptr with `why` set when it cannot be
     /// read or is not an image of at most kMaxPixels.
     static std::shared_ptr<Texture> FromFile(const std::string& file, std::string* why = nullptr);
-    /// Decodes a PNG or JPEG image; nullptr with `why` set when it is damaged or larger than kMaxPixels.
+    /// Decodes a PNG image (the game ships no other kind: stb's JPEG decoder writes past a table on a
+    /// hostile file); nullptr with `why` set when it is damaged or larger than kMaxPixels.
     static std::shared_ptr<Texture> FromBytes(std::span<const uint8_t> bytes, std::string* why = nullptr);
     /// Most pixels an image file may have (4096 x 4096; each side at most kMaxSide).
     static constexpr long long kMaxPixels = 4096ll * 4096ll;
