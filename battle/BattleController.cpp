@@ -19,6 +19,8 @@
 #include "data/PlayerConfig.h"
 #include "foundation/GameCoroutine.h"
 #include "foundation/MsgType.h"
+#include "units/UnitMsgType.h"
+#include "battle/BattleMsgType.h"
 #include "foundation/Utils.h"
 #include "platform/EventBus.h"
 #include "platform/Log.h"
@@ -87,16 +89,16 @@ void BattleController::RegisterListeners() {
     mEvents.Listen(MsgType::BEGIN_BATTLE, this, &BattleController::BeginBattle);
     mEvents.Listen(MsgType::CAMERA_ARRIVED, this, &BattleController::Fight);
     mEvents.Listen(MsgType::BUY_SOLDIER, this, &BattleController::BuySoldier);
-    mEvents.Listen(MsgType::ATTACK_TARGET_IN_CIRCLE, this, &BattleController::AttackEnemyInCircle);
-    mEvents.Listen(MsgType::ATTACK_TARGET_IN_SECTOR, this, &BattleController::AttackEnemyInSector);
-    mEvents.Listen(MsgType::ATTACK_TARGET_IN_RECTANGLE, this, &BattleController::AttackEnemyInRectangle);
+    mEvents.Listen(tolvane::UnitMsgType::ATTACK_TARGET_IN_CIRCLE, this, &BattleController::AttackEnemyInCircle);
+    mEvents.Listen(tolvane::UnitMsgType::ATTACK_TARGET_IN_SECTOR, this, &BattleController::AttackEnemyInSector);
+    mEvents.Listen(tolvane::UnitMsgType::ATTACK_TARGET_IN_RECTANGLE, this, &BattleController::AttackEnemyInRectangle);
     mEvents.Listen(MsgType::CAMP_PANEL_HEIGHT, this, &BattleController::RecordCampPanelHeight);
     mEvents.Listen(MsgType::PLAY_UNLOCK_GRID_FX, this, &BattleController::PlayUnlockGridFx);
     mEvents.Listen(MsgType::CAMP_PANEL_MOVE_DOWN, this, &BattleController::CloseCamp);
     mEvents.Listen(MsgType::AFTER_VS_BEGIN_BATTLE, this, &BattleController::AfterVSBeginBattle);
     mEvents.Listen(MsgType::PLAY_KILL_SOUND, this, &BattleController::PlayKillSound);
-    mEvents.Listen(MsgType::CALL_MONSTER, this, &BattleController::CallMonster);
-    mEvents.Listen(MsgType::CAMP_RETURN_CELL_TO_BATTLE, this, &BattleController::AddDragUIArmy);
+    mEvents.Listen(tolvane::UnitMsgType::CALL_MONSTER, this, &BattleController::CallMonster);
+    mEvents.Listen(tolvane::BattleMsgType::CAMP_RETURN_CELL_TO_BATTLE, this, &BattleController::AddDragUIArmy);
 }
 
 void BattleController::Awake() {
@@ -799,7 +801,6 @@ void BattleController::OnDraging(const Vector3& p) {
                 else EventBus::Broadcast(MsgType::SHOW_MERGE_STATE, target->soldierID == dragged->soldierID && target->CanMerge);
             }
         }
-        EventBus::Broadcast(MsgType::RECYCLE_INFO);
         return;
     }
     CampSoldierCellController* copy = mDrayUIArmy.Get();

@@ -6,6 +6,7 @@
 #include "data/KnightArmyDefine.h"
 #include "data/PlayerConfig.h"
 #include "foundation/MsgType.h"
+#include "battle/BattleMsgType.h"
 #include "platform/EventBus.h"
 #include "platform/Resources.h"
 #include "platform/tween/Tweens.h"
@@ -188,7 +189,7 @@ void CampController::ShowTempCell(int64_t soldierID, engine::Vector2 screenPos, 
     copy->SetData(this, BattleSupport::KnightArmy(soldierID), campIndex);
     copy->Grid3DIndex = grid3dIndex;
     copy->MoveTo(engine::Vector3(screenPos.x, screenPos.y, 0));
-    EventBus::Broadcast(MsgType::CAMP_RETURN_CELL_TO_BATTLE, copy);
+    EventBus::Broadcast(tolvane::BattleMsgType::CAMP_RETURN_CELL_TO_BATTLE, copy);
 }
 
 void CampController::CreateCampSoldier(int64_t soldierID) {

@@ -3,6 +3,7 @@
 #include "data/DataManager.h"
 #include "data/GlobalConstant.h"
 #include "foundation/MsgType.h"
+#include "menus/MenuMsgType.h"
 #include "foundation/SoundManager.h"
 #include "foundation/Utils.h"
 #include "platform/EventBus.h"
@@ -37,7 +38,7 @@ void BoxRewardCard::OnDestroy() {
     mEffect = nullptr;
 }
 
-void BoxRewardCard::OnClick() { engine::EventBus::Broadcast(MsgType::REFRESH_REWARD_CARD, this); }
+void BoxRewardCard::OnClick() { engine::EventBus::Broadcast(tolvane::MenuMsgType::REFRESH_REWARD_CARD, this); }
 
 void BoxRewardCard::ShowHighlights(bool on) {
     engine::GameObject* stars = mStars.Get();

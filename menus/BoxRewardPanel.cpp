@@ -5,6 +5,7 @@
 #include "data/GlobalConstant.h"
 #include "data/SaveManager.h"
 #include "foundation/MsgType.h"
+#include "menus/MenuMsgType.h"
 #include "foundation/SoundManager.h"
 #include "foundation/Utils.h"
 #include "menus/BoxRewardCard.h"
@@ -90,7 +91,7 @@ void BoxRewardPanel::ShortenCoolDown(PlayerConfig& player) {
 }
 
 void BoxRewardPanel::Awake() {
-    mEvents.Listen(MsgType::REFRESH_REWARD_CARD, this, &BoxRewardPanel::RefreshCardState);
+    mEvents.Listen(tolvane::MenuMsgType::REFRESH_REWARD_CARD, this, &BoxRewardPanel::RefreshCardState);
 }
 
 void BoxRewardPanel::Start() {

@@ -1,6 +1,7 @@
 #include "units/SkillBullet.h"
 
 #include "foundation/MsgType.h"
+#include "units/UnitMsgType.h"
 #include "foundation/SoundManager.h"
 #include "foundation/Utils.h"
 #include "platform/EventBus.h"
@@ -165,7 +166,7 @@ void SkillBullet::AttackTarget() {
     const BulletDefine& b = *bulletData;
     if (mBulletType == BulletType::Boom) {
         AttackAreaParam param(mDamage, b.StrikeID, 0.0f, std::vector<std::int64_t>{b.BuffID}, mTrapAtk, 0, mIsEnemy);
-        engine::EventBus::Broadcast(tolvane::MsgType::ATTACK_TARGET_IN_CIRCLE, mEndPos, b.BulletParam, param);
+        engine::EventBus::Broadcast(tolvane::UnitMsgType::ATTACK_TARGET_IN_CIRCLE, mEndPos, b.BulletParam, param);
     } else if (SoldierController* t = mTarget.Get(); t && !t->IsDead) {
         t->ReduceHp(static_cast<float>(mDamage));
     }

@@ -4,6 +4,7 @@
 #include "data/GlobalConstant.h"
 #include "foundation/GameCoroutine.h"
 #include "foundation/MsgType.h"
+#include "units/UnitMsgType.h"
 #include "foundation/SoundManager.h"
 #include "foundation/Utils.h"
 #include "platform/EventBus.h"
@@ -213,7 +214,7 @@ void SkillManager::SkillAttack() {
     }
     TrapController::AddTrap(s.TrapID, spawn, mSoldier->CurAtk, mSoldier->IsEnemy());
     if (s.CallID > 0)
-        engine::EventBus::Broadcast(MsgType::CALL_MONSTER, s.CallID, mSoldier->GetInstanceID(),
+        engine::EventBus::Broadcast(tolvane::UnitMsgType::CALL_MONSTER, s.CallID, mSoldier->GetInstanceID(),
                                     mSoldier->sData, mSoldier->position());
 }
 
@@ -230,13 +231,13 @@ void SkillManager::SendSkillAttackMsg() {
             if (s.SkillTargetType > 0 && !mSoldier->IsDead && mSoldier->buffMgr()) mSoldier->buffMgr()->AddMoreBuff(&s.BuffIDs, mSoldier->CurAtk);
             break;
         case SoldierController::AttackAreaType::Circle:
-            engine::EventBus::Broadcast(MsgType::ATTACK_TARGET_IN_CIRCLE, centre, s.AreaParam1, param);
+            engine::EventBus::Broadcast(tolvane::UnitMsgType::ATTACK_TARGET_IN_CIRCLE, centre, s.AreaParam1, param);
             break;
         case SoldierController::AttackAreaType::Sector:
-            engine::EventBus::Broadcast(MsgType::ATTACK_TARGET_IN_SECTOR, centre, Vector2(s.AreaParam1, s.AreaParam2), param);
+            engine::EventBus::Broadcast(tolvane::UnitMsgType::ATTACK_TARGET_IN_SECTOR, centre, Vector2(s.AreaParam1, s.AreaParam2), param);
             break;
         case SoldierController::AttackAreaType::Rectangle:
-            engine::EventBus::Broadcast(MsgType::ATTACK_TARGET_IN_RECTANGLE, centre, Vector2(s.AreaParam1, s.AreaParam2), param);
+            engine::EventBus::Broadcast(tolvane::UnitMsgType::ATTACK_TARGET_IN_RECTANGLE, centre, Vector2(s.AreaParam1, s.AreaParam2), param);
             break;
         default:
             break;

@@ -2,6 +2,7 @@
 
 #include "data/GlobalConstant.h"
 #include "foundation/MsgType.h"
+#include "units/UnitMsgType.h"
 #include "foundation/SoundManager.h"
 #include "foundation/Utils.h"
 #include "platform/EventBus.h"
@@ -47,7 +48,7 @@ void SoldierController::Awake() {
     mKnightDeadLoad = engine::Resources::LoadTemplateAsync(GlobalConstant::SoldierDead_Knight);
     mBloodLoad = engine::Resources::LoadTemplateAsync(GlobalConstant::BloodExplosion);
 
-    mEvents.Listen(tolvane::MsgType::ENEMY_TROOPS_MARCH_END, this, &SoldierController::CancelTroopsMarch);
+    mEvents.Listen(tolvane::UnitMsgType::ENEMY_TROOPS_MARCH_END, this, &SoldierController::CancelTroopsMarch);
 }
 
 void SoldierController::Start() { OnStart(); }
@@ -278,7 +279,7 @@ void SoldierController::OnFindTargetUpdate() {
         if (seen) {
             mCurTargetTran = seen->gameObject();
             State = EnemyState::ReadyForFight;
-            engine::EventBus::Broadcast(tolvane::MsgType::ENEMY_TROOPS_MARCH_END, sData.kind);
+            engine::EventBus::Broadcast(tolvane::UnitMsgType::ENEMY_TROOPS_MARCH_END, sData.kind);
         }
     }
 }

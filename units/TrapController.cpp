@@ -2,6 +2,7 @@
 
 #include "data/DataManager.h"
 #include "foundation/MsgType.h"
+#include "units/UnitMsgType.h"
 #include "foundation/Utils.h"
 #include "platform/EventBus.h"
 #include "platform/Log.h"
@@ -80,9 +81,9 @@ void TrapController::AttackTarget() {
     const Vector3 p = transform().position();
     const Vector2 size(mTrapData->AreaParam1, mTrapData->AreaParam2);
     switch (static_cast<SoldierController::AttackAreaType>(mTrapData->AreaType)) {
-        case SoldierController::AttackAreaType::Circle: engine::EventBus::Broadcast(MsgType::ATTACK_TARGET_IN_CIRCLE, p, mTrapData->AreaParam1, param); break;
-        case SoldierController::AttackAreaType::Sector: engine::EventBus::Broadcast(MsgType::ATTACK_TARGET_IN_SECTOR, p, size, param); break;
-        case SoldierController::AttackAreaType::Rectangle: engine::EventBus::Broadcast(MsgType::ATTACK_TARGET_IN_RECTANGLE, p, size, param); break;
+        case SoldierController::AttackAreaType::Circle: engine::EventBus::Broadcast(tolvane::UnitMsgType::ATTACK_TARGET_IN_CIRCLE, p, mTrapData->AreaParam1, param); break;
+        case SoldierController::AttackAreaType::Sector: engine::EventBus::Broadcast(tolvane::UnitMsgType::ATTACK_TARGET_IN_SECTOR, p, size, param); break;
+        case SoldierController::AttackAreaType::Rectangle: engine::EventBus::Broadcast(tolvane::UnitMsgType::ATTACK_TARGET_IN_RECTANGLE, p, size, param); break;
         default: break;
     }
 }

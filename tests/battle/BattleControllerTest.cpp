@@ -8,6 +8,7 @@
 #include "battle/KnightGrid.h"
 #include "battle/CameraController.h"
 #include "foundation/MsgType.h"
+#include "units/UnitMsgType.h"
 #include "platform/EventBus.h"
 #include "platform/EventSubscriptions.h"
 #include "platform/GameObject.h"
@@ -605,9 +606,9 @@ TEST_F(BattleControllerTest, AreaBlowsHitTheSideTheyAimAtLessDefenceAndThrowBack
         const int32_t before = knight->CurHp, otherBefore = other->CurHp, enemyBefore = enemy->CurHp;
         const AttackAreaParam p(100, c.strike, 0.0f, std::nullopt, 10, c.targetType, c.byEnemy);
         switch (c.shape) {
-            case Circle: EventBus::Broadcast(MsgType::ATTACK_TARGET_IN_CIRCLE, at, 1.0f, p); break;
-            case Sector: EventBus::Broadcast(MsgType::ATTACK_TARGET_IN_SECTOR, at + Vector3(0, 0, -0.5f), engine::Vector2(1.5f, 90.0f), p); break;
-            case Rectangle: EventBus::Broadcast(MsgType::ATTACK_TARGET_IN_RECTANGLE, at + Vector3(0.5f, 0, 0), engine::Vector2(1.0f, 1.0f), p); break;
+            case Circle: EventBus::Broadcast(tolvane::UnitMsgType::ATTACK_TARGET_IN_CIRCLE, at, 1.0f, p); break;
+            case Sector: EventBus::Broadcast(tolvane::UnitMsgType::ATTACK_TARGET_IN_SECTOR, at + Vector3(0, 0, -0.5f), engine::Vector2(1.5f, 90.0f), p); break;
+            case Rectangle: EventBus::Broadcast(tolvane::UnitMsgType::ATTACK_TARGET_IN_RECTANGLE, at + Vector3(0.5f, 0, 0), engine::Vector2(1.0f, 1.0f), p); break;
         }
         EXPECT_EQ(before - knight->CurHp, c.knightHurt ? 100 - knight->CurDef : 0);
         EXPECT_EQ(other->CurHp, otherBefore) << "out of the area";
@@ -619,9 +620,9 @@ TEST_F(BattleControllerTest, AreaBlowsHitTheSideTheyAimAtLessDefenceAndThrowBack
     const Vector3 now = knight->position();
     const std::vector<int64_t> attackBuff{1};
     ASSERT_FALSE(knight->buffMgr()->HasBuffID(0));
-    EventBus::Broadcast(MsgType::ATTACK_TARGET_IN_CIRCLE, now, 1.0f, AttackAreaParam(100, 0, 0.0f, attackBuff, 10, 1, true));
+    EventBus::Broadcast(tolvane::UnitMsgType::ATTACK_TARGET_IN_CIRCLE, now, 1.0f, AttackAreaParam(100, 0, 0.0f, attackBuff, 10, 1, true));
     EXPECT_FALSE(knight->buffMgr()->HasBuffID(0)) << "the enemies' support blow is for the enemies";
-    EventBus::Broadcast(MsgType::ATTACK_TARGET_IN_CIRCLE, now, 1.0f, AttackAreaParam(100, 0, 0.0f, attackBuff, 10, 1, false));
+    EventBus::Broadcast(tolvane::UnitMsgType::ATTACK_TARGET_IN_CIRCLE, now, 1.0f, AttackAreaParam(100, 0, 0.0f, attackBuff, 10, 1, false));
     EXPECT_TRUE(knight->buffMgr()->HasBuffID(0)) << "the knights' support blow is for the knights";
 }
 

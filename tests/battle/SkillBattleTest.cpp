@@ -3,6 +3,7 @@
 // and the battle ends.
 #include "BattleSceneTest.h"
 #include "foundation/MsgType.h"
+#include "units/UnitMsgType.h"
 #include "platform/EventBus.h"
 #include "platform/Engine.h"
 #include "platform/EventSubscriptions.h"
@@ -43,9 +44,9 @@ class SkillBattleTest : public fmtest::BattleSceneTest {
 protected:
     void SetUp() override {
         BattleSceneTest::SetUp();
-        mEvents.Listen(MsgType::ATTACK_TARGET_IN_CIRCLE, &log_, &BattleLog::Circle);
-        mEvents.Listen(MsgType::ATTACK_TARGET_IN_SECTOR, &log_, &BattleLog::Sector);
-        mEvents.Listen(MsgType::ATTACK_TARGET_IN_RECTANGLE, &log_, &BattleLog::Rect);
+        mEvents.Listen(tolvane::UnitMsgType::ATTACK_TARGET_IN_CIRCLE, &log_, &BattleLog::Circle);
+        mEvents.Listen(tolvane::UnitMsgType::ATTACK_TARGET_IN_SECTOR, &log_, &BattleLog::Sector);
+        mEvents.Listen(tolvane::UnitMsgType::ATTACK_TARGET_IN_RECTANGLE, &log_, &BattleLog::Rect);
         mEvents.Listen(MsgType::BATTLE_WIN, &log_, &BattleLog::End);
         mEvents.Listen(MsgType::BATTLE_LOSE, &log_, &BattleLog::End);
     }

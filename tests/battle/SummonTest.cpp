@@ -3,6 +3,7 @@
 #include "BattleSceneTest.h"
 #include "data/CallMonsterDefine.h"
 #include "foundation/MsgType.h"
+#include "units/UnitMsgType.h"
 #include "platform/EventBus.h"
 #include "platform/GameObject.h"
 #include "platform/SceneManager.h"
@@ -26,7 +27,7 @@ protected:
         ASSERT_GE(battle->GetEnemyArmy().size(), 4u);
     }
     void Summon(SoldierController* father, int64_t monster) {
-        EventBus::Broadcast(MsgType::CALL_MONSTER, monster, static_cast<int32_t>(father->GetInstanceID()), father->sData, father->position());
+        EventBus::Broadcast(tolvane::UnitMsgType::CALL_MONSTER, monster, static_cast<int32_t>(father->GetInstanceID()), father->sData, father->position());
     }
     static void Kill(SoldierController* u) {
         u->CurHp = 0;

@@ -8,6 +8,7 @@
 #include "data/DataManager.h"
 #include "data/SaveManager.h"
 #include "foundation/MsgType.h"
+#include "menus/MenuMsgType.h"
 #include "foundation/SoundManager.h"
 #include "foundation/Utils.h"
 #include "menus/BoxRewardCard.h"
@@ -420,7 +421,7 @@ TEST_F(TownEconomyTest, TheReceiveButtonTakesOneCardHoweverOftenItIsHit) {
     panel->cellIndexList = {0};
     panel->OnClickBtnGet();
     ASSERT_TRUE(StepUntil([&] { return panel->cardsShown(); }, 60 * 5));
-    engine::EventBus::Broadcast(tolvane::MsgType::REFRESH_REWARD_CARD, panel->rewardCards[1]);
+    engine::EventBus::Broadcast(tolvane::MenuMsgType::REFRESH_REWARD_CARD, panel->rewardCards[1]);
     ASSERT_EQ(panel->boxRewardCard, panel->rewardCards[1]);
     panel->OnGetReward();
     panel->OnGetReward();
@@ -451,7 +452,7 @@ TEST_F(TownEconomyTest, TheOpenedBoxSendsItsThreeCardsToTheirPlaces) {
     const engine::Vector3 boxMid = panel->boxClose.Get()->transform().position();
     EXPECT_GT(boxMid.y, boxFrom.y) << "the closed box rises";
     EXPECT_FALSE(panel->boxOpen.Get()->activeSelf());
-    engine::EventBus::Broadcast(tolvane::MsgType::REFRESH_REWARD_CARD, panel->rewardCards[0]);
+    engine::EventBus::Broadcast(tolvane::MenuMsgType::REFRESH_REWARD_CARD, panel->rewardCards[0]);
     EXPECT_EQ(panel->boxRewardCard, nullptr) << "no choice before the cards have landed";
     StepSeconds(0.5f);
     EXPECT_TRUE(panel->boxOpen.Get()->activeSelf());
@@ -465,7 +466,7 @@ TEST_F(TownEconomyTest, TheOpenedBoxSendsItsThreeCardsToTheirPlaces) {
         EXPECT_NEAR(panel->rewardCards[i]->transform().localScale().x, 1.0f, 1e-3f);
     }
     EXPECT_TRUE(panel->btnReceive.Get()->gameObject()->activeSelf());
-    engine::EventBus::Broadcast(tolvane::MsgType::REFRESH_REWARD_CARD, panel->rewardCards[2]);
+    engine::EventBus::Broadcast(tolvane::MenuMsgType::REFRESH_REWARD_CARD, panel->rewardCards[2]);
     for (size_t i = 0; i < 3; ++i) EXPECT_EQ(panel->rewardCards[i]->mGlow.Get()->activeSelf(), i == 2) << "only the chosen card glows";
     panel->OnGetReward();
     EXPECT_EQ(Reloaded().boxCount, 0);

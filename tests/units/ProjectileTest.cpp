@@ -1,6 +1,7 @@
 // Flying objects: skill bullets on each flight type, their drop points and arrivals, homing on a
 // target that dies in flight, fast straight shots, archers' arrows, plain bullets and traps.
 #include "foundation/MsgType.h"
+#include "units/UnitMsgType.h"
 #include "platform/EventSubscriptions.h"
 #include "platform/Random.h"
 #include "platform/Time.h"
@@ -32,8 +33,8 @@ class ProjectileTest : public fmtest::UnitTest {
 protected:
     void SetUp() override {
         UnitTest::SetUp();
-        mEvents.Listen(tolvane::MsgType::ATTACK_TARGET_IN_CIRCLE, &area, &AreaLog::Circle);
-        mEvents.Listen(tolvane::MsgType::ATTACK_TARGET_IN_RECTANGLE, &area, &AreaLog::Rect);
+        mEvents.Listen(tolvane::UnitMsgType::ATTACK_TARGET_IN_CIRCLE, &area, &AreaLog::Circle);
+        mEvents.Listen(tolvane::UnitMsgType::ATTACK_TARGET_IN_RECTANGLE, &area, &AreaLog::Rect);
     }
     static BulletDefine Record(SkillBullet::BulletFlyType fly, float speed = 15) {
         BulletDefine b;

@@ -1,6 +1,7 @@
 // A unit's skills: casts and cool-downs, open-ended casts, chains, refusals, launch delays, the
 // blow's area event and projectiles, kept effects and walking casts.
 #include "foundation/MsgType.h"
+#include "units/UnitMsgType.h"
 #include "platform/EventSubscriptions.h"
 #include "platform/Random.h"
 #include "platform/Time.h"
@@ -198,7 +199,7 @@ TEST_F(SkillManagerTest, BlowRoundsDamageUpAndAimsBuffBlowsAtTheOwnSide) {
     Add(s);
     AreaLog log;
     EventSubscriptions events;
-    events.Listen(tolvane::MsgType::ATTACK_TARGET_IN_CIRCLE, &log, &AreaLog::Circle);
+    events.Listen(tolvane::UnitMsgType::ATTACK_TARGET_IN_CIRCLE, &log, &AreaLog::Circle);
     SoldierController* u = Unit(Stats(true, 100, 33), {-4, 0, 1}, &battle);
     for (std::int64_t id : {20, 21}) {
         CastNow(u, id);

@@ -1,5 +1,6 @@
 // Target choice, sight while marching, melee in reach, path refreshes and the march's end by kind.
 #include "foundation/MsgType.h"
+#include "units/UnitMsgType.h"
 #include "units/Hud.h"
 #include "units/StrikeJumpManager.h"
 #include "UnitTestSupport.h"
@@ -86,7 +87,7 @@ TEST_F(TargetingTest, MarchingUnitsSeeOnlyWithinEyeRangeAndStopTheirWholeKind) {
 
     // The event switches a kind whatever its state.
     archer->State = State::StandInLine;
-    EventBus::Broadcast(tolvane::MsgType::ENEMY_TROOPS_MARCH_END, SoldierKindType::Archer);
+    EventBus::Broadcast(tolvane::UnitMsgType::ENEMY_TROOPS_MARCH_END, SoldierKindType::Archer);
     EXPECT_EQ(archer->State, State::ReadyForFight);
 }
 
