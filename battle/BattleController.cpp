@@ -1,6 +1,8 @@
 #include "battle/BattleController.h"
 
 #include "battle/AllyController.h"
+#include "battle/ArmyGestures.h"
+#include "battle/MonsterSummons.h"
 #include "battle/AttackArea.h"
 #include "battle/AutoBattle.h"
 #include "battle/BattleSupport.h"
@@ -79,7 +81,8 @@ void SetMaterial(GameObject* go, const std::string& path) {
 
 }  // namespace
 
-BattleController::BattleController() = default;
+BattleController::BattleController()
+    : mGestures(std::make_unique<ArmyGestures>(*this)), mSummons(std::make_unique<MonsterSummons>(*this)) {}
 BattleController::~BattleController() = default;
 
 // ---- creation and first frame ----
@@ -103,9 +106,10 @@ void BattleController::RegisterListeners() {
 
 void BattleController::Awake() {
     RegisterListeners();
-    if (!GetComponent<DragDropController>()) gameObject()->AddComponent<DragDropController>();
-    DragDropController::SetEvent([this](const Vector3& p) { OnDragStart(p); }, [this](const Vector3& p) { OnDraging(p); },
-                                 [this](const Vector3& d) { OnDeltaDraging(d); }, [this](const Vector3& p) { OnDragEnd(p); });
+    auto* drag = GetComponent<DragDropController>();
+    if (!drag) drag = gameObject()->AddComponent<DragDropController>();
+    drag->SetEvent([this](const Vector3& p) { OnDragStart(p); }, [this](const Vector3& p) { OnDraging(p); },
+                   [this](const Vector3& d) { OnDeltaDraging(d); }, [this](const Vector3& p) { OnDragEnd(p); });
     mBattleStarted = false;
     mGrid.SetStart(knightCellBgTran ? knightCellBgTran->transform().position().x : 0.0f);
     DragDropController::IsActivated = true;
@@ -375,79 +379,14 @@ void BattleController::ReleaseSoldiers() {
 
 // ---- summoned monsters ----
 
-void BattleController::RemoveDeadFromMonsters(SoldierController* unit) {
-    RemoveMonsterSlave(unit->sData.soldierID, unit->GetInstanceID(), unit->sData.kind);
-    if (unit->sData.kind != SoldierKindType::None) return;
-    auto it = std::find(mMonsterSoldiers.begin(), mMonsterSoldiers.end(), unit);
-    if (it != mMonsterSoldiers.end()) mMonsterSoldiers.erase(it);
-}
-
+void BattleController::RemoveDeadFromMonsters(SoldierController* unit) { mSummons->RemoveDead(unit); }
 void BattleController::RemoveMonsterSlave(int64_t fatherID, int32_t fatherInstanceID, SoldierKindType fatherKind) {
-    if (fatherID <= 0 || fatherKind == SoldierKindType::None) return;
-    // A monster's death takes it off mMonsterSoldiers while this walks it: walk a copy, last first,
-    // by reference so a monster gone meanwhile is skipped.
-    const std::vector<engine::Ref<MonsterController>> monsters(mMonsterSoldiers.begin(), mMonsterSoldiers.end());
-    for (auto it = monsters.rbegin(); it != monsters.rend(); ++it)
-        if (MonsterController* m = it->Get()) m->KillByFather(fatherID, fatherInstanceID);
+    mSummons->RemoveMonsterSlave(fatherID, fatherInstanceID, fatherKind);
 }
-
-Vector3 BattleController::CalculateMonsterPos(const CallMonsterDefine& rec, const SoldierData& father, const Vector3& masterPos) {
-    Vector3 base = masterPos;
-    if (rec.MonsterStandType > 0) {
-        Vector3 sum(0);
-        int n = 0;
-        for (SoldierController* u : GetSelfSideList(father.isEnemy)) {
-            if (u->IsDead || u->sData.kind != father.kind) continue;
-            sum += u->position();
-            ++n;
-        }
-        if (n > 0 && sum != Vector3(0)) base = sum / static_cast<float>(n);
-    }
-    if (rec.CallOffsetPos.size() >= 3) base += Vector3(rec.CallOffsetPos[0], rec.CallOffsetPos[1], rec.CallOffsetPos[2]);
-    return base;
-}
-
-void BattleController::SpawnOneMonster(const GameObject* tpl, const CallMonsterDefine& rec, const SoldierData& father,
-                                       int32_t fatherInstanceID, Vector3 pos) {
-    if (rec.CallRadius > 0) {
-        const float x = engine::Random::Range(-rec.CallRadius, rec.CallRadius);
-        const float z = engine::Random::Range(-rec.CallRadius, rec.CallRadius);
-        pos += Vector3(x, 0, z);
-    }
-    GameObject* go = GameObject::Instantiate(tpl, pos, engine::Quat::Euler(0, father.isEnemy ? 90.0f : -90.0f, 0), nullptr);
-    go->transform().setLocalScale(Vector3(rec.ScaleNum));
-    if (auto* m = go->GetComponent<MonsterController>()) {
-        m->InitData(SoldierData::MonsterArmyData(rec, father.isEnemy), this, false, Vector3(0));
-        m->MonsterInfo(father.soldierID, fatherInstanceID, rec.LiveTime, rec.CallType);
-        // Summoned by a team skill before the fight: it waits in line with the army, and Fight
-        // switches it on with everyone else. Later ones fight from their first frame.
-        if (!mBattleStarted) m->DisableSoldier();
-        m->JoinBattle();
-        mMonsterSoldiers.push_back(m);
-    }
-    if (!rec.CallEffect.empty()) tolvane::Utils::PlayEffectWithName("Prefabs/Effects/" + rec.CallEffect, pos, engine::Quat::Identity(), rec.EffectDuring);
-}
-
 void BattleController::CallMonster(int64_t monsterID, int32_t fatherInstanceID, SoldierData fatherData, Vector3 masterPos) {
-    if (monsterID <= 0) return;
-    const CallMonsterDefine* rec = BattleSupport::CallMonster(monsterID);
-    if (!rec) return;
-    if (rec->CallType > 0 && rec->CallCount == 1) {
-        // One monster shared by every summoner of a type: a later summoner joins the one there is.
-        bool shared = false;
-        for (MonsterController* m : mMonsterSoldiers) {
-            if (m->IsDead || m->FatherID() != fatherData.soldierID) continue;
-            m->AddFatherInstanceID(fatherInstanceID);
-            shared = true;
-        }
-        if (shared) return;
-    }
-    const GameObject* tpl = engine::Resources::LoadTemplate("Prefabs/Monster/" + rec->ModelPrefab);
-    if (!tpl) return;
-    const Vector3 at = CalculateMonsterPos(*rec, fatherData, masterPos);
-    for (int32_t i = 0; i < rec->CallCount; ++i) SpawnOneMonster(tpl, *rec, fatherData, fatherInstanceID, at);
-    engine::Log::Info("{} x{} summoned by unit {} at ({:.1f}, {:.1f})", rec->MonsterName, rec->CallCount, fatherData.soldierID, at.x, at.z);
+    mSummons->CallMonster(monsterID, fatherInstanceID, fatherData, masterPos);
 }
+const std::vector<MonsterController*>& BattleController::monsters() const { return mSummons->monsters(); }
 
 void BattleController::BattlePowerStatus() {
     EventBus::Broadcast(MsgType::BATTLE_INFO, mEnemySoldiers.size(), mKnightSoldiers.size());
@@ -657,259 +596,24 @@ void BattleController::AttackEnemyInRectangle(Vector3 centre, Vector2 lw, Attack
 bool BattleController::IsDragActivated() { return DragDropController::IsActivated; }
 void BattleController::SetDragActivated(bool on) { DragDropController::IsActivated = on; }
 
-std::optional<Vector3> BattleController::GroundRay(const Vector3& screen) const {
-    engine::Camera* cam = engine::Camera::main();
-    if (!cam) return std::nullopt;
-    engine::RaycastHit hit;
-    if (!engine::Physics::Raycast(cam->ScreenPointToRay(screen), hit, 1000.0f, engine::Layers::GetMask({GlobalConstant::LayerName_Ground}))) return std::nullopt;
-    return hit.point;
+void BattleController::OnDragStart(const Vector3& p) { mGestures->OnDragStart(p); }
+void BattleController::OnDraging(const Vector3& p) { mGestures->OnDraging(p); }
+void BattleController::OnDeltaDraging(const Vector3& d) { mGestures->OnDeltaDraging(d); }
+void BattleController::OnDragEnd(const Vector3& p) { mGestures->OnDragEnd(p); }
+void BattleController::AddDragUIArmy(CampSoldierCellController* copy) { mGestures->AddDragUIArmy(copy); }
+void BattleController::ShowCanMergeCell(int64_t soldierID, int ownIndex) { mGestures->ShowCanMergeCell(soldierID, ownIndex); }
+void BattleController::RecoverAllCell() { mGestures->RecoverAllCell(); }
+AllyController* BattleController::dragAlly() const { return mGestures->dragAlly(); }
+CampSoldierCellController* BattleController::dragUIArmy() const { return mGestures->dragUIArmy(); }
+int BattleController::mergeEffectCount() const { return mGestures->mergeEffectCount(); }
+
+void BattleController::ShowCellBackground(int index, bool locked) {
+    if (GameObject* bg = KnightGridBg(index)) SetMaterial(bg, locked ? mat_Unlcok : mat_normal);
 }
 
-CampSoldierCellController* BattleController::CampCellUnder(const Vector3& screen) {
-    const auto hits = engine::EventSystem::RaycastAll(Vector2(screen.x, screen.y));
-    if (hits.empty() || !hits.front().gameObject || hits.front().gameObject->tag() != "CampCell") return nullptr;
-    GameObject* go = hits.front().gameObject;
-    engine::Transform* parent = go->transform().parent();
-    auto* cell = parent ? parent->gameObject()->GetComponent<CampSoldierCellController>() : nullptr;
-    return cell ? cell : go->GetComponent<CampSoldierCellController>();
-}
-
-void BattleController::PickUp(AllyController* cell) {
-    GameObject* area = mRecycleArea.Get();
-    if (!cell || !area || area->activeSelf()) return;
-    cell->SelectedAlly();
-    area->SetActive(true);
-    EventBus::Broadcast(MsgType::RECYCLE_INIT, area->transform().position());
-    EventBus::Broadcast(MsgType::SHOW_STAR_INFO, cell->gameObject(), static_cast<int32_t>(cell->GetQualityLv()));
-    ShowCanMergeCell(cell->soldierID, cell->Grid3dIndex);
-}
-
-void BattleController::PutDownLooks() {
-    EventBus::Broadcast(MsgType::HIDE_STAR_INFO);
-    if (GameObject* area = mRecycleArea.Get()) area->SetActive(false);
-    EventBus::Broadcast(MsgType::RECYCLE_HIDE);
-    RecoverAllCell();
-}
-
-void BattleController::PutBack(AllyController* cell) {
-    if (!cell) return;
-    if (cell->Grid3dIndex >= 0 && !cell->gameObject()->activeSelf()) cell->gameObject()->SetActive(true);
-    cell->RecoverAlly();
-}
-
-void BattleController::ShowCanMergeCell(int64_t soldierID, int ownIndex) {
-    GameObject* prompt = mEffectLoads.empty() || !mEffectLoads[0]->isDone() ? nullptr : mEffectLoads[0]->asset();
-    for (int i = 0; i < KnightGrid::kCellCount; ++i) {
-        AllyController* cell = AllyCell(i);
-        if (!cell || cell->soldierID != soldierID || !cell->CanMerge) continue;
-        GameObject* bg = KnightGridBg(i);
-        if (Player().IsLock(i)) {
-            SetMaterial(bg, mat_Unlcok);
-        } else if (i != ownIndex && prompt && bg) {
-            GameObject* fx = GameObject::Instantiate(prompt, bg->transform().position(), engine::Quaternion(1, 0, 0, 0), nullptr);
-            fx->SetActive(true);
-            mMergeEffects.emplace_back(fx);
-        }
-    }
-}
-
-void BattleController::RecoverAllCell() {
-    for (int i = 0; i < KnightGrid::kCellCount; ++i)
-        if (GameObject* bg = KnightGridBg(i)) SetMaterial(bg, Player().IsLock(i) ? mat_Unlcok : mat_normal);
-    for (auto& fx : mMergeEffects)
-        if (GameObject* go = fx.Get()) GameObject::Destroy(go);
-    mMergeEffects.clear();
-}
-
-AllyController* BattleController::dragAlly() const { return mDragAlly.Get(); }
-CampSoldierCellController* BattleController::dragUIArmy() const { return mDrayUIArmy.Get(); }
-
-int BattleController::mergeEffectCount() const {
-    int n = 0;
-    for (const auto& fx : mMergeEffects) n += fx.Get() ? 1 : 0;
-    return n;
-}
-
-void BattleController::AddDragUIArmy(CampSoldierCellController* copy) {
-    EventBus::Broadcast(MsgType::HIDE_MERGE_STATE);
-    mDrayUIArmy = copy;
-}
-
-void BattleController::OnDragStart(const Vector3& p) {
-    if (mCloseMergeTouch) return;
-    IsDragUIFromBegin = false;
-    EventBus::Broadcast(MsgType::HIDE_GUIDE);
-    if (engine::EventSystem::IsScreenPointOverUI(Vector2(p.x, p.y))) {
-        if (mCampHeight > 0 && p.y < mCampHeight)
-            if (CampSoldierCellController* cell = CampCellUnder(p)) {
-                mDrayUIArmy = cell->GetTempCell();
-                IsDragUIFromBegin = mDrayUIArmy.Get() != nullptr;
-            }
-        return;
-    }
-    engine::Camera* cam = engine::Camera::main();
-    if (!cam) return;
-    engine::RaycastHit hit;
-    if (!engine::Physics::Raycast(cam->ScreenPointToRay(p), hit, 1000.0f, engine::Layers::GetMask({GlobalConstant::LayerName_Ground}))) return;
-    if (!PosInGrid(hit.point)) {
-        engine::Log::Info("OnDragStart position not in grid tag is{} hit.point=({}, {}, {})", hit.gameObject ? hit.gameObject->tag() : std::string(),
-                          hit.point.x, hit.point.y, hit.point.z);
-        return;
-    }
-    const int index = PositionToGridIndex(hit.point);
-    AllyController* cell = AllyCell(index);
-    if (!cell || cell->IsEmpty()) return;
-    mDragAlly = cell;
-    PickUp(cell);
-}
-
-void BattleController::OnDeltaDraging(const Vector3& d) {
-    if (!mCloseMergeTouch) return;
-    engine::Camera* cam = engine::Camera::main();
-    if (!cam) return;
-    const Vector3 pos = cam->transform().position() + Vector3(d.y * mDragSpeed, 0, -d.x * mDragSpeed);
-    cam->transform().setPosition(pos);
-    EventBus::Broadcast(MsgType::REPEAT_CALCULATE_POS, pos);
-}
-
-void BattleController::OnDraging(const Vector3& p) {
-    if (mCloseMergeTouch) return;
-    if (AllyController* dragged = mDragAlly.Get()) {
-        if (mCampHeight > 0 && p.y < mCampHeight) {
-            // Into the camp panel: the camp shows a copy under the finger and hands it back.
-            const int64_t id = dragged->soldierID;
-            const int g3 = dragged->Grid3dIndex, g2 = dragged->GridIndex;
-            mDragAlly.Reset();
-            if (g3 >= 0) dragged->HideDragAlly();
-            else dragged->RecoverAlly();  // a camp unit's temporary cell is not needed any more
-            EventBus::Broadcast(MsgType::CAMP_SHOW_TEMP_CELL, id, Vector2(p.x, p.y), static_cast<int32_t>(g3), static_cast<int32_t>(g2));
-            PutDownLooks();
-            return;
-        }
-        auto hit = GroundRay(p);
-        if (!hit) return;
-        if (!dragged->gameObject()->activeSelf()) dragged->gameObject()->SetActive(true);
-        dragged->Moving(*hit);
-        if (PosInRecycleGrid(*hit)) {
-            EventBus::Broadcast(MsgType::RECYCLE_GOLD, static_cast<int32_t>(dragged->RecycleGold));
-            return;
-        }
-        if (PosInGrid(*hit)) {
-            const int index = PositionToGridIndex(*hit);
-            if (AllyController* target = AllyCell(index)) {
-                if (target->IsEmpty() || target == dragged) EventBus::Broadcast(MsgType::HIDE_MERGE_STATE);
-                else EventBus::Broadcast(MsgType::SHOW_MERGE_STATE, target->soldierID == dragged->soldierID && target->CanMerge);
-            }
-        }
-        return;
-    }
-    CampSoldierCellController* copy = mDrayUIArmy.Get();
-    if (!copy) return;
-    if (mCampHeight > 0 && p.y > mCampHeight) {
-        // Out of the panel, up onto the field.
-        AllyController* carried = nullptr;
-        if (IsDragUIFromBegin) {
-            if (const KnightArmyDefine* rec = copy->knight()) {
-                GameObject* go = GameObject::Create("temp", knightSpawn ? &knightSpawn->transform() : nullptr);
-                auto* temp = go->AddComponent<AllyController>();
-                go->transform().setLocalPosition(Vector3(0));
-                temp->InitData(-1, copy->GridIndex, p, this);
-                temp->SetAllyInfo(*rec);
-                carried = temp;
-            }
-        } else {
-            carried = AllyCell(copy->Grid3DIndex);
-        }
-        mDragAlly = carried;
-        PickUp(carried);
-        copy->gameObject()->SetActive(false);
-        mDrayUIArmy.Reset();
-        return;
-    }
-    copy->MoveTo(p);
-}
-
-void BattleController::OnDragEnd(const Vector3& p) {
-    if (mCloseMergeTouch) return;
-    if (mDragAlly) DropFieldUnit(p);
-    else if (mDrayUIArmy) DropCampCopy(p);
-}
-
-void BattleController::DropFieldUnit(const Vector3& p) {
-    AllyController* dragged = mDragAlly.Get();
-    // Asked before the looks go: putting them down brings the screen's buttons back.
-    const bool overUI = InputHelper::IsPointerOverUI();
-    PutDownLooks();
-    if (overUI) {
-        PutBack(dragged);
-        mDragAlly.Reset();
-        EventBus::Broadcast(MsgType::CAMP_RECOVER_DRAG_SOLDIER);
-        return;
-    }
-    auto hit = GroundRay(p);
-    if (hit && PosInGrid(*hit)) {
-        const int index = PositionToGridIndex(*hit);
-        AllyController* target = AllyCell(index);
-        if (target && !Player().IsLock(index) && index != dragged->Grid3dIndex) {
-            if (!target->ExchangeAlly(dragged, IsDragUIFromBegin)) {
-                if (GameObject* bg = KnightGridBg(index); bg && mEffectLoads.size() > 1 && mEffectLoads[1]->isDone() && mEffectLoads[1]->asset())
-                    BattleSupport::PlayEffect(mEffectLoads[1]->asset(), bg->transform().position());
-                BattleSupport::PlaySound(GlobalConstant::merge_soldier);
-            }
-        }
-    } else if (hit && PosInRecycleGrid(*hit)) {
-        BattleSupport::PlaySound(GlobalConstant::recycel_soldier);
-        tolvane::Utils::PlayEffectWithName(GlobalConstant::SoldierDead_Knight, dragged->transform().position(), engine::Quaternion(1, 0, 0, 0));
-        dragged->RecycleAlly();
-        mDragAlly.Reset();
-        return;
-    }
-    // The drop did not use the unit where it stands: it goes back (a cleared temporary cell is
-    // already gone).
-    if (AllyController* still = mDragAlly.Get()) PutBack(still);
-    mDragAlly.Reset();
-    EventBus::Broadcast(MsgType::CAMP_RECOVER_DRAG_SOLDIER);
-}
-
-void BattleController::DropCampCopy(const Vector3& p) {
-    CampSoldierCellController* copy = mDrayUIArmy.Get();
-    auto& player = Player();
-    AllyController* fieldCell = AllyCell(copy->Grid3DIndex);
-    // The field unit now stands in the camp: its cell empties, shown and saved.
-    auto emptyFieldCell = [&] {
-        fieldCell->gameObject()->SetActive(true);
-        fieldCell->Clear();
-        player.ClearArmy(fieldCell->Grid3dIndex);
-        BattleSupport::SavePlayer();
-    };
-    if (CampSoldierCellController* target = CampCellUnder(p)) {
-        if (IsDragUIFromBegin) {
-            target->UpdateCampSoldier(copy->KnightID(), copy->GridIndex);
-        } else if (target->KnightID() != copy->KnightID()) {
-            const int64_t former = target->KnightID();
-            if (target->ReplaceCampSoldier(copy->KnightID(), -1) && fieldCell) {
-                fieldCell->gameObject()->SetActive(true);
-                fieldCell->ExchangeAllyWithUI(former);
-            } else {
-                PutBack(fieldCell);
-            }
-        } else if (target->UpdateCampSoldier(copy->KnightID(), -1) && fieldCell) {
-            emptyFieldCell();
-        } else {
-            PutBack(fieldCell);
-        }
-    } else if (!IsDragUIFromBegin) {
-        // Stored in the camp, unless it is full.
-        const bool wasFull = player.IsCampFull();
-        const int before = player.GetSoldierInCampCount();
-        EventBus::Broadcast(MsgType::CAMP_CREATE_SOLDIER, copy->KnightID());
-        if (fieldCell) {
-            if (!wasFull && player.GetSoldierInCampCount() == before + 1) emptyFieldCell();
-            else PutBack(fieldCell);
-        }
-    }
-    if (CampSoldierCellController* c = mDrayUIArmy.Get()) c->ClearTempInfo();
-    mDrayUIArmy.Reset();
+GameObject* BattleController::EffectTemplate(size_t which) const {
+    if (which >= mEffectLoads.size() || !mEffectLoads[which]->isDone()) return nullptr;
+    return mEffectLoads[which]->asset();
 }
 
 // ---- tear-down ----
@@ -925,7 +629,7 @@ void BattleController::DestroyBattle() {
     knightCellBgTran.Reset();
     mRecycleArea.Reset();
     ReleaseSoldiers();
-    mMonsterSoldiers.clear();
+    mSummons->Clear();
     for (int i = KnightGrid::kCellCount - 1; i >= 0; --i) {
         if (AllyController* c = mAllyCells[static_cast<size_t>(i)].Get()) c->Destroy();
         mAllyCells[static_cast<size_t>(i)].Reset();
@@ -936,5 +640,5 @@ void BattleController::DestroyBattle() {
 void BattleController::OnDestroy() {
     mEvents.Clear();
     ReleaseSoldiers();  // units destroyed after the battle must not call it
-    DragDropController::ClearAll();
+    if (auto* drag = GetComponent<DragDropController>()) drag->ClearAll();
 }

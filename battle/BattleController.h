@@ -20,6 +20,9 @@
 #include <vector>
 
 class AllyController;
+class ArmyGestures;
+class MonsterSummons;
+class DragDropController;
 class AttackAreaParam;
 class CallMonsterDefine;
 class MonsterController;
@@ -85,6 +88,10 @@ public:
     AllyController* AllyCell(int index) const;
     engine::GameObject* KnightGridBg(int index) const;
     engine::GameObject* RecycleArea() const { return mRecycleArea.Get(); }
+    /// A cell background in its usable or its locked look.
+    void ShowCellBackground(int index, bool locked);
+    /// A loaded effect template (0 merge prompt, 1 level-up, 2 creation), or nullptr while it loads.
+    engine::GameObject* EffectTemplate(size_t which) const;
     const KnightGrid& grid() const { return mGrid; }
 
     // Event handlers.
@@ -101,10 +108,10 @@ public:
     void CloseCamp() { mCampHeight = 0; }
     float campHeight() const { return mCampHeight; }
 
-    // The placement gestures (from the drag source), screen pixels.
+    // The placement gestures (from the drag source), screen pixels; ArmyGestures carries them out.
     void OnDragStart(const engine::Vector3& p);
     void OnDraging(const engine::Vector3& p);
-    /// During the fight a finger pans the camera by mDragSpeed world units per pixel.
+    /// During the fight a finger pans the camera (ArmyGestures::kDragSpeed world units per pixel).
     void OnDeltaDraging(const engine::Vector3& d);
     void OnDragEnd(const engine::Vector3& p);
     /// The camp's copy of a unit under the finger becomes the dragged unit.
@@ -124,7 +131,7 @@ public:
     void CallMonster(int64_t monsterID, int32_t fatherInstanceID, SoldierData fatherData, engine::Vector3 masterPos);
     /// A summoner died: its monsters that have no summoner left die with it.
     void RemoveMonsterSlave(int64_t fatherID, int32_t fatherInstanceID, SoldierKindType fatherKind);
-    const std::vector<MonsterController*>& monsters() const { return mMonsterSoldiers; }
+    const std::vector<MonsterController*>& monsters() const;
 
     /// One frame's battle step: the line-up wait, the end test and the delayed end events.
     void BattleStep();
@@ -178,21 +185,6 @@ private:
     void ReleaseSoldiers();
     /// A dead unit's monsters without a summoner left die; a dead monster leaves the monster list.
     void RemoveDeadFromMonsters(SoldierController* unit);
-    engine::Vector3 CalculateMonsterPos(const CallMonsterDefine& rec, const SoldierData& father, const engine::Vector3& masterPos);
-    void SpawnOneMonster(const engine::GameObject* tpl, const CallMonsterDefine& rec, const SoldierData& father, int32_t fatherInstanceID,
-                         engine::Vector3 pos);
-    /// Ground point under a screen point (the "Ground" layer, up to 1000 units).
-    std::optional<engine::Vector3> GroundRay(const engine::Vector3& screen) const;
-    /// The camp cell topmost under a screen point, or nullptr.
-    static CampSoldierCellController* CampCellUnder(const engine::Vector3& screen);
-    /// Lift, recycle area, star badge and merge prompts for a unit picked up on the field.
-    void PickUp(AllyController* cell);
-    /// Recycle area, star badge and merge prompts away.
-    void PutDownLooks();
-    /// A grid cell the drag hid is shown again at rest; a temporary cell goes away.
-    static void PutBack(AllyController* cell);
-    void DropFieldUnit(const engine::Vector3& p);
-    void DropCampCopy(const engine::Vector3& p);
 
     KnightGrid mGrid;
     bool mBattleStarted = false;
@@ -204,18 +196,14 @@ private:
     bool mCloseMergeTouch = false;
     std::vector<SoldierController*> mKnightSoldiers;
     std::vector<SoldierController*> mEnemySoldiers;
-    std::vector<MonsterController*> mMonsterSoldiers;
     std::array<engine::Ref<AllyController>, KnightGrid::kCellCount> mAllyCells{};
     std::array<engine::Ref<engine::GameObject>, KnightGrid::kCellCount> mKnightGridBgs{};
     EnemyFormation mEnemyGrid;
     float mCampHeight = 0;
-    float mDragSpeed = 0.05f;
+    std::unique_ptr<ArmyGestures> mGestures;
+    std::unique_ptr<MonsterSummons> mSummons;
     /// Finger pixels one turn of the mouse wheel stands for when it pans the camera.
     static constexpr float kWheelPixels = 40.0f;
-    engine::Ref<AllyController> mDragAlly;
-    engine::Ref<CampSoldierCellController> mDrayUIArmy;
-    bool IsDragUIFromBegin = false;
-    std::vector<engine::Ref<engine::GameObject>> mMergeEffects;
     int32_t mAwardGold = 0;
     float mCheckEndGameTime = 0;
     BattleEnd mEndFlag = BattleEnd::None;

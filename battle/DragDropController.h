@@ -16,18 +16,19 @@ class DragDropController : public engine::Behaviour {
 public:
     using Callback = std::function<void(const engine::Vector3&)>;
 
-    /// Switches all gesture processing on or off (on at program start).
+    /// Switches all gesture processing on or off (on at program start). Static by design: one switch
+    /// for every drag source.
     static inline bool IsActivated = true;
-    static inline Callback OnDragStart;
-    static inline Callback OnDragging;
+    Callback OnDragStart;
+    Callback OnDragging;
     /// Receives the frame's movement instead of a position.
-    static inline Callback OnDeltaDragging;
-    static inline Callback OnDragEnd;
+    Callback OnDeltaDragging;
+    Callback OnDragEnd;
 
     /// Replaces all four callbacks and switches processing on or off.
-    static void SetEvent(Callback start, Callback dragging, Callback delta, Callback end, bool activate = true);
+    void SetEvent(Callback start, Callback dragging, Callback delta, Callback end, bool activate = true);
     /// Empties the four callbacks.
-    static void ClearAll();
+    void ClearAll();
 
     /// No designer fields: a copy starts afresh.
     static void Fields(engine::FieldList<DragDropController>&) {}

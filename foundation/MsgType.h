@@ -29,11 +29,11 @@ public:
     static inline const engine::Event<int64_t, int32_t> BUY_SOLDIER{"buy_soldier"};
     /// Sent by AllyController; heard by MainBattleController.
     static inline const engine::Event<> REFRESH_GOLD{"refresh_gold"};
-    /// int32 gold. Sent by BattleController; heard by KnightStarInfoController.
+    /// int32 gold. Sent by ArmyGestures; heard by KnightStarInfoController.
     static inline const engine::Event<int32_t> RECYCLE_GOLD{"recycle_gold"};
-    /// position of the recycle area. Sent by BattleController; heard by MainBattleController.
+    /// position of the recycle area. Sent by ArmyGestures; heard by MainBattleController.
     static inline const engine::Event<Vector3> RECYCLE_INIT{"recycle_init"};
-    /// Sent by BattleController; heard by MainBattleController.
+    /// Sent by ArmyGestures, BattleController; heard by MainBattleController.
     static inline const engine::Event<> RECYCLE_HIDE{"recycle_hit"};
     /// int32 gold won. Sent by BattleController; heard by AutoBattle, AutoPlayer, CameraController, GameEndController, GamePauseController, PracticeBattle.
     static inline const engine::Event<int32_t> BATTLE_WIN{"battle_win"};
@@ -55,17 +55,17 @@ public:
     static inline const engine::Event<> CAMERA_START_MOVE{"camera_start_move"};
     /// Sent by CameraController; heard by AutoBattle, BattleController, PracticeBattle.
     static inline const engine::Event<> CAMERA_ARRIVED{"camera_arrived"};
-    /// position. Sent by BattleController; heard by CameraController.
+    /// position. Sent by ArmyGestures; heard by CameraController.
     static inline const engine::Event<Vector3> REPEAT_CALCULATE_POS{"repeat_calculate_pos"};
     /// position, int32 gold. Sent by SoldierController; heard by MainBattleController.
     static inline const engine::Event<Vector3, int32_t> KILL_ENEMY_GOLD{"kill_enemy_gold"};
-    /// scene node of the dragged unit, int32 quality level. Sent by BattleController; heard by KnightStarInfoController.
+    /// scene node of the dragged unit, int32 quality level. Sent by ArmyGestures; heard by KnightStarInfoController.
     static inline const engine::Event<engine::GameObject*, int32_t> SHOW_STAR_INFO{"show_star_info"};
-    /// bool. Sent by BattleController; heard by KnightStarInfoController.
+    /// bool. Sent by ArmyGestures; heard by KnightStarInfoController.
     static inline const engine::Event<bool> SHOW_MERGE_STATE{"show_merge_state"};
-    /// Sent by BattleController; heard by KnightStarInfoController.
+    /// Sent by ArmyGestures; heard by KnightStarInfoController.
     static inline const engine::Event<> HIDE_MERGE_STATE{"hide_merge_state"};
-    /// Sent by BattleController; heard by KnightStarInfoController.
+    /// Sent by ArmyGestures; heard by KnightStarInfoController.
     static inline const engine::Event<> HIDE_STAR_INFO{"hide_star_info"};
     /// Sent by ReceiveTimeRewardPanel; heard by GoldProduceContrl.
     static inline const engine::Event<> RECEIVE_TIME_REWARD{"receive_time_reward"};
@@ -73,7 +73,7 @@ public:
     static inline const engine::Event<> REFRESH_MAINMENU_GOLD{"refresh_mainmenu_gold"};
     /// position, position. Sent by BattleController; heard by MainBattleController.
     static inline const engine::Event<Vector3, Vector3> SHOW_MERGE_SOLDIER{"show_merge_soldier"};
-    /// Sent by BattleController, MainBattleController, UIUnlockGrid, UnlockCardContrl; heard by GuideController.
+    /// Sent by ArmyGestures, MainBattleController, UIUnlockGrid, UnlockCardContrl; heard by GuideController.
     static inline const engine::Event<> HIDE_GUIDE{"hide_guide"};
     /// Sent by MainMenuHomeContrl; heard by GoldProduceContrl.
     static inline const engine::Event<> ON_CLICK_WAREROOM{"on_click_wareroom"};
@@ -95,13 +95,13 @@ public:
     static inline const engine::Event<> CAMP_PANEL_MOVE_DOWN{"camp_panel_move_down"};
     /// float height. Sent by CampController; heard by BattleController.
     static inline const engine::Event<float> CAMP_PANEL_HEIGHT{"camp_drag_height"};
-    /// int64 unit ID, screen position (two floats), int32, int32 grid indexes. Sent by BattleController; heard by CampController.
+    /// int64 unit ID, screen position (two floats), int32, int32 grid indexes. Sent by ArmyGestures; heard by CampController.
     static inline const engine::Event<int64_t, Vector2, int32_t, int32_t> CAMP_SHOW_TEMP_CELL{"camp_show_temp_cell"};
-    /// int64 unit ID. Sent by BattleController, MainBattleController, ObtainNewArmyController; heard by CampController.
+    /// int64 unit ID. Sent by ArmyGestures, MainBattleController, ObtainNewArmyController; heard by CampController.
     static inline const engine::Event<int64_t> CAMP_CREATE_SOLDIER{"camp_create_soldier"};
     /// Sent by AllyController; heard by CampController.
     static inline const engine::Event<> CAMP_DELETE_SOLDIER{"camp_delete_soldier"};
-    /// Sent by BattleController; heard by CampController.
+    /// Sent by ArmyGestures; heard by CampController.
     static inline const engine::Event<> CAMP_RECOVER_DRAG_SOLDIER{"camp_recover_drag_soldier"};
     /// int64 unit ID. Sent by AllyController; heard by CampController.
     static inline const engine::Event<int64_t> CAMP_REPLACE_SOLDIER{"camp_replace_soldier"};
