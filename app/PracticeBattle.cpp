@@ -73,16 +73,13 @@ PracticeBattle& PracticeBattle::Listener() {
     return listener;
 }
 
+PracticeBattle::Run PracticeBattle::sRun;
+
 void PracticeBattle::Enable(std::int32_t stage, std::vector<Cells> army) {
-    sEnabled = true;
-    sStage = stage;
-    sArmy = std::move(army);
-    sOutcome = Outcome::None;
-    sBattleLoaded = false;
-    sBadArmy = false;
-    sFightFrame = -1;
-    sEndState.clear();
-    sResultLine.clear();
+    sRun = Run{};
+    sRun.enabled = true;
+    sRun.stage = stage;
+    sRun.army = std::move(army);
     SaveManager::Instance().SetReadOnly(true);
     PracticeBattle& listener = Listener();
     listener.mEvents.Clear();  // enabled again: one handler each, not two
@@ -92,12 +89,12 @@ void PracticeBattle::Enable(std::int32_t stage, std::vector<Cells> army) {
     listener.mEvents.Listen(MsgType::AFTER_VS_BEGIN_BATTLE, &listener, &PracticeBattle::OnFightEnds);
     if (!sSceneHook)
         sSceneHook = engine::SceneManager::AddSceneLoaded([](const engine::Scene& scene) {
-            if (!sEnabled) return;
-            if (scene.name == GlobalConstant::Scene_main_city && sOutcome != Outcome::None) {
-                engine::Log::Info("practice battle over: {}", sOutcome == Outcome::Won ? "won" : "lost");
+            if (!sRun.enabled) return;
+            if (scene.name == GlobalConstant::Scene_main_city && sRun.outcome != Outcome::None) {
+                engine::Log::Info("practice battle over: {}", sRun.outcome == Outcome::Won ? "won" : "lost");
                 engine::Engine::Quit();
             } else if (scene.name != "Splash" && scene.name != GlobalConstant::Scene_main_city) {
-                sBattleLoaded = true;
+                sRun.battleLoaded = true;
             }
         });
 }
@@ -105,17 +102,17 @@ void PracticeBattle::Enable(std::int32_t stage, std::vector<Cells> army) {
 std::string PracticeBattle::Prepare() {
     const TableData& tables = DataManager::Instance().csvData;
     PlayerConfig& player = SaveManager::Instance().playerConfig;
-    player.curLevelID = sStage - 1;
-    if (!sArmy.empty()) {
-        for (const Cells& c : sArmy)
+    player.curLevelID = sRun.stage - 1;
+    if (!sRun.army.empty()) {
+        for (const Cells& c : sRun.army)
             if (!tables.GetKnightArmyByID(c.unitId)) {
                 engine::Log::Error("practice battle: --army names unit {}, which the unit table does not have", c.unitId);
-                sBadArmy = true;
+                sRun.badArmy = true;
                 return {};
             }
         player.InitArmyCells();
         size_t next = 0;
-        for (const Cells& c : sArmy)
+        for (const Cells& c : sRun.army)
             for (int i = 0; i < c.count; ++i)
                 player.AddArmy(FillOrder()[next++], c.unitId, tables.GetKnightArmyByID(c.unitId)->ArmyNum);
     }
@@ -125,9 +122,9 @@ std::string PracticeBattle::Prepare() {
         engine::Log::Error("practice battle: the saved formation holds no soldier; give one with --army");
         return {};
     }
-    const std::string scene = StageFlow::SceneOfStage(sStage);
+    const std::string scene = StageFlow::SceneOfStage(sRun.stage);
     if (scene.empty()) return {};
-    engine::Log::Info("practice battle: stage {} in scene '{}'; nothing is saved", sStage, scene);
+    engine::Log::Info("practice battle: stage {} in scene '{}'; nothing is saved", sRun.stage, scene);
     return scene;
 }
 
@@ -140,13 +137,13 @@ std::string PracticeBattle::Survivors(const std::vector<std::int64_t>& unitIds) 
 }
 
 void PracticeBattle::OnFightBegins() {
-    if (sFightFrame < 0) sFightFrame = engine::Time::frameCount();
+    if (sRun.fightFrame < 0) sRun.fightFrame = engine::Time::frameCount();
 }
 
 // The last blow has fallen: the frame and the survivors are taken now, before the victory
 // poses and the end delay.
 void PracticeBattle::OnFightEnds(bool fighting) {
-    if (fighting || !sEndState.empty()) return;
+    if (fighting || !sRun.endState.empty()) return;
     engine::GameObject* go = engine::GameObject::Find("Battle");
     const BattleController* battle = go ? go->GetComponent<BattleController>() : nullptr;
     if (!battle) return;
@@ -161,48 +158,40 @@ void PracticeBattle::OnFightEnds(bool fighting) {
     std::int64_t knightHp = 0, enemyHp = 0;
     const std::string knights = side(battle->GetKnightArmy(), knightHp);
     const std::string enemies = side(battle->GetEnemyArmy(), enemyHp);
-    const std::int64_t frames = sFightFrame < 0 ? 0 : engine::Time::frameCount() - sFightFrame;
-    sEndState = fmt::format("frames={} knights={} knight_hp={} enemies={} enemy_hp={}", frames, knights, knightHp, enemies, enemyHp);
+    const std::int64_t frames = sRun.fightFrame < 0 ? 0 : engine::Time::frameCount() - sRun.fightFrame;
+    sRun.endState = fmt::format("frames={} knights={} knight_hp={} enemies={} enemy_hp={}", frames, knights, knightHp, enemies, enemyHp);
 }
 
 void PracticeBattle::PrintResult() {
-    sResultLine = fmt::format("practice battle: stage={} result={} {}", sStage, sOutcome == Outcome::Won ? "won" : "lost",
-                              sEndState.empty() ? "frames=0 knights=- knight_hp=0 enemies=- enemy_hp=0" : sEndState);
-    std::printf("%s\n", sResultLine.c_str());
+    sRun.resultLine = fmt::format("practice battle: stage={} result={} {}", sRun.stage, sRun.outcome == Outcome::Won ? "won" : "lost",
+                              sRun.endState.empty() ? "frames=0 knights=- knight_hp=0 enemies=- enemy_hp=0" : sRun.endState);
+    std::printf("%s\n", sRun.resultLine.c_str());
     std::fflush(stdout);
 }
 
 void PracticeBattle::OnWin(std::int32_t) {
-    if (sOutcome != Outcome::None) return;
-    sOutcome = Outcome::Won;
+    if (sRun.outcome != Outcome::None) return;
+    sRun.outcome = Outcome::Won;
     PrintResult();
 }
 
 void PracticeBattle::OnLose(std::int32_t) {
-    if (sOutcome != Outcome::None) return;
-    sOutcome = Outcome::Lost;
+    if (sRun.outcome != Outcome::None) return;
+    sRun.outcome = Outcome::Lost;
     PrintResult();
 }
 
 int PracticeBattle::ExitCode(bool headless) {
-    if (sOutcome == Outcome::Won) return 0;
-    if (sOutcome == Outcome::Lost) return 1;
-    if (sBadArmy) return 2;
-    if (!headless && sBattleLoaded) return 0;
-    engine::Log::Error(sBattleLoaded ? "practice battle: the battle did not come to its end" : "practice battle: the battle could not be set up");
+    if (sRun.outcome == Outcome::Won) return 0;
+    if (sRun.outcome == Outcome::Lost) return 1;
+    if (sRun.badArmy) return 2;
+    if (!headless && sRun.battleLoaded) return 0;
+    engine::Log::Error(sRun.battleLoaded ? "practice battle: the battle did not come to its end" : "practice battle: the battle could not be set up");
     return 3;
 }
 
 void PracticeBattle::ResetForTests() {
     Listener().mEvents.Clear();
-    sEnabled = false;
-    sStage = 0;
-    sArmy.clear();
-    sOutcome = Outcome::None;
-    sBattleLoaded = false;
-    sBadArmy = false;
-    sFightFrame = -1;
-    sEndState.clear();
-    sResultLine.clear();
+    sRun = Run{};
     SaveManager::Instance().SetReadOnly(false);
 }

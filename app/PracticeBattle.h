@@ -30,23 +30,23 @@ public:
     /// Turns the practice on for this run (before the save is first read) and stops every write of the save.
     /// An empty army plays the saved one.
     static void Enable(std::int32_t stage, std::vector<Cells> army);
-    static bool IsEnabled() { return sEnabled; }
-    static std::int32_t stage() { return sStage; }
+    static bool IsEnabled() { return sRun.enabled; }
+    static std::int32_t stage() { return sRun.stage; }
 
     /// Once the tables and the save are loaded: puts the stage and the army into the records (in
     /// memory) and returns the battle scene to load. Empty, with an error line, when the battle
     /// cannot be set up (an unknown unit, no scene for the stage, no soldier to fight).
     static std::string Prepare();
 
-    static Outcome outcome() { return sOutcome; }
+    static Outcome outcome() { return sRun.outcome; }
     /// The battle as it ended: one line of key=value fields (stage, result, frames from the
     /// camera's arrival to the last blow, each side's survivors as UNITxFIGURES and their hit
     /// points). Empty until a result is in. Printed on stdout and compared by the golden outcomes.
-    static const std::string& resultLine() { return sResultLine; }
+    static const std::string& resultLine() { return sRun.resultLine; }
     /// Survivors of one side as "ID1xN1,ID2xN2" in ascending ID order, "-" for none.
     static std::string Survivors(const std::vector<std::int64_t>& unitIds);
     /// True once a battle scene of the practice has loaded.
-    static bool battleLoaded() { return sBattleLoaded; }
+    static bool battleLoaded() { return sRun.battleLoaded; }
     /// The process's exit code: 0 won, 1 lost, 2 when the army names a unit the tables lack;
     /// without a result 3 headless (nothing was played to its end), 0 in the window once the
     /// battle had loaded (the player closed it).
@@ -64,14 +64,19 @@ private:
 
     engine::EventSubscriptions mEvents;
 
-    static inline bool sEnabled = false;
-    static inline std::int32_t sStage = 0;
-    static inline std::vector<Cells> sArmy;
-    static inline Outcome sOutcome = Outcome::None;
-    static inline bool sBattleLoaded = false;
-    static inline bool sBadArmy = false;
+    /// This run's practice, from Enable to the result; a new Enable or a reset starts it afresh.
+    struct Run {
+        bool enabled = false;
+        std::int32_t stage = 0;
+        std::vector<Cells> army;
+        Outcome outcome = Outcome::None;
+        bool battleLoaded = false;
+        bool badArmy = false;
+        std::int64_t fightFrame = -1;
+        std::string endState;
+        std::string resultLine;
+    };
+    static Run sRun;
+    /// The scene-loaded hook, installed once per process.
     static inline int sSceneHook = 0;
-    static inline std::int64_t sFightFrame = -1;
-    static inline std::string sEndState;
-    static inline std::string sResultLine;
 };
