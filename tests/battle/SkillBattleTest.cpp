@@ -156,7 +156,7 @@ TEST_F(SkillBattleTest, EveryAreaShotOfThePlayerHurtsEnemiesAtStageForty) {
         BattleController* b = nullptr;
         int blows = 0, victims = 0;
         engine::EventSubscriptions watch;
-        watch.Listen(MsgType::ATTACK_TARGET_IN_CIRCLE, [&](Vector3 centre, float r, AttackAreaParam p) {
+        watch.Listen(tolvane::UnitMsgType::ATTACK_TARGET_IN_CIRCLE, [&](Vector3 centre, float r, AttackAreaParam p) {
             if (p.IsEnemy || r != radius || !b) return;
             ++blows;
             for (SoldierController* e : b->GetEnemyArmy())
