@@ -14,7 +14,7 @@
 class BattleShowGoldController : public engine::Behaviour {
     ENGINE_COMPONENT(BattleShowGoldController)
 public:
-    static inline const char* kPath = "Prefabs/UI/ShowGold";
+    static constexpr const char* kPath = "Prefabs/UI/ShowGold";
 
     engine::Ref<engine::Text> goldNum;
     engine::Ref<tolvane::TweenCanvasAlpha> tweenalpha;

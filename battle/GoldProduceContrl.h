@@ -20,7 +20,7 @@ class GoldProduceContrl final : public engine::Behaviour {
 public:
     static constexpr const char* kReceivePanel = "Prefabs/UI/ReceiveRewardPanel";
     /// Taps on the warehouse are taken; cleared while the collection panel is open.
-    static inline bool canClick = true;
+    static inline bool canClick = true;  // static by design: one for the whole program
 
     enum class PointType { producePoint = 0, wareHouse = 1 };
     static constexpr const char* kFarmer = "Prefabs/Model/TT_Peasant_nongmin";

@@ -15,9 +15,9 @@
 class AlertTipsController : public engine::Behaviour {
     ENGINE_COMPONENT(AlertTipsController)
 public:
-    static inline std::string path = "Prefabs/UI/TipsCanvas";
+    static inline const std::string path = "Prefabs/UI/TipsCanvas";
     /// A message is on screen.
-    static inline bool isShow = false;
+    static inline bool isShow = false;  // static by design: one for the whole program
 
     engine::Ref<engine::RectTransform> groupRect;
     engine::Ref<tolvane::TweenCanvasAlpha> tweenalpha;

@@ -15,7 +15,7 @@
 class GuideController : public engine::Behaviour, public IGuideHints {
     ENGINE_COMPONENT(GuideController)
 public:
-    static inline const char* kPath = "Prefabs/UI/GuideCanvas";
+    static constexpr const char* kPath = "Prefabs/UI/GuideCanvas";
 
     engine::Ref<engine::Image> bg;
     engine::Ref<engine::RectTransform> hand;

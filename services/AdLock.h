@@ -9,7 +9,7 @@ namespace tolvane {
 /// in the policy; the others are offered to screens.
 class AdLock : public Singleton<AdLock> {
 public:
-    static inline bool level1_PlayAD = false;
+    static inline bool level1_PlayAD = false;  // static by design: one for the whole program
     static constexpr int winGoldDouble = 2;
     static constexpr int dayGetGoldADCount = 5;
     static constexpr int dayGetLevelUpADCount = 10;

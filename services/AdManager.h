@@ -21,7 +21,7 @@ public:
     /// Preference key of NoForcedAds (an int, non-zero = on).
     static constexpr const char* NO_FORCED_ADS_KEY = "NO_FORCED_ADS";
     /// Master switch of the policy.
-    static inline bool AdEnable = true;
+    static inline bool AdEnable = true;  // static by design: one for the whole program
 
     /// The manager, or nullptr.
     static AdManager* instance();

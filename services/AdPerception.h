@@ -27,7 +27,7 @@ public:
     /// Tag of the start-up interstitial in analytics events.
     static inline const std::string AD_LEVEL_END = "Level_End";
     /// The main menu scene has been entered in this app run.
-    static inline bool gameEntered = false;
+    static inline bool gameEntered = false;  // static by design: one for the whole program
 
     int frameCount = 0;
     int noAdStartupCount = 3;

@@ -45,7 +45,7 @@ protected:
 
     std::shared_ptr<BTNode> _root;
     std::shared_ptr<Database> _database;
-    static inline int _resetId = -1;
+    static inline int _resetId = -1;  // static by design: one for the whole program
 };
 
 }  // namespace tolvane::BT
