@@ -19,6 +19,7 @@
 #include "data/RandomStageDefine.h"
 #include "data/GlobalConstant.h"
 #include "data/PlayerConfig.h"
+#include "data/StageRewards.h"
 #include "foundation/GameCoroutine.h"
 #include "foundation/MsgType.h"
 #include "units/UnitMsgType.h"
@@ -306,25 +307,8 @@ void BattleController::ChechMergeSolider() {
 
 void BattleController::PlayUnlockGridFx() {
     if (!mStageData) return;
-    const std::string& text = mStageData->UnlockItemValue;
-    size_t from = 0;
-    while (from <= text.size()) {
-        size_t to = text.find('|', from);
-        if (to == std::string::npos) to = text.size();
-        const std::string piece = text.substr(from, to - from);
-        from = to + 1;
-        int index = -1;
-        const auto [p, ec] = std::from_chars(piece.data(), piece.data() + piece.size(), index);
-        if (ec != std::errc() || p != piece.data() + piece.size()) {
-            if (!piece.empty()) engine::Log::Error("stage {} UnlockItemValue piece '{}' is not a cell index", mStageData->ID, piece);
-            continue;
-        }
-        if (index < 0 || index >= KnightGrid::kCellCount) {
-            engine::Log::Error("exit erro data:CheckGirdUnLock");
-            continue;
-        }
+    for (int index : StageRewards::Of(*mStageData).cells)
         if (GameObject* bg = KnightGridBg(index)) BattleSupport::PlayEffectUnder("Prefabs/Effects/FX_Synthesis", bg);
-    }
 }
 
 void BattleController::BuySoldier(int64_t soldierID, int32_t index) { TryBuySoldier(soldierID, index); }

@@ -4,6 +4,7 @@
 #include "data/GlobalConstant.h"
 #include "data/KnightArmyDefine.h"
 #include "data/SaveManager.h"
+#include "data/StageRewards.h"
 #include "foundation/MsgType.h"
 #include "foundation/SoundManager.h"
 #include "foundation/Utils.h"
@@ -74,16 +75,10 @@ void GameEndController::ShowUnlockedUnit() {
     if (n > GlobalConstant::MaxStageNum) return;
     const TableData& tables = DataManager::Instance().csvData;
     const BattleStageDefine* stage = tables.GetBattleStageByID(n);
-    if (!stage || stage->StageType != 4 || stage->UnlockItemValue.empty()) return;
-    int64_t id = 0;
-    const std::string& v = stage->UnlockItemValue;
-    auto [p, ec] = std::from_chars(v.data(), v.data() + v.size(), id);
-    if (ec != std::errc() || p != v.data() + v.size()) {
-        engine::Log::Error("stage {}: UnlockItemValue '{}' is no unit ID", n, v);
-        return;
-    }
-    if (id <= 0) return;
-    const KnightArmyDefine* k = tables.GetKnightArmyByID(id);
+    if (!stage || StageRewards::KindOf(*stage) != StageRewardKind::Unit) return;
+    const StageReward reward = StageRewards::Of(*stage);
+    if (reward.unitId <= 0) return;
+    const KnightArmyDefine* k = tables.GetKnightArmyByID(reward.unitId);
     if (!k) return;
     if (auto* u = unlockSoldier.Get()) u->SetActive(true);
     if (auto* i = soldierIcon.Get()) tolvane::Utils::LoadSpriteFromAltas(GlobalConstant::ARMY_ICON_ATLA, GlobalConstant::HeadIconPrefex + k->Icon, i);

@@ -6,6 +6,7 @@
 #include "data/GlobalConstant.h"
 #include "data/KnightArmyDefine.h"
 #include "data/SaveManager.h"
+#include "data/StageRewards.h"
 #include "foundation/MsgType.h"
 #include "foundation/SoundManager.h"
 #include "foundation/Utils.h"
@@ -24,11 +25,6 @@ using tolvane::Utils;
 
 namespace {
 enum Colour { kBlue, kRed, kGray };
-
-bool ParseInt64(const std::string& text, int64_t& out) {
-    const auto [p, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
-    return ec == std::errc() && p == text.data() + text.size();
-}
 }  // namespace
 
 void LevelInfoItem::OnInIt(int level) {
@@ -81,8 +77,9 @@ void LevelInfoItem::InitTipInfo(int level) {
     const TableData& tables = DataManager::Instance().csvData;
     if (level < 1 || level > static_cast<int>(tables.BattleStage.size()) || level < won) return;
     const BattleStageDefine& stage = *tables.BattleStage[static_cast<size_t>(level - 1)];
-    switch (stage.StageType) {
-        case 1: {  // gold stage
+    const StageReward reward = StageRewards::Of(stage);
+    switch (reward.kind) {
+        case StageRewardKind::Gold: {
             SetTipIcon(GlobalConstant::STAGE_TYPE_ICON_GOLD);
             if (level != won) return;  // a preview of a coming reward
             SoundManager::Instance().PlaySoundByName(GlobalConstant::goldBreakout);
@@ -90,11 +87,7 @@ void LevelInfoItem::InitTipInfo(int level) {
                 if (hint) hint->SetActive(false);
                 return;
             }
-            int64_t gold = 0;
-            if (!ParseInt64(stage.UnlockItemValue, gold)) {
-                engine::Log::Error("stage {}: UnlockItemValue '{}' is no amount of gold", level, stage.UnlockItemValue);
-                return;
-            }
+            const int64_t gold = reward.gold;
             const engine::Vector3 from = hint ? hint->transform().position() : transform().position();
             engine::Ref<engine::GameObject> hintRef(hint);
             engine::EventBus::Broadcast(MsgType::GOLD_LEVEL_FLY_ICON, gold, from, std::function<void()>([hintRef] {
@@ -102,19 +95,14 @@ void LevelInfoItem::InitTipInfo(int level) {
                                         }));
             return;
         }
-        case 2: {  // box stage
+        case StageRewardKind::Box: {
             SetTipIcon(GlobalConstant::STAGE_TYPE_ICON_BOX);
             if (level != won) return;
             if (player.maxUnlockLvOutBattle >= level) {
                 if (hint) hint->SetActive(false);
                 return;
             }
-            // The box, its timer when it is the only one, and the mark that it was paid are one save:
-            // a restart can neither lose nor repeat it, nor find a box without its timer.
-            player.boxCount += 1;
-            if (player.boxCount == 1) player.openBoxTime = Utils::timestamp();
-            player.maxUnlockLvOutBattle = level;
-            SaveManager::Instance().SavePlayerCfg();
+            StageRewards::PayOnMap(reward, level);
             engine::Image* icon = tipIcon.Get();
             if (hint) hint->SetActive(false);
             SoundManager::Instance().PlaySoundByName(GlobalConstant::mainChestObtain);
@@ -132,21 +120,15 @@ void LevelInfoItem::InitTipInfo(int level) {
             });
             return;
         }
-        case 3:  // a formation cell
+        case StageRewardKind::Cells:
             if (level > won) SetTipIcon(GlobalConstant::STAGE_TYPE_ICON_GRID);
             return;
-        case 4: {  // a new unit
-            if (level <= won) return;
-            int64_t unit = 0;
-            if (!ParseInt64(stage.UnlockItemValue, unit)) {
-                engine::Log::Error("stage {}: UnlockItemValue '{}' is no unit ID", level, stage.UnlockItemValue);
-                return;
-            }
-            if (unit <= 0) return;
-            if (const KnightArmyDefine* k = tables.GetKnightArmyByID(unit)) SetTipIcon(fmt::format("tip_{0}", k->Icon));
+        case StageRewardKind::Unit: {
+            if (level <= won || reward.unitId <= 0) return;
+            if (const KnightArmyDefine* k = tables.GetKnightArmyByID(reward.unitId)) SetTipIcon(fmt::format("tip_{0}", k->Icon));
             return;
         }
-        default: return;
+        case StageRewardKind::None: return;
     }
 }
 

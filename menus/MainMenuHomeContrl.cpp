@@ -5,6 +5,7 @@
 #include "data/GlobalConstant.h"
 #include "data/GoldOutputDefine.h"
 #include "data/SaveManager.h"
+#include "data/StageRewards.h"
 #include "foundation/MsgType.h"
 #include "foundation/SoundManager.h"
 #include "foundation/Utils.h"
@@ -101,11 +102,11 @@ void MainMenuHomeContrl::PlayIdleAni(engine::Transform* target) {
 }
 
 void MainMenuHomeContrl::FlyGolds(int64_t golds, engine::Vector3 position, std::function<void()> callBack) {
-    PlayerConfig& player = SaveManager::Instance().playerConfig;
     // The gold and the mark that it was paid go to disk together, before any coin moves.
-    player.AddGold(golds);
-    player.maxUnlockLvOutBattle = player.curLevelID;
-    SaveManager::Instance().SavePlayerCfg();
+    StageReward reward;
+    reward.kind = StageRewardKind::Gold;
+    reward.gold = golds;
+    StageRewards::PayOnMap(reward, SaveManager::Instance().playerConfig.curLevelID);
     auto arrived = [this, callBack] {
         SoundManager::Instance().PlaySoundByName(GlobalConstant::goldFly);
         engine::EventBus::Broadcast(MsgType::REFRESH_MAINMENU_GOLD);

@@ -3,6 +3,7 @@
 #include "data/DataManager.h"
 #include "data/GlobalConstant.h"
 #include "data/SaveManager.h"
+#include "data/StageRewards.h"
 #include "foundation/MsgType.h"
 #include "foundation/SoundManager.h"
 #include "platform/EventBus.h"
@@ -28,7 +29,7 @@ void UIUnlockGrid::ShowUnlockGridPanel() {
     if (p.curLevelID >= GlobalConstant::MaxStageNum) return;
     mStage = p.NextLevel();
     const BattleStageDefine* stage = DataManager::Instance().csvData.GetBattleStageByID(mStage);
-    if (!stage || stage->StageType != 3 || p.maxUnlockLvInBattle >= mStage) return;
+    if (!stage || StageRewards::KindOf(*stage) != StageRewardKind::Cells || p.maxUnlockLvInBattle >= mStage) return;
     EventBus::Broadcast(MsgType::HIDE_GUIDE);
     gameObject()->SetActive(true);
 }

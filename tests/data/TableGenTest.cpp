@@ -121,4 +121,26 @@ TEST_F(TableGenTest, ReportsEveryProblemAndWritesNothing) {
     EXPECT_EQ(old, "old") << "nothing is written";
 }
 
+// A stage's reward is refused by the generator exactly when the game's parser would refuse it.
+TEST_F(TableGenTest, RefusesStageRewardsTheGameCannotRead) {
+    Sheet("BattleStage",
+          "ID,StageType,UnlockItemValue\n"
+          "1,1,500\n"    // line 2: gold, fine
+          "2,1,lots\n"   // line 3
+          "3,3,1|24\n"   // line 4: cells, fine
+          "4,3,1|25\n"   // line 5
+          "5,4,\n"       // line 6: no unit, fine
+          "6,7,\n"       // line 7
+          "7,4,x\n"      // line 8
+          "8,2,\n");     // line 9: a box, fine
+    std::string out;
+    EXPECT_NE(Run(out), 0);
+    const std::string b = (mDir / "tables" / "BattleStage.csv").string() + ":";
+    const std::string cols = ": columns StageType and UnlockItemValue: ";
+    for (const std::string& line : {b + "3" + cols + "'lots' is no amount of gold", b + "5" + cols + "'25' is no formation cell (0 to 24)",
+                                    b + "7" + cols + "stage type 7 is none of", b + "8" + cols + "'x' is no unit ID"})
+        EXPECT_NE(out.find(line), std::string::npos) << "missing: " << line << "\nin:\n" << out;
+    for (const char* fine : {"2:", "4:", "6:", "9:"}) EXPECT_EQ(out.find(b + fine), std::string::npos) << out;
+}
+
 }  // namespace

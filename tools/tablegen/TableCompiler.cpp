@@ -2,6 +2,7 @@
 #include "TableCompiler.h"
 
 #include "CsvReader.h"
+#include "data/StageReward.h"
 #include "data/TableWriter.h"
 
 #include <fmt/format.h>
@@ -269,6 +270,22 @@ void TableCompiler::CheckValues() {
             const std::string shown = field->type == TableType::Float ? fmt::format("{}", v.f) : fmt::format("{}", v.i);
             Problem(r.file, r.line, fmt::format("column {}: {} {}", rule.column, c.present ? shown : "empty", rule.need));
         }
+    }
+    // A stage's reward is read as the game reads it: a sheet the game could not pay out is refused.
+    const TableInfo& stages = TableSchema::Get(TableId::BattleStage);
+    auto column = [&](const char* name) {
+        return std::find_if(stages.fields.begin(), stages.fields.end(), [&](const TableFieldInfo& f) { return f.name == name; });
+    };
+    const auto type = column("StageType"), value = column("UnlockItemValue");
+    if (type == stages.fields.end() || value == stages.fields.end()) return;
+    for (const Row& r : mRows[static_cast<std::size_t>(TableId::BattleStage)]) {
+        const Cell& t = r.cells[static_cast<std::size_t>(type->index)];
+        const Cell& v = r.cells[static_cast<std::size_t>(value->index)];
+        StageReward reward;
+        std::string error;
+        if (!StageReward::Parse(t.values.empty() ? 0 : static_cast<std::int32_t>(t.values[0].i), v.values.empty() ? std::string() : v.values[0].s,
+                                reward, error))
+            Problem(r.file, r.line, "columns StageType and UnlockItemValue: " + error);
     }
 }
 
