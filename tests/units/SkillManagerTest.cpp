@@ -269,7 +269,7 @@ TEST_F(SkillManagerTest, BlowShootsAtTheTargetOrAtTheTeamAimPoint) {
     CastNow(shooter, 32);
     AreaLog log;
     EventSubscriptions events;
-    events.Listen(tolvane::MsgType::ATTACK_TARGET_IN_CIRCLE, &log, &AreaLog::Circle);
+    events.Listen(tolvane::UnitMsgType::ATTACK_TARGET_IN_CIRCLE, &log, &AreaLog::Circle);
     shooter->CurTarget = foe;
     const Vector3 last = foe->position();
     shooter->SkillAttackEvt(1);
