@@ -324,7 +324,7 @@ TEST_F(SkillManagerTest, SectorBlowCarriesTheCastersHeading) {
     Add(s);
     std::vector<float> headings;
     EventSubscriptions events;
-    events.Listen(tolvane::MsgType::ATTACK_TARGET_IN_SECTOR, [&](Vector3, Vector2, AttackAreaParam p) { headings.push_back(p.soldierAngle); });
+    events.Listen(tolvane::UnitMsgType::ATTACK_TARGET_IN_SECTOR, [&](Vector3, Vector2, AttackAreaParam p) { headings.push_back(p.soldierAngle); });
     for (const float yaw : {90.0f, 270.0f, 45.0f}) {
         SoldierController* u = Unit(Stats(true), {0, 0, 0}, &battle, false);
         u->transform().setRotation(Quat::Euler(0, yaw, 0));
