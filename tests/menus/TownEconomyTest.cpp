@@ -356,7 +356,7 @@ TEST_F(TownEconomyTest, TheBoxButtonCountsDownTheSavedCoolDownAndTheNextOneAfter
     ASSERT_NE(panel, nullptr);
     panel->OnClickBtnGet();
     ASSERT_TRUE(StepUntil([&] { return panel->cardsShown(); }, 60 * 5));
-    engine::EventBus::Broadcast(tolvane::MsgType::REFRESH_REWARD_CARD, panel->rewardCards[0]);
+    engine::EventBus::Broadcast(tolvane::MenuMsgType::REFRESH_REWARD_CARD, panel->rewardCards[0]);
     panel->OnGetReward();
     StepSeconds(2);
     EXPECT_EQ(Reloaded().boxCount, 1);
