@@ -208,18 +208,19 @@ TEST_F(GameEndTest, NothingEarnedHidesTheDoubleAndTheFlight) {
         OpenBattle(0);
         EventBus::Broadcast(win ? MsgType::BATTLE_WIN : MsgType::BATTLE_LOSE, int32_t(0));
         engine::Transform* coinsAt = GameObject::Find("GameEnd")->transform().Find("Panel/Coins");
-        auto* coins = coinsAt ? coinsAt->gameObject()->GetComponent<FlyIconAnim>() : nullptr;
-        ASSERT_NE(coins, nullptr);
+        // Held weakly: Next ends the battle, and the panel with its coins goes.
+        engine::Ref<FlyIconAnim> coins = coinsAt ? coinsAt->gameObject()->GetComponent<FlyIconAnim>() : nullptr;
+        ASSERT_TRUE(coins);
         bool flew = false;
         for (int f = 0; f < 120; ++f) {
             Step();
-            flew = flew || coins->flying();
+            flew = flew || (coins && coins->flying());
         }
         EXPECT_FALSE(Shown("GameEnd", "Panel/DoubleBtn")) << "no video doubles nothing";
         Btn("NextBtn")->Click();
         for (int f = 0; f < 120 && ends == 0; ++f) {
             Step();
-            flew = flew || coins->flying();
+            flew = flew || (coins && coins->flying());
         }
         EXPECT_FALSE(flew) << "no coins fly for 0 gold";
         EXPECT_EQ(ends, 1);
