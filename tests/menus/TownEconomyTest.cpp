@@ -364,6 +364,15 @@ TEST_F(TownEconomyTest, TheBoxButtonCountsDownTheSavedCoolDownAndTheNextOneAfter
     EXPECT_FALSE(box->goYellow.Get()->activeSelf());
     ASSERT_EQ(second->CoolTime, 1200);
     EXPECT_EQ(shows().rfind("00:19:", 0), 0u) << shows() << ": the next row's cool-down, counting";
+
+    // A watched video takes three hours off the cool-down: more than is left, so the box is ready.
+    box->OnClickBtn();
+    Step();
+    ASSERT_NE(box->rewardPanel, nullptr);
+    box->rewardPanel->WatchCallBack(true, "", 1);
+    StepSeconds(1);
+    EXPECT_EQ(Reloaded().openBoxTime, now - 3 * 3600);
+    EXPECT_TRUE(box->goYellow.Get()->activeSelf()) << shows();
 }
 
 TEST_F(TownEconomyTest, BoxDrawFollowsTheRowWeights) {
