@@ -73,7 +73,10 @@ std::shared_ptr<SpriteAtlas> SpriteAtlas::FromJson(const nlohmann::json& j, cons
     std::map<std::string, Vector4> rects;
     std::map<std::string, Vector4> borders;
     for (auto& [name, r] : j["sprites"].items()) {
-        const bool numbers = r.is_array() && std::all_of(r.begin(), r.end(), [](const nlohmann::json& x) { return x.is_number(); });
+        // Each number within a sane pixel range before it becomes a float: a float cannot hold 1e80.
+        const bool numbers = r.is_array() && std::all_of(r.begin(), r.end(), [](const nlohmann::json& x) {
+            return x.is_number() && x.get<double>() >= -1e9 && x.get<double>() <= 1e9;
+        });
         if (!numbers || (r.size() != 4 && r.size() != 8)) {
             Log::Error("sprite atlas {}: sprite {} needs [x, y, w, h] or [x, y, w, h, left, bottom, right, top]", file, name);
             continue;
@@ -95,13 +98,15 @@ std::shared_ptr<SpriteAtlas> SpriteAtlas::FromJson(const nlohmann::json& j, cons
     }
     float ppu = 1.0f;
     if (j.contains("pixelsPerUnit")) {
-        if (j["pixelsPerUnit"].is_number() && j["pixelsPerUnit"].get<float>() > 0) ppu = j["pixelsPerUnit"].get<float>();
+        if (j["pixelsPerUnit"].is_number() && j["pixelsPerUnit"].get<double>() > 0 && j["pixelsPerUnit"].get<double>() <= 1e9)
+            ppu = j["pixelsPerUnit"].get<float>();
         else Log::Error("sprite atlas {}: pixelsPerUnit must be a number above 0", file);
     }
     if (j.contains("white")) {
         const auto& w = j["white"];
-        if (w.is_array() && w.size() == 2 && w[0].is_number() && w[1].is_number() && w[0].get<int>() >= 0 && w[1].get<int>() >= 0 &&
-            w[0].get<int>() < tex->width() && w[1].get<int>() < tex->height())
+        // Compared as doubles: a number beyond an int's range must not be converted to one to find out.
+        const auto inside = [](const nlohmann::json& v, int size) { return v.is_number() && v.get<double>() >= 0 && v.get<double>() < size; };
+        if (w.is_array() && w.size() == 2 && inside(w[0], tex->width()) && inside(w[1], tex->height()))
             tex->SetWhiteTexel({(w[0].get<float>() + 0.5f) / static_cast<float>(tex->width()), 1.0f - (w[1].get<float>() + 0.5f) / static_cast<float>(tex->height())});
         else Log::Error("sprite atlas {}: white must be [x, y] inside the image", file);
     }
