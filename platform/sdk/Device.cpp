@@ -13,6 +13,7 @@
 #include <ifaddrs.h>
 #include <net/if.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <random>
 
@@ -24,6 +25,10 @@ struct State {
     bool tracking = true;
     int sleepTimeout = 0;  // 0: the system's own setting
     int targetFps = 0;
+    // The system's last answer and when it was asked (steady clock); asked again after a second.
+    NetworkReachability asked = NetworkReachability::NotReachable;
+    std::chrono::steady_clock::time_point askedAt{};
+    bool everAsked = false;
 };
 State& S() {
     static State s;
@@ -69,14 +74,21 @@ void Device::RequestAdvertisingIdentifierAsync(std::function<void(const std::str
 void Device::SetTrackingEnabled(bool enabled) { S().tracking = enabled; }
 
 NetworkReachability Device::InternetReachability() {
-    if (S().reach) return *S().reach;
+    State& s = S();
+    if (s.reach) return *s.reach;
+    // Listing the interfaces is a system call that costs more than a battle frame: callers ask every
+    // frame, the system is asked at most once a second.
+    const auto now = std::chrono::steady_clock::now();
+    if (s.everAsked && now - s.askedAt < std::chrono::seconds(1)) return s.asked;
+    s.everAsked = true;
+    s.askedAt = now;
     ifaddrs* list = nullptr;
-    if (getifaddrs(&list) != 0) return NetworkReachability::NotReachable;
+    if (getifaddrs(&list) != 0) return s.asked = NetworkReachability::NotReachable;
     bool up = false;
     for (ifaddrs* a = list; a && !up; a = a->ifa_next)
         up = a->ifa_addr && (a->ifa_flags & IFF_UP) && (a->ifa_flags & IFF_RUNNING) && !(a->ifa_flags & IFF_LOOPBACK);
     freeifaddrs(list);
-    return up ? NetworkReachability::ReachableViaLocalAreaNetwork : NetworkReachability::NotReachable;
+    return s.asked = up ? NetworkReachability::ReachableViaLocalAreaNetwork : NetworkReachability::NotReachable;
 }
 
 void Device::SetReachabilityOverride(std::optional<NetworkReachability> r) { S().reach = r; }

@@ -29,6 +29,7 @@ public:
     static void SetTrackingEnabled(bool enabled);
 
     /// Local network when a network interface other than loopback is up with an address, else none.
+    /// The system is asked at most once a second; in between the last answer stands.
     static NetworkReachability InternetReachability();
     /// Tests and the headless driver: a fixed answer (nullopt = ask the system).
     static void SetReachabilityOverride(std::optional<NetworkReachability> r);
