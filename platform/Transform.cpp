@@ -8,9 +8,19 @@
 
 namespace engine {
 
-Matrix4 Transform::localToWorldMatrix() const {
-    Matrix4 m = glm::translate(Matrix4(1.0f), mLocalPosition) * glm::mat4_cast(mLocalRotation) * glm::scale(Matrix4(1.0f), mLocalScale);
-    return mParent ? mParent->localToWorldMatrix() * m : m;
+const Matrix4& Transform::localToWorldMatrix() const {
+    if (mWorldDirty) {
+        const Matrix4 m = glm::translate(Matrix4(1.0f), mLocalPosition) * glm::mat4_cast(mLocalRotation) * glm::scale(Matrix4(1.0f), mLocalScale);
+        mWorld = mParent ? mParent->localToWorldMatrix() * m : m;
+        mWorldDirty = false;
+    }
+    return mWorld;
+}
+
+void Transform::MarkDirty() {
+    if (mWorldDirty) return;
+    mWorldDirty = true;
+    for (Transform* c : mChildren) c->MarkDirty();
 }
 
 Vector3 Transform::position() const {
@@ -20,12 +30,14 @@ Vector3 Transform::position() const {
 
 void Transform::setPosition(const Vector3& p) {
     mLocalPosition = mParent ? Vector3(mParent->worldToLocalMatrix() * Vector4(p, 1.0f)) : p;
+    MarkDirty();
 }
 
 Quaternion Transform::rotation() const { return mParent ? mParent->rotation() * mLocalRotation : mLocalRotation; }
 
 void Transform::setRotation(const Quaternion& q) {
     mLocalRotation = mParent ? glm::normalize(glm::inverse(mParent->rotation()) * q) : q;
+    MarkDirty();
 }
 
 Vector3 Transform::lossyScale() const { return mParent ? mParent->lossyScale() * mLocalScale : mLocalScale; }
@@ -47,6 +59,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     }
     GameObject* go = mOwner;
     mParent = parent;
+    MarkDirty();
     if (parent) {
         parent->mChildren.push_back(this);
         go->mTemplate = parent->gameObject()->IsTemplate();
@@ -59,6 +72,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
         setRotation(wr);
         const Vector3 ps = parent ? parent->lossyScale() : Vector3(1);
         mLocalScale = Vector3(ps.x != 0 ? ws.x / ps.x : ws.x, ps.y != 0 ? ws.y / ps.y : ws.y, ps.z != 0 ? ws.z / ps.z : ws.z);
+        MarkDirty();
     }
     const bool parentActive = parent ? parent->gameObject()->activeInHierarchy() : (!go->mTemplate && go->mScene != 0);
     World::RefreshActive(go, parentActive);

@@ -17,13 +17,22 @@ public:
     GameObject* gameObject() const { return mOwner; }
 
     const Vector3& localPosition() const { return mLocalPosition; }
-    void setLocalPosition(const Vector3& p) { mLocalPosition = p; }
+    void setLocalPosition(const Vector3& p) {
+        mLocalPosition = p;
+        MarkDirty();
+    }
     const Quaternion& localRotation() const { return mLocalRotation; }
-    void setLocalRotation(const Quaternion& q) { mLocalRotation = q; }
+    void setLocalRotation(const Quaternion& q) {
+        mLocalRotation = q;
+        MarkDirty();
+    }
     const Vector3& localScale() const { return mLocalScale; }
-    void setLocalScale(const Vector3& s) { mLocalScale = s; }
+    void setLocalScale(const Vector3& s) {
+        mLocalScale = s;
+        MarkDirty();
+    }
     Vector3 localEulerAngles() const { return Quat::ToEuler(mLocalRotation); }
-    void setLocalEulerAngles(const Vector3& e) { mLocalRotation = Quat::Euler(e); }
+    void setLocalEulerAngles(const Vector3& e) { setLocalRotation(Quat::Euler(e)); }
 
     /// World-space position.
     Vector3 position() const;
@@ -44,9 +53,10 @@ public:
     /// Turns the forward axis towards a world point.
     void LookAt(const Vector3& worldPoint, const Vector3& worldUp = Vec3::up);
     void Translate(const Vector3& worldDelta) { setPosition(position() + worldDelta); }
-    void Rotate(const Vector3& eulerDeg) { mLocalRotation = mLocalRotation * Quat::Euler(eulerDeg); }
+    void Rotate(const Vector3& eulerDeg) { setLocalRotation(mLocalRotation * Quat::Euler(eulerDeg)); }
 
-    Matrix4 localToWorldMatrix() const;
+    /// Worked out once after a change of this transform or one above it, then kept.
+    const Matrix4& localToWorldMatrix() const;
     Matrix4 worldToLocalMatrix() const { return glm::inverse(localToWorldMatrix()); }
     Vector3 TransformPoint(const Vector3& local) const { return Vector3(localToWorldMatrix() * Vector4(local, 1)); }
     Vector3 InverseTransformPoint(const Vector3& world) const { return Vector3(worldToLocalMatrix() * Vector4(world, 1)); }
@@ -76,6 +86,11 @@ private:
     Vector3 mLocalPosition{0, 0, 0};
     Quaternion mLocalRotation{1, 0, 0, 0};
     Vector3 mLocalScale{1, 1, 1};
+    // The world matrix as last worked out; stale while mWorldDirty. A dirty transform's descendants
+    // are all dirty too, so marking stops at the first one already marked.
+    mutable Matrix4 mWorld{1.0f};
+    mutable bool mWorldDirty = true;
+    void MarkDirty();
 };
 
 }  // namespace engine

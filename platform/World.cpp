@@ -117,6 +117,7 @@ GameObject* GameObject::Instantiate(const GameObject* original, const Vector3& p
     if (parent) {
         copy->mTransform.mParent = parent;
         parent->mChildren.push_back(&copy->mTransform);
+        copy->mTransform.MarkDirty();
     }
     copy->mTransform.setPosition(position);
     copy->mTransform.setRotation(rotation);
@@ -250,6 +251,7 @@ GameObject* World::CloneTree(const GameObject* src, Transform* parent, RefRemap&
     go->mTransform.mLocalPosition = src->mTransform.mLocalPosition;
     go->mTransform.mLocalRotation = src->mTransform.mLocalRotation;
     go->mTransform.mLocalScale = src->mTransform.mLocalScale;
+    go->mTransform.MarkDirty();
     map.Add(src, go);
     if (parent) {
         go->mTransform.mParent = parent;
@@ -277,6 +279,7 @@ void World::MarkTemplateTree(GameObject* root) {
 void World::LinkChild(Transform* parent, GameObject* child) {
     child->mTransform.mParent = parent;
     parent->mChildren.push_back(&child->mTransform);
+    child->mTransform.MarkDirty();
 }
 
 void World::ActivateScene(int sceneHandle) {
@@ -377,6 +380,7 @@ void World::DeleteTree(GameObject* root) {
         auto& kids = p->mChildren;
         kids.erase(std::remove(kids.begin(), kids.end(), &root->mTransform), kids.end());
         root->mTransform.mParent = nullptr;
+        root->mTransform.MarkDirty();
     }
     for (GameObject* go : tree) {
         for (auto& c : go->mComponents)

@@ -8,6 +8,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -182,6 +183,47 @@ TEST_F(ObjectModelTest, TransformKeepsWorldPlacementWhenReparented) {
     EXPECT_NEAR(local.x, -5, 1e-4);
     b->transform().LookAt({10, 0, 0});
     EXPECT_NEAR(b->transform().forward().z, -1, 1e-5);
+}
+
+// World matrices are kept between changes: every way of moving a transform, or one above it,
+// shows in its descendants at once, exactly as working the chain out afresh gives.
+TEST_F(ObjectModelTest, WorldPlacementFollowsEveryChangeAbove) {
+    GameObject* a = GameObject::Create("a");
+    GameObject* b = GameObject::Create("b", &a->transform());
+    GameObject* c = GameObject::Create("c", &b->transform());
+    GameObject* other = GameObject::Create("other");
+    other->transform().setPosition({0, 7, 0});
+    b->transform().setLocalPosition({1, 0, 0});
+    c->transform().setLocalPosition({0, 0, 2});
+    Transform& ta = a->transform();
+    Transform& tb = b->transform();
+    Transform& tc = c->transform();
+    auto fresh = [](const Transform& t) {
+        Matrix4 m(1.0f);
+        for (const Transform* p = &t; p; p = p->parent())
+            m = glm::translate(Matrix4(1.0f), p->localPosition()) * glm::mat4_cast(p->localRotation()) * glm::scale(Matrix4(1.0f), p->localScale()) * m;
+        return Vector3(m * Vector4(0, 0, 0, 1));
+    };
+    const std::vector<std::pair<const char*, std::function<void()>>> changes = {
+        {"local position above", [&] { ta.setLocalPosition({3, 0, 0}); }},
+        {"world position above", [&] { tb.setPosition({0, 0, 4}); }},
+        {"local rotation above", [&] { ta.setLocalRotation(Quat::Euler(0, 90, 0)); }},
+        {"world rotation above", [&] { tb.setRotation(Quat::Euler(0, -45, 0)); }},
+        {"euler angles above", [&] { ta.setLocalEulerAngles({0, 30, 0}); }},
+        {"rotate above", [&] { tb.Rotate({0, 15, 0}); }},
+        {"scale above", [&] { ta.setLocalScale({2, 2, 2}); }},
+        {"new parent above", [&] { tb.SetParent(&other->transform(), false); }},
+        {"back, keeping the place", [&] { tb.SetParent(&ta, true); }},
+        {"itself", [&] { tc.setLocalPosition({0, 1, 2}); }},
+    };
+    for (const auto& [what, change] : changes) {
+        (void)tc.position();  // worked out before the change
+        change();
+        const Vector3 got = tc.position(), want = fresh(tc);
+        EXPECT_NEAR(got.x, want.x, 1e-4) << what;
+        EXPECT_NEAR(got.y, want.y, 1e-4) << what;
+        EXPECT_NEAR(got.z, want.z, 1e-4) << what;
+    }
 }
 
 TEST_F(ObjectModelTest, TheFieldTableDecidesWhatACopyTakes) {
