@@ -51,6 +51,25 @@ std::unordered_set<std::pair<std::type_index, std::string>, Resources::PairHash>
     return f;
 }
 
+std::unordered_map<std::pair<std::type_index, std::string>, Resources::Entry, Resources::PairHash>& Resources::SetAside() {
+    static std::unordered_map<std::pair<std::type_index, std::string>, Entry, PairHash> c;
+    return c;
+}
+
+std::shared_ptr<Asset> Resources::Unpark(const std::pair<std::type_index, std::string>& key) {
+    auto& aside = SetAside();
+    auto it = aside.find(key);
+    if (it == aside.end()) return nullptr;
+    Entry e = std::move(it->second);
+    aside.erase(it);
+    e.scene = CurrentSceneHandle();
+    auto asset = e.asset;
+    Cache()[key] = std::move(e);
+    return asset;
+}
+
+size_t Resources::CachedAssetCount() { return Cache().size() + SetAside().size(); }
+
 int Resources::CurrentSceneHandle() { return World::ActiveScene(); }
 
 GameObject* Resources::LoadTemplate(const std::string& path) {
@@ -108,20 +127,29 @@ void Resources::ReleaseSceneResources(int sceneHandle) {
             ++it;
         }
     }
+    // The scene taking this one's place has built its objects: what it did not take from the side
+    // goes now; of the leaving scene's assets, those still held stay, the rest wait at the side.
+    auto& aside = SetAside();
+    aside.clear();
     auto& c = Cache();
     for (auto it = c.begin(); it != c.end();) {
-        if (it->second.scene == sceneHandle)
-            it = c.erase(it);
-        else
+        if (it->second.scene != sceneHandle && it->second.scene != 0) {
             ++it;
+        } else if (it->second.asset.use_count() > 1) {
+            it->second.scene = 0;  // shared by the scenes: kept while held
+            ++it;
+        } else {
+            aside.insert(c.extract(it++));
+        }
     }
 }
 
 void Resources::UnloadUnusedAssets() {
     auto& c = Cache();
+    auto& aside = SetAside();
     for (auto it = c.begin(); it != c.end();) {
         if (it->second.asset.use_count() == 1)
-            it = c.erase(it);
+            aside.insert(c.extract(it++));
         else
             ++it;
     }
@@ -132,6 +160,7 @@ void Resources::Clear() {
     Templates().clear();
     Cache().clear();
     Failed().clear();
+    SetAside().clear();
     Requests().clear();
 }
 

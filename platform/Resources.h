@@ -56,6 +56,7 @@ public:
         // A file that could not be loaded said so once; asking again (every card, every frame) gets
         // nothing without another try until Clear (the layout watcher's reload).
         if (Failed().contains(key)) return nullptr;
+        if (auto parked = Unpark(key)) return std::static_pointer_cast<T>(parked);
         std::shared_ptr<T> a = T::LoadAsset(path);
         if (a) {
             a->resourcePath = path;
@@ -66,10 +67,15 @@ public:
         return a;
     }
 
-    /// Drops what the given scene loaded (called when it unloads).
+    /// The given scene unloads: its templates go; its assets that something still holds (the scene
+    /// taking its place built its objects first) stay cached, the others are set aside, where a load
+    /// of the next scene finds them again. What was set aside before and nobody asked for is let go.
     static void ReleaseSceneResources(int sceneHandle);
-    /// Drops every cached template and asset that nothing else holds.
+    /// Sets aside every cached asset that nothing else holds, to be let go at the next scene change
+    /// unless the scene being loaded asks for it first (a texture both scenes draw is read once).
     static void UnloadUnusedAssets();
+    /// Assets cached or set aside (tests and measurements).
+    static size_t CachedAssetCount();
     /// Engine: completes background requests (once per frame).
     static void Poll();
     /// Tests: forget everything.
@@ -91,6 +97,9 @@ private:
     };
     static std::unordered_map<std::pair<std::type_index, std::string>, Entry, PairHash>& Cache();
     static std::unordered_set<std::pair<std::type_index, std::string>, PairHash>& Failed();
+    static std::unordered_map<std::pair<std::type_index, std::string>, Entry, PairHash>& SetAside();
+    /// Moves a set-aside asset back into the cache for the current scene; nullptr when none.
+    static std::shared_ptr<Asset> Unpark(const std::pair<std::type_index, std::string>& key);
     static int CurrentSceneHandle();
 };
 

@@ -3,6 +3,8 @@
 
 #include "platform/GameObject.h"
 #include "platform/Paths.h"
+#include "platform/Resources.h"
+#include "platform/SceneManager.h"
 
 #include <filesystem>
 #include <fstream>
@@ -30,7 +32,39 @@ protected:
     void Write(const std::string& name, const std::string& text) { std::ofstream(dir / "Scenes" / (name + ".json")) << text; }
     std::filesystem::path dir;
 };
+// An asset that counts how often it is read.
+struct CountedAsset : Asset {
+    static inline int reads = 0;
+    static std::shared_ptr<CountedAsset> LoadAsset(const std::string&) {
+        ++reads;
+        return std::make_shared<CountedAsset>();
+    }
+};
 }  // namespace
+
+// A texture both scenes draw is read once: the next scene keeps what it holds, finds again what
+// the old scene left unused, and only what nobody asked for through a scene change is let go.
+TEST_F(SceneTest, AssetsLiveThroughASceneChangeThatUsesThem) {
+    CountedAsset::reads = 0;
+    const auto held = Resources::Load<CountedAsset>("held");
+    const std::weak_ptr<CountedAsset> unused = Resources::Load<CountedAsset>("unused");
+    Resources::UnloadUnusedAssets();  // as the loading screen does
+    EXPECT_FALSE(unused.expired());   // set aside until the scene change
+    Resources::Load<CountedAsset>("asked-later");
+    ASSERT_TRUE(SceneManager::LoadScene("Small"));
+    Step();  // the scene changes at the end of the frame
+    EXPECT_TRUE(unused.expired());
+    EXPECT_EQ(Resources::Load<CountedAsset>("held"), held);
+    const std::weak_ptr<CountedAsset> later = Resources::Load<CountedAsset>("asked-later");
+    EXPECT_EQ(CountedAsset::reads, 3);
+    // Not held through two more scene changes: let go.
+    for (const char* scene : {"Big", "Small"}) {
+        ASSERT_TRUE(SceneManager::LoadScene(scene));
+        Step();
+    }
+    EXPECT_TRUE(later.expired());
+    EXPECT_EQ(Resources::Load<CountedAsset>("held"), held);
+}
 
 TEST_F(SceneTest, SingleModeReplacesAllButSurvivors) {
     Ref<GameObject> plain(GameObject::Create("plain"));
