@@ -120,7 +120,8 @@ int64_t AutoPlayerEyes::NumberIn(std::string_view text) {
 
 AutoPlayerSight AutoPlayerEyes::Look() {
     AutoPlayerSight s;
-    engine::ui::UpdateLayout();  // headless nothing draws, and the layout runs when asked
+    // Headless nothing draws, so the layout runs here; one hit list serves every button's look.
+    const engine::UiHitList hitList = engine::EventSystem::HitList();
     const int scene = engine::World::ActiveScene();
     const double now = engine::Time::realtimeAsDouble();
     std::set<std::string> seen;
@@ -131,8 +132,8 @@ AutoPlayerSight AutoPlayerEyes::Look() {
         auto* rt = go->GetComponent<engine::RectTransform>();
         if (!button || !rt || !button->IsInteractable()) continue;
         const Vector2 centre = CentreOf(rt);
-        const auto hits = engine::EventSystem::RaycastAll(centre);
-        if (hits.empty() || !IsWithin(hits.front().gameObject, go)) continue;  // covered by something else
+        const engine::UiHitList::Target* top = hitList.TopmostAt(centre);
+        if (!top || !IsWithin(top->gameObject, go)) continue;  // covered by something else
         std::string path = PathOf(go);
         auto [it, fresh] = mShownSince.emplace(path, now);
         seen.insert(path);

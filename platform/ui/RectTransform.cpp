@@ -89,15 +89,19 @@ void RectTransform::GetWorldCorners(Vector3 out[4]) const {
     out[3] = Vector3(m * Vector4(r.xMax(), r.yMin(), 0, 1));
 }
 
-bool RectTransform::ContainsScreenPoint(Vector2 screen) const {
+bool RectTransform::ContainsScreenPoint(Vector2 screen) const { return ContainsScreenPoint(screen, glm::inverse(transform().localToWorldMatrix())); }
+
+bool RectTransform::ContainsScreenPoint(Vector2 screen, const Matrix4& worldToLocal) const {
     Vector2 local;
-    return RectTransformUtility::ScreenPointToLocalPointInRectangle(this, screen, local) && rect().Contains(local);
+    return RectTransformUtility::ScreenPointToLocalPoint(worldToLocal, screen, local) && rect().Contains(local);
 }
 
 bool RectTransformUtility::ScreenPointToLocalPointInRectangle(const RectTransform* rect, Vector2 screen, Vector2& local) {
-    if (!rect) return false;
+    return rect && ScreenPointToLocalPoint(glm::inverse(rect->transform().localToWorldMatrix()), screen, local);
+}
+
+bool RectTransformUtility::ScreenPointToLocalPoint(const Matrix4& inv, Vector2 screen, Vector2& local) {
     // Interface space is the screen: intersect the screen ray (along -Z) with the element's plane.
-    const Matrix4 inv = glm::inverse(rect->transform().localToWorldMatrix());
     const Vector3 o = Vector3(inv * Vector4(screen, 0, 1));
     const Vector3 d = Vector3(inv * Vector4(0, 0, 1, 0));
     if (std::abs(d.z) < 1e-6f) return false;

@@ -55,6 +55,8 @@ public:
     void GetWorldCorners(Vector3 out[4]) const;
     /// True when the screen point lies inside the rectangle.
     bool ContainsScreenPoint(Vector2 screen) const;
+    /// The same with the inverse of its world matrix worked out already (many points, one frame).
+    bool ContainsScreenPoint(Vector2 screen, const Matrix4& worldToLocal) const;
     /// The rectangle of the parent element (or of the screen for a root canvas).
     Rect parentRect() const;
 
@@ -76,6 +78,8 @@ private:
 namespace RectTransformUtility {
 /// The local point of `rect` under a screen point; false when the rectangle's plane is edge-on.
 bool ScreenPointToLocalPointInRectangle(const RectTransform* rect, Vector2 screen, Vector2& local);
+/// The same through an element's inverse world matrix.
+bool ScreenPointToLocalPoint(const Matrix4& worldToLocal, Vector2 screen, Vector2& local);
 /// The screen point of a world position of an interface element (interface space is screen pixels).
 inline Vector2 WorldToScreenPoint(const Vector3& world) { return {world.x, world.y}; }
 }  // namespace RectTransformUtility

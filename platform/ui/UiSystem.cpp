@@ -94,20 +94,32 @@ bool IsOver(const Ref<Component>& handler, GameObject* top) {
 
 float EventSystem::dragThreshold() { return 10.0f * Screen::dpi() / 160.0f; }
 
-std::vector<UiRaycastResult> EventSystem::RaycastAll(Vector2 screen) {
+UiHitList EventSystem::HitList() {
     ui::UpdateLayout();
-    std::vector<UiRaycastResult> hits;
+    UiHitList list;
     int depth = 0;
     for (Canvas* c : Canvas::RootCanvasesInOrder()) {
         auto fn = [&](Graphic* g, const WalkState& st) {
             ++depth;
-            if (!st.blocks || !g->raycastTarget || !st.clip.Contains(screen)) return;
-            auto* rt = g->rectTransform();
-            if (rt && rt->ContainsScreenPoint(screen)) hits.push_back({g->gameObject(), g, depth, screen});
+            if (!st.blocks || !g->raycastTarget) return;
+            if (auto* rt = g->rectTransform()) list.targets.push_back({g->gameObject(), g, rt, st.clip, depth, glm::inverse(rt->transform().localToWorldMatrix())});
         };
         Walk(c->gameObject(), WalkState{}, fn);
     }
-    std::reverse(hits.begin(), hits.end());
+    return list;
+}
+
+const UiHitList::Target* UiHitList::TopmostAt(Vector2 screen) const {
+    for (auto it = targets.rbegin(); it != targets.rend(); ++it)
+        if (it->clip.Contains(screen) && it->rect->ContainsScreenPoint(screen, it->worldToLocal)) return &*it;
+    return nullptr;
+}
+
+std::vector<UiRaycastResult> EventSystem::RaycastAll(Vector2 screen) {
+    const UiHitList list = HitList();
+    std::vector<UiRaycastResult> hits;
+    for (auto it = list.targets.rbegin(); it != list.targets.rend(); ++it)
+        if (it->clip.Contains(screen) && it->rect->ContainsScreenPoint(screen, it->worldToLocal)) hits.push_back({it->gameObject, it->graphic, it->depth, screen});
     return hits;
 }
 

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "platform/Math.h"
+#include "platform/ui/UiDrawList.h"
 
 #include <vector>
 
@@ -20,12 +21,32 @@ struct UiRaycastResult {
     Vector2 screenPosition{0, 0};
 };
 
+class RectTransform;
+
+/// Every interface element that takes touches, from one walk of the canvases: for asking about many
+/// screen points in the same frame (the layout and the walk are paid once).
+struct UiHitList {
+    struct Target {
+        GameObject* gameObject = nullptr;
+        Graphic* graphic = nullptr;
+        RectTransform* rect = nullptr;
+        UiClip clip;  ///< the masks above it
+        int depth = 0;
+        Matrix4 worldToLocal{1.0f};
+    };
+    std::vector<Target> targets;  ///< in drawing order: the topmost last
+    /// The topmost element at a screen point (what RaycastAll gives first); nullptr when none.
+    const Target* TopmostAt(Vector2 screen) const;
+};
+
 /// Queries of the interface under the touches.
 class EventSystem {
 public:
     /// Interface elements under a screen point that take touches, topmost first. Only active
     /// graphics with raycastTarget under canvas groups that block raycasts count.
     static std::vector<UiRaycastResult> RaycastAll(Vector2 screen);
+    /// The elements RaycastAll looks at, laid out now, for reading many points of one frame.
+    static UiHitList HitList();
     /// True when the touch with that finger id (this frame) is over an interface element;
     /// -1: the last pointer position.
     static bool IsPointerOverGameObject(int fingerId = -1);
