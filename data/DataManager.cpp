@@ -42,9 +42,11 @@ std::unique_ptr<TableData> DataManager::Stream2Config(std::span<const std::uint8
         engine::Log::Error("TableData.bin: {} at byte {}", e.what(), bytes.Position());
         return nullptr;
     }
-    // The checksum is computed on a second thread while the rows decode; the decoded tables are
-    // dropped unless it matches, so no row of a damaged file is ever used.
+    // The decoded tables are dropped unless the checksum matches, so no row of a damaged file is
+    // ever used. A large file is hashed on a second thread while the rows decode; a small one (the
+    // shipped file is) here, since starting and joining a thread costs more than half its hash.
     const auto body = stream.subspan(static_cast<std::size_t>(bytes.Position()));
+    constexpr std::size_t kHashBesideFrom = 1u << 20;
     std::future<std::string> digest;
 #if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
     // A browser page without shared memory has no second thread: a task started for one would never run.
@@ -52,10 +54,15 @@ std::unique_ptr<TableData> DataManager::Stream2Config(std::span<const std::uint8
 #else
     constexpr bool kSecondThread = true;
 #endif
-    try {
-        if (!kSecondThread) throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
-        digest = std::async(std::launch::async, [body] { return TableDigest::Md5Hex(body); });
-    } catch (const std::system_error&) {  // no thread to be had: hash here
+    bool hashed = false;
+    if (kSecondThread && body.size() >= kHashBesideFrom) {
+        try {
+            digest = std::async(std::launch::async, [body] { return TableDigest::Md5Hex(body); });
+            hashed = true;
+        } catch (const std::system_error&) {  // no thread to be had: hash here
+        }
+    }
+    if (!hashed) {
         std::promise<std::string> here;
         here.set_value(TableDigest::Md5Hex(body));
         digest = here.get_future();
