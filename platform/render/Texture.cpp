@@ -1,6 +1,7 @@
 // Image loading through stb_image.
 #include "platform/render/Texture.h"
 
+#include "platform/Engine.h"
 #include "platform/FileBytes.h"
 #include "platform/Log.h"
 #include "platform/Paths.h"
@@ -35,6 +36,7 @@ Texture::Texture(int w, int h, Color fill) {
 }
 
 void Texture::SetPixels(int w, int h, std::vector<uint8_t> rgba) {
+    mDeferredFile.clear();
     mWidth = w;
     mHeight = h;
     mPixels = std::move(rgba);
@@ -44,6 +46,7 @@ void Texture::SetPixels(int w, int h, std::vector<uint8_t> rgba) {
 
 void Texture::SetPixel(int x, int y, Color c) {
     if (x < 0 || y < 0 || x >= mWidth || y >= mHeight) return;
+    EnsurePixels();
     uint8_t* p = &mPixels[(static_cast<size_t>(y) * static_cast<size_t>(mWidth) + static_cast<size_t>(x)) * 4];
     p[0] = ToByte(c.r);
     p[1] = ToByte(c.g);
@@ -54,6 +57,7 @@ void Texture::SetPixel(int x, int y, Color c) {
 
 Color Texture::GetPixel(int x, int y) const {
     if (x < 0 || y < 0 || x >= mWidth || y >= mHeight) return {0, 0, 0, 0};
+    EnsurePixels();
     const uint8_t* p = &mPixels[(static_cast<size_t>(y) * static_cast<size_t>(mWidth) + static_cast<size_t>(x)) * 4];
     return {p[0] / 255.0f, p[1] / 255.0f, p[2] / 255.0f, p[3] / 255.0f};
 }
@@ -63,17 +67,42 @@ std::shared_ptr<Texture> Texture::FromFile(const std::string& file, std::string*
     return bytes ? FromBytes(*bytes, why) : nullptr;
 }
 
-std::shared_ptr<Texture> Texture::FromBytes(std::span<const uint8_t> bytes, std::string* why) {
-    auto fail = [&](std::string reason) -> std::shared_ptr<Texture> {
+std::shared_ptr<Texture> Texture::Read(const std::string& file, std::string* why) {
+    if (!Engine::IsHeadless()) return FromFile(file, why);
+    // Headless nothing is drawn: the header is read and checked, the pixels wait until asked for.
+    const auto bytes = FileBytes::Read(file, FileBytes::kContentLimit, why);
+    int w = 0, h = 0;
+    if (!bytes || !ReadHeader(*bytes, w, h, why)) return nullptr;
+    auto t = std::make_shared<Texture>();
+    t->mWidth = w;
+    t->mHeight = h;
+    t->mDeferredFile = file;
+    return t;
+}
+
+void Texture::DecodeDeferred() const {
+    const std::string file = std::move(mDeferredFile);
+    mDeferredFile.clear();
+    std::string why;
+    auto full = FromFile(file, &why);
+    if (full && full->mWidth == mWidth && full->mHeight == mHeight) {
+        mPixels = std::move(full->mPixels);
+        return;
+    }
+    Log::Error("texture {} cannot be decoded ({}); it shows white", file, full ? "its size changed" : why);
+    mPixels.assign(static_cast<size_t>(mWidth) * static_cast<size_t>(mHeight) * 4, 255);
+}
+
+bool Texture::ReadHeader(std::span<const uint8_t> bytes, int& w, int& h, std::string* why) {
+    auto fail = [&](std::string reason) {
         if (why) *why = std::move(reason);
-        return nullptr;
+        return false;
     };
     if (bytes.size() > static_cast<size_t>(std::numeric_limits<int>::max())) return fail("larger than an image can be");
-    const auto* begin = reinterpret_cast<const stbi_uc*>(bytes.data());
-    const int length = static_cast<int>(bytes.size());
-    int w = 0, h = 0, n = 0;
+    int n = 0;
     // stb_image reserves what a PNG chunk claims before reading it: a chunk longer than the file is
     // refused here, so a few hundred bytes cannot make it ask for gigabytes.
+    const auto* begin = reinterpret_cast<const stbi_uc*>(bytes.data());
     if (bytes.size() >= 8 && std::memcmp(begin, "\x89PNG\r\n\x1a\n", 8) == 0) {
         for (size_t at = 8; at + 8 <= bytes.size();) {
             const size_t length = size_t(begin[at]) << 24 | size_t(begin[at + 1]) << 16 | size_t(begin[at + 2]) << 8 | begin[at + 3];
@@ -82,9 +111,22 @@ std::shared_ptr<Texture> Texture::FromBytes(std::span<const uint8_t> bytes, std:
         }
     }
     // The size in the header is checked before any pixel is decoded: a few bytes may claim gigabytes.
-    if (!stbi_info_from_memory(begin, length, &w, &h, &n)) return fail(std::string("not a readable image: ") + stbi_failure_reason());
+    if (!stbi_info_from_memory(reinterpret_cast<const stbi_uc*>(bytes.data()), static_cast<int>(bytes.size()), &w, &h, &n))
+        return fail(std::string("not a readable image: ") + stbi_failure_reason());
     if (w <= 0 || h <= 0 || w > kMaxSide || h > kMaxSide || static_cast<long long>(w) * h > kMaxPixels)
         return fail("an image of " + std::to_string(w) + " x " + std::to_string(h) + " pixels, more than the game draws");
+    return true;
+}
+
+std::shared_ptr<Texture> Texture::FromBytes(std::span<const uint8_t> bytes, std::string* why) {
+    auto fail = [&](std::string reason) -> std::shared_ptr<Texture> {
+        if (why) *why = std::move(reason);
+        return nullptr;
+    };
+    int w = 0, h = 0, n = 0;
+    if (!ReadHeader(bytes, w, h, why)) return nullptr;
+    const auto* begin = reinterpret_cast<const stbi_uc*>(bytes.data());
+    const int length = static_cast<int>(bytes.size());
     stbi_set_flip_vertically_on_load(1);
     stbi_uc* data = stbi_load_from_memory(begin, length, &w, &h, &n, 4);
     if (!data) return fail(std::string("not a readable image: ") + stbi_failure_reason());
@@ -103,7 +145,7 @@ std::shared_ptr<Texture> Texture::LoadAsset(const std::string& path) {
         return nullptr;
     }
     std::string why;
-    auto t = FromFile(*file, &why);
+    auto t = Read(*file, &why);
     if (!t) RunStatus::Fail(fmt::format("texture {} is damaged ({})", *file, why));
     return t;
 }

@@ -21,7 +21,11 @@ public:
     int width() const { return mWidth; }
     int height() const { return mHeight; }
     /// width × height × 4 bytes, RGBA, bottom row first.
-    const std::vector<uint8_t>& pixels() const { return mPixels; }
+    /// (Read headless keeps only the size: the pixels are decoded from the file here, when first asked for.)
+    const std::vector<uint8_t>& pixels() const {
+        EnsurePixels();
+        return mPixels;
+    }
     void SetPixels(int w, int h, std::vector<uint8_t> rgba);
     void SetPixel(int x, int y, Color c);
     Color GetPixel(int x, int y) const;
@@ -38,7 +42,10 @@ public:
     Vector2 whiteTexel() const { return mWhiteUv; }
     /// Marks the pixels changed after writing them in place (through mutablePixels).
     void Touch() { ++mVersion; }
-    std::vector<uint8_t>& mutablePixels() { return mPixels; }
+    std::vector<uint8_t>& mutablePixels() {
+        EnsurePixels();
+        return mPixels;
+    }
 
     /// An image file by resource path ("Textures/ground" finds ground.png under the resource
     /// folders), or by a file path; nullptr when it is absent or not an image, which fails the run
@@ -47,6 +54,9 @@ public:
     /// Reads an image file (within the content size limit); nullptr with `why` set when it cannot be
     /// read or is not an image of at most kMaxPixels.
     static std::shared_ptr<Texture> FromFile(const std::string& file, std::string* why = nullptr);
+    /// What the game's loads use: FromFile, except that headless, where nothing is drawn, only the
+    /// header is read and checked; the pixels are decoded from the file the first time they are asked for.
+    static std::shared_ptr<Texture> Read(const std::string& file, std::string* why = nullptr);
     /// Decodes a PNG image (the game ships no other kind: stb's JPEG decoder writes past a table on a
     /// hostile file); nullptr with `why` set when it is damaged or larger than kMaxPixels.
     static std::shared_ptr<Texture> FromBytes(std::span<const uint8_t> bytes, std::string* why = nullptr);
@@ -62,7 +72,14 @@ public:
 
 private:
     int mWidth = 0, mHeight = 0;
-    std::vector<uint8_t> mPixels;
+    mutable std::vector<uint8_t> mPixels;
+    mutable std::string mDeferredFile;  // pixels not decoded yet: the image file they come from
+    void EnsurePixels() const {
+        if (!mDeferredFile.empty()) DecodeDeferred();
+    }
+    void DecodeDeferred() const;
+    /// Width and height from an image's header, refused beyond kMaxSide and kMaxPixels.
+    static bool ReadHeader(std::span<const uint8_t> bytes, int& w, int& h, std::string* why);
     uint64_t mVersion = 1;
     Vector2 mWhiteUv{0, 0};
     bool mHasWhite = false;

@@ -53,7 +53,7 @@ std::shared_ptr<SpriteAtlas> SpriteAtlas::LoadAsset(const std::string& path) {
     const auto text = FileBytes::ReadText(*file, FileBytes::kContentLimit, &why);
     const auto j = text ? BoundedJson::ParseText(*text, &why) : std::nullopt;
     std::string imageWhy;
-    auto atlas = j ? FromJson(*j, *file, [&](const std::string& image) { return Texture::FromFile(image, &imageWhy); }, &why) : nullptr;
+    auto atlas = j ? FromJson(*j, *file, [&](const std::string& image) { return Texture::Read(image, &imageWhy); }, &why) : nullptr;
     if (!atlas) RunStatus::Fail(fmt::format("sprite atlas {} is damaged ({}{})", *file, why, imageWhy.empty() ? "" : ": " + imageWhy));
     return atlas;
 }

@@ -1,17 +1,54 @@
 // The generated interface atlases: every unit has its pictures, panels are nine-slices, plain
 // rectangles can batch with the art.
+#include "platform/Engine.h"
 #include "platform/render/Texture.h"
 #include "platform/ui/SpriteAtlas.h"
 #include "support/EngineTest.h"
 
+#include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <sstream>
+#include <unistd.h>
 
 namespace {
 
 using namespace engine;
 
 class UiArtTest : public fmtest::EngineTest {};
+
+// Headless nothing is drawn: an image is read for its size and decoded only when its pixels are
+// asked for. A body that turns out damaged then says so and shows white; the window refuses it at once.
+TEST_F(UiArtTest, HeadlessReadsAnImagesSizeAndDecodesItOnlyWhenAsked) {
+    const std::string png = std::string(FM_DATA_DIR) + "/Resources/UI/UiAtlas.png";
+    const auto full = Texture::FromFile(png);
+    ASSERT_TRUE(full);
+    ASSERT_TRUE(Engine::IsHeadless());
+    const auto lazy = Texture::Read(png);
+    ASSERT_TRUE(lazy);
+    EXPECT_EQ(lazy->width(), full->width());
+    EXPECT_EQ(lazy->height(), full->height());
+    EXPECT_TRUE(lazy->pixels() == full->pixels());
+
+    // The header and the first few kilobytes of the same image.
+    const auto cut = std::filesystem::temp_directory_path() / ("fm_cut_" + std::to_string(::getpid()) + ".png");
+    {
+        std::ifstream in(png, std::ios::binary);
+        std::string head(4096, '\0');
+        in.read(head.data(), static_cast<std::streamsize>(head.size()));
+        std::ofstream(cut, std::ios::binary) << head;
+    }
+    const auto cutLazy = Texture::Read(cut.string());
+    ASSERT_TRUE(cutLazy);
+    EXPECT_EQ(cutLazy->width(), full->width());
+    EXPECT_FALSE(log.Contains("cannot be decoded"));
+    EXPECT_FLOAT_EQ(cutLazy->GetPixel(3, 3).g, 1.0f);
+    EXPECT_TRUE(log.Contains("cannot be decoded"));
+    Engine::SetHeadless(false);
+    EXPECT_FALSE(Texture::Read(cut.string()));
+    Engine::SetHeadless(true);
+    std::filesystem::remove(cut);
+}
 
 TEST_F(UiArtTest, EveryPlayerUnitHasAPortraitAKindBadgeACardFigureAndAHint) {
     auto atlas = Resources::Load<SpriteAtlas>("ArmyIconAtlas");
