@@ -1,0 +1,175 @@
+// The game as whole processes, each against an anchor process started the same way in the same run
+// (in turn, A B A B ..., medians of the rounds):
+// - the headless practice battle of stage 1 (`--headless --stage 1`) against `--version`:
+//   x_version (at most 1.5 is the goal) and the battle's peak memory, peak_mib (goal: 40);
+// - the window's first frame (`--frames 1`) against a bare SDL window with an OpenGL 3.3 context and
+//   one swap (this program run with --bare-window): x_bare_window (goal: at most 1.5); and the
+//   window on the battle screen (`--stage 1 --frames 240`), peak_mib (goal: 120).
+// The window cases need a display (run them under Xvfb); without one they are skipped.
+#include <SDL.h>
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace {
+
+struct Finished {
+    double ms = 0;
+    double peakMiB = 0;
+    int code = -1;
+};
+
+// Starts argv with its output thrown away and waits for it: wall time, peak resident memory, exit code.
+Finished RunProcess(const std::vector<std::string>& argv) {
+    std::vector<char*> args;
+    for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+    posix_spawn_file_actions_t fa;
+    posix_spawn_file_actions_init(&fa);
+    posix_spawn_file_actions_addopen(&fa, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&fa, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    Finished f;
+    pid_t pid = 0;
+    const auto t0 = std::chrono::steady_clock::now();
+    const int rc = posix_spawn(&pid, args[0], &fa, nullptr, args.data(), environ);
+    posix_spawn_file_actions_destroy(&fa);
+    if (rc != 0) return f;
+    int status = 0;
+    rusage ru{};
+    if (wait4(pid, &status, 0, &ru) != pid) return f;
+    f.ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+    f.peakMiB = static_cast<double>(ru.ru_maxrss) / 1024.0;
+    f.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return f;
+}
+
+double Median(std::vector<double> v) {
+    if (v.empty()) return 0;
+    std::nth_element(v.begin(), v.begin() + static_cast<long>(v.size() / 2), v.end());
+    return v[v.size() / 2];
+}
+
+std::string Game() { return std::string(FM_BINARY_DIR) + "/fortmerge"; }
+
+std::string SelfPath() {
+    std::error_code ec;
+    return std::filesystem::read_symlink("/proc/self/exe", ec).string();
+}
+
+// A fresh data folder for one run of the game, removed afterwards.
+struct ScratchDir {
+    std::string path;
+    ScratchDir() {
+        path = (std::filesystem::temp_directory_path() / "fm-bench-start-XXXXXX").string();
+        if (!::mkdtemp(path.data())) path.clear();
+    }
+    ~ScratchDir() {
+        std::error_code ec;
+        if (!path.empty()) std::filesystem::remove_all(path, ec);
+    }
+};
+
+bool HasDisplay() {
+    const char* x = std::getenv("DISPLAY");
+    return x && *x;
+}
+
+// Runs `subject` and `anchor` in turn for every iteration; reports the subject's median wall time,
+// its ratio to the anchor's, and the subject's highest peak memory (also over the anchor's).
+// expectedCode < 0: any exit the game chooses.
+void Compare(benchmark::State& state, const std::vector<std::string>& subject, const std::vector<std::string>& anchor, const char* ratioName,
+             int expectedCode) {
+    std::vector<double> a, b;
+    double peak = 0, anchorPeak = 0;
+    for (auto _ : state) {
+        ScratchDir dir;
+        std::vector<std::string> s = subject;
+        s.insert(s.end(), {"--data-dir", dir.path});
+        const Finished fs = RunProcess(s);
+        const Finished fa = RunProcess(anchor);
+        if ((expectedCode >= 0 && fs.code != expectedCode) || fs.code < 0 || fa.code != 0) {
+            state.SkipWithError("a process did not finish as expected");
+            return;
+        }
+        state.SetIterationTime(fs.ms / 1000.0);
+        a.push_back(fs.ms);
+        b.push_back(fa.ms);
+        peak = std::max(peak, fs.peakMiB);
+        anchorPeak = std::max(anchorPeak, fa.peakMiB);
+    }
+    const double subjectMs = Median(a), anchorMs = Median(b);
+    state.counters["ms"] = subjectMs;
+    state.counters["anchor_ms"] = anchorMs;
+    state.counters[ratioName] = anchorMs > 0 ? subjectMs / anchorMs : 0;
+    state.counters["peak_mib"] = peak;
+    state.counters["peak_x_anchor"] = anchorPeak > 0 ? peak / anchorPeak : 0;
+}
+
+void BM_HeadlessStage1Process(benchmark::State& state) {
+    Compare(state, {Game(), "--headless", "--stage", "1", "--seed", "1", "--log-level", "error"}, {Game(), "--version"}, "x_version", 0);
+}
+BENCHMARK(BM_HeadlessStage1Process)->Iterations(9)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+void BM_FirstWindowFrame(benchmark::State& state) {
+    if (!HasDisplay()) {
+        state.SkipWithError("no display: run under Xvfb");
+        return;
+    }
+    Compare(state, {Game(), "--frames", "1", "--seed", "1", "--log-level", "error"}, {SelfPath(), "--bare-window"}, "x_bare_window", 0);
+}
+BENCHMARK(BM_FirstWindowFrame)->Iterations(9)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// The battle screen in the window for four seconds: its peak memory (the practice battle is cut short
+// by --frames, so its exit code is not looked at).
+void BM_WindowBattleScreenMemory(benchmark::State& state) {
+    if (!HasDisplay()) {
+        state.SkipWithError("no display: run under Xvfb");
+        return;
+    }
+    Compare(state, {Game(), "--stage", "1", "--frames", "240", "--seed", "1", "--log-level", "error"}, {SelfPath(), "--bare-window"}, "x_bare_window",
+            -1);
+}
+BENCHMARK(BM_WindowBattleScreenMemory)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// The anchor: SDL's video, a window with an OpenGL 3.3 core context, one swap.
+int BareWindow() {
+    if (SDL_Init(SDL_INIT_VIDEO) != 0) return 1;
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_Window* w = SDL_CreateWindow("bare", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, 540, 960, SDL_WINDOW_OPENGL);
+    SDL_GLContext c = w ? SDL_GL_CreateContext(w) : nullptr;
+    const int rc = c ? 0 : 1;
+    if (c) SDL_GL_SwapWindow(w);
+    if (c) SDL_GL_DeleteContext(c);
+    if (w) SDL_DestroyWindow(w);
+    SDL_Quit();
+    return rc;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc > 1 && std::string_view(argv[1]) == "--bare-window") return BareWindow();
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
