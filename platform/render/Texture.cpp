@@ -100,16 +100,6 @@ bool Texture::ReadHeader(std::span<const uint8_t> bytes, int& w, int& h, std::st
     };
     if (bytes.size() > static_cast<size_t>(std::numeric_limits<int>::max())) return fail("larger than an image can be");
     int n = 0;
-    // stb_image reserves what a PNG chunk claims before reading it: a chunk longer than the file is
-    // refused here, so a few hundred bytes cannot make it ask for gigabytes.
-    const auto* begin = reinterpret_cast<const stbi_uc*>(bytes.data());
-    if (bytes.size() >= 8 && std::memcmp(begin, "\x89PNG\r\n\x1a\n", 8) == 0) {
-        for (size_t at = 8; at + 8 <= bytes.size();) {
-            const size_t length = size_t(begin[at]) << 24 | size_t(begin[at + 1]) << 16 | size_t(begin[at + 2]) << 8 | begin[at + 3];
-            if (length > bytes.size() - at - 8) return fail("a PNG chunk longer than the file");
-            at += 12 + length;  // length, type, data, checksum
-        }
-    }
     // The size in the header is checked before any pixel is decoded: a few bytes may claim gigabytes.
     if (!stbi_info_from_memory(reinterpret_cast<const stbi_uc*>(bytes.data()), static_cast<int>(bytes.size()), &w, &h, &n))
         return fail(std::string("not a readable image: ") + stbi_failure_reason());
@@ -127,6 +117,15 @@ std::shared_ptr<Texture> Texture::FromBytes(std::span<const uint8_t> bytes, std:
     if (!ReadHeader(bytes, w, h, why)) return nullptr;
     const auto* begin = reinterpret_cast<const stbi_uc*>(bytes.data());
     const int length = static_cast<int>(bytes.size());
+    // stb_image reserves what a PNG chunk claims before reading it: a chunk longer than the file is
+    // refused before decoding, so a few hundred bytes cannot make it ask for gigabytes.
+    if (bytes.size() >= 8 && std::memcmp(begin, "\x89PNG\r\n\x1a\n", 8) == 0) {
+        for (size_t at = 8; at + 8 <= bytes.size();) {
+            const size_t chunk = size_t(begin[at]) << 24 | size_t(begin[at + 1]) << 16 | size_t(begin[at + 2]) << 8 | begin[at + 3];
+            if (chunk > bytes.size() - at - 8) return fail("a PNG chunk longer than the file");
+            at += 12 + chunk;  // length, type, data, checksum
+        }
+    }
     stbi_set_flip_vertically_on_load(1);
     stbi_uc* data = stbi_load_from_memory(begin, length, &w, &h, &n, 4);
     if (!data) return fail(std::string("not a readable image: ") + stbi_failure_reason());
