@@ -7,7 +7,7 @@
 #include "platform/sdk/Device.h"
 #include "platform/sdk/SocialSdk.h"
 #include "services/GMS.h"
-#include "tests/app/FlowTest.h"
+#include "support/FlowTest.h"
 
 #include <fstream>
 

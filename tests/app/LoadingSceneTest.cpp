@@ -6,7 +6,7 @@
 #include "foundation/SoundManager.h"
 #include "platform/GameObject.h"
 #include "platform/ui/Graphic.h"
-#include "tests/app/FlowTest.h"
+#include "support/FlowTest.h"
 
 namespace {
 

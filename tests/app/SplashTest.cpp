@@ -5,7 +5,7 @@
 #include "platform/GameObject.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/Text.h"
-#include "tests/app/FlowTest.h"
+#include "support/FlowTest.h"
 
 #include <fstream>
 

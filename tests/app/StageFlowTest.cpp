@@ -1,14 +1,10 @@
 // A battle scene opened directly by the auto player gets the tables, the save and an army first.
-#include "tests/app/FlowTest.h"
+#include "support/FlowTest.h"
 
 #include "app/StageFlow.h"
 
 class DirectStartTest : public fmtest::FlowTest {
 protected:
-    void TearDown() override {
-        FlowTest::TearDown();
-        DataManager::Instance().ResetForTests();
-    }
     static PlayerConfig& Player() { return SaveManager::Instance().playerConfig; }
 };
 

@@ -1,6 +1,6 @@
 // Stage objects: the position and scale texts as the stage sheet writes them, and a stage's
 // decorations loaded in the background and placed in its battle scene.
-#include "battle/BattleSceneTest.h"
+#include "support/BattleSceneTest.h"
 #include "battle/AddObjToSceneController.h"
 #include "battle/AutoBattle.h"
 #include "data/BattleStageDefine.h"

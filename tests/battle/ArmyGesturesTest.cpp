@@ -1,8 +1,7 @@
 // The player's army on the shipped battle scene and screen: drags between grid, camp and recycle area,
 // the camp's own operations, buying, and a whole scripted play-through by touches.
-#include "app/FlowTest.h"
+#include "support/BattleSceneTest.h"
 #include "battle/AllyController.h"
-#include "battle/AutoBattle.h"
 #include "battle/BattleController.h"
 #include "battle/CampController.h"
 #include "battle/CampSoldierCellController.h"
@@ -35,28 +34,16 @@ using tolvane::MsgType;
 
 namespace {
 
-class ArmyGesturesTest : public fmtest::FlowTest {
+class ArmyGesturesTest : public fmtest::BattleSceneTest {
 protected:
     void SetUp() override {
-        FlowTest::SetUp();
-        EventBus::Reset();
-        AutoBattle::SetEnabled(false);
+        BattleSceneTest::SetUp();
         engine::Screen::SetSize(540, 960);
         engine::Input::Reset();
         engine::ui::ResetEvents();
         engine::Input::Install();
-        DataManager::Instance().InitData();
-        ASSERT_TRUE(DataManager::Instance().IsLoaded());
-        SaveManager::Instance().Init();
         engine::Random::Seed(7);
     }
-    void TearDown() override {
-        engine::Input::Reset();
-        FlowTest::TearDown();
-        EventBus::Reset();
-        DataManager::Instance().ResetForTests();
-    }
-    static PlayerConfig& Player() { return SaveManager::Instance().playerConfig; }
     static const KnightArmyDefine& Unit(int64_t id) { return *DataManager::Instance().csvData.GetKnightArmyByID(id); }
 
     /// Stage 1 with these squads (cell, unit) on the nine starting cells and these units in the camp.
@@ -144,12 +131,6 @@ protected:
                 out.insert(c->KnightID());
             }
         return out;
-    }
-    /// What a restart would read.
-    static PlayerConfig Reloaded() {
-        SaveManager::Instance().Close();
-        SaveManager::Instance().Init();
-        return Player();
     }
 
     BattleController* battle = nullptr;

@@ -1,6 +1,6 @@
 // The battle screen's speed button and the mouse wheel: double speed is remembered across battles
 // and left behind with the battle; the wheel pans the camera during the fight as a drag does.
-#include "BattleSceneTest.h"
+#include "support/BattleSceneTest.h"
 
 #include "data/SaveManager.h"
 #include "foundation/MsgType.h"

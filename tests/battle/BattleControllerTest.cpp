@@ -1,8 +1,7 @@
 // The battle driver on the shipped scenes, tables, formation files and unit prefabs: set-up, the
 // start sequence, the end of a battle with its save, and merging squads on the grid.
-#include "app/FlowTest.h"
+#include "support/BattleSceneTest.h"
 #include "battle/AllyController.h"
-#include "battle/AutoBattle.h"
 #include "battle/BattleController.h"
 #include "battle/EnemyFormation.h"
 #include "battle/KnightGrid.h"
@@ -59,26 +58,12 @@ struct Events {
     engine::EventSubscriptions subscriptions;
 };
 
-class BattleControllerTest : public fmtest::FlowTest {
+class BattleControllerTest : public fmtest::BattleSceneTest {
 protected:
     void SetUp() override {
-        FlowTest::SetUp();
-        EventBus::Reset();
-        AutoBattle::SetEnabled(false);
-        DataManager::Instance().InitData();
-        ASSERT_TRUE(DataManager::Instance().IsLoaded());
-        SaveManager::Instance().Init();
+        BattleSceneTest::SetUp();
         events.Listen();
     }
-    void TearDown() override {
-        AutoBattle::SetEnabled(false);
-        engine::Time::setTimeScale(1);
-        FlowTest::TearDown();
-        EventBus::Reset();
-        DataManager::Instance().ResetForTests();
-    }
-    static PlayerConfig& Player() { return SaveManager::Instance().playerConfig; }
-    static TableData& Tables() { return DataManager::Instance().csvData; }
     BattleStageDefine& Stage(int64_t id) { return *Tables()._BattleStageByID.at(id); }
 
     /// The player has won `won` stages and holds these squads (cell, unit ID); saved.
@@ -86,22 +71,6 @@ protected:
         Player().curLevelID = won;
         for (auto [cell, id] : squads) Player().AddArmy(cell, id, Tables().GetKnightArmyByID(id)->ArmyNum);
         ASSERT_TRUE(SaveManager::Instance().SavePlayerCfg());
-    }
-
-    /// Loads the scene of the next stage and runs its first frame. Without `withScreen` the battle
-    /// screen is taken away, so the driver is seen alone (nobody pays gold or leaves the scene).
-    BattleController* LoadBattle(bool withScreen = false) {
-        const auto* stage = Tables().GetBattleStageByID(Player().NextLevel());
-        EXPECT_TRUE(engine::SceneManager::LoadScene(stage ? stage->SceneName : "Battle_Grass"));
-        Step();  // the scene changes at this frame's change point
-        if (!withScreen)
-            if (GameObject* screen = GameObject::Find("BattleScreen")) GameObject::Destroy(screen);
-        GameObject* go = GameObject::Find("Battle");
-        EXPECT_NE(go, nullptr);
-        BattleController* b = go ? go->GetComponent<BattleController>() : nullptr;
-        for (int i = 0; i < 5 && b && !b->isReady(); ++i) Step();
-        EXPECT_TRUE(b && b->isReady());
-        return b;
     }
 
     /// Presses the battle button and runs until every unit is switched on.
@@ -114,13 +83,6 @@ protected:
     std::string SaveBytes() const {
         std::ifstream in(dir + "/" + SaveManager::kFileName, std::ios::binary);
         return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    }
-
-    /// What a restart of the game would read from the save file.
-    static PlayerConfig Reloaded() {
-        SaveManager::Instance().Close();
-        SaveManager::Instance().Init();
-        return Player();
     }
 
     /// The error lines logged so far, one per line (empty when there were none).
@@ -136,7 +98,7 @@ protected:
 
 TEST_F(BattleControllerTest, SetUpBuildsTheGridSpawnsTheFormationAndTellsTheScreen) {
     SetPlayer(0, {{1, 1}, {2, 1}, {3, 1}, {7, 1}});
-    BattleController* b = LoadBattle();
+    BattleController* b = LoadNextBattle();
     ASSERT_NE(b, nullptr);
     EXPECT_EQ(b->GetKnightArmy().size(), 4u);
     EnemyFormation f;
@@ -175,7 +137,7 @@ TEST_F(BattleControllerTest, LineUpWaitEndsWithoutBornEnemies) {
         if (c.noBornPoints) s.EnemyBornPos.clear();
         if (c.noEnemies) s.FormationFileName.clear();
         events = {};
-        BattleController* b = LoadBattle();
+        BattleController* b = LoadNextBattle();
         ASSERT_NE(b, nullptr);
         EXPECT_EQ(b->GetEnemyArmy().empty(), c.noEnemies);
         EventBus::Broadcast(MsgType::BEGIN_BATTLE);
@@ -196,7 +158,7 @@ TEST_F(BattleControllerTest, LineUpWaitEndsWithoutBornEnemies) {
 TEST_F(BattleControllerTest, ArmyWalksOutOfTheCastleAndLinesUp) {
     SetPlayer(4, {{1, 1}, {2, 1}, {3, 1}});
     const BattleStageDefine& s = Stage(5);
-    BattleController* b = LoadBattle();
+    BattleController* b = LoadNextBattle();
     ASSERT_EQ(b->enemyBornPos().size(), s.EnemyBornPos.size());
     ASSERT_FALSE(b->GetEnemyArmy().empty());
     for (size_t i = 0; i < b->GetEnemyArmy().size(); ++i) {
@@ -224,7 +186,7 @@ TEST_F(BattleControllerTest, ArmyWalksOutOfTheCastleAndLinesUp) {
 
 TEST_F(BattleControllerTest, BothSidesEmptyInOneFrameIsALossAndSavesOnlyTheGoldOwed) {
     SetPlayer(0, {{1, 1}, {2, 1}});
-    BattleController* b = LoadBattle();
+    BattleController* b = LoadNextBattle();
     StartFight(b);
     const std::string before = SaveBytes();
     // The last units of both sides die in the same frame.
@@ -258,7 +220,7 @@ TEST_F(BattleControllerTest, WinIsSavedAndAnnouncedTwoRealSecondsLater) {
         const int cell = Stage(2).UnlockGridIndex[0];
         ASSERT_TRUE(Player().IsLock(cell));
         events = {};
-        BattleController* b = LoadBattle();
+        BattleController* b = LoadNextBattle();
         StartFight(b);
         engine::Time::setTimeScale(scale);
         int32_t gold = 0;
@@ -297,7 +259,7 @@ TEST_F(BattleControllerTest, MergingTwoSquadsOfThreeMakesASquadOfFourAndSavesIt)
     const KnightArmyDefine* four = Tables().GetKnightArmyByID(three->LevelUpId);
     ASSERT_EQ(four->ArmyNum, 4);
     SetPlayer(2, {{0, 3}, {6, 3}, {12, 1}});
-    BattleController* b = LoadBattle();
+    BattleController* b = LoadNextBattle();
     ASSERT_EQ(b->GetKnightArmy().size(), 7u);
     // From stage 3 on the screen is told where two equal squads stand.
     ASSERT_EQ(events.mergeHints.size(), 1u);
@@ -333,7 +295,7 @@ TEST_F(BattleControllerTest, MergingTwoSquadsOfThreeMakesASquadOfFourAndSavesIt)
 TEST_F(BattleControllerTest, MergingIntoAMissingLevelKeepsBothSquads) {
     Tables()._KnightArmyByID.at(3)->LevelUpId = 999;
     SetPlayer(2, {{0, 3}, {6, 3}});
-    BattleController* b = LoadBattle();
+    BattleController* b = LoadNextBattle();
     AllyController* dragged = b->AllyCell(0);
     AllyController* target = b->AllyCell(6);
     EXPECT_TRUE(target->ExchangeAlly(dragged, false)) << "no merge";
@@ -358,7 +320,7 @@ TEST_F(BattleControllerTest, BackKeyPausesAndResumesTheBattle) {
         SaveManager::Instance().playerConfig.saveTime = 1;
         SaveManager::Instance().SavePlayerCfg();
         const std::string saved = SaveBytes();
-        BattleController* b = LoadBattle(true);
+        BattleController* b = LoadNextBattle(true);
         if (fighting) StartFight(b);
         engine::ScriptedInput::Back();
         Step(3);
@@ -379,7 +341,7 @@ TEST_F(BattleControllerTest, BackKeyPausesAndResumesTheBattle) {
 
 TEST_F(BattleControllerTest, PressingTheButtonWithoutKnightsOnlyShowsTheTip) {
     SetPlayer(0, {});
-    BattleController* b = LoadBattle();
+    BattleController* b = LoadNextBattle();
     EventBus::Broadcast(MsgType::BEGIN_BATTLE);
     StepSeconds(1);
     EXPECT_TRUE(log.Contains("no soldier for battle"));
@@ -393,7 +355,7 @@ TEST_F(BattleControllerTest, AutoPlayerFightsTheFirstBattleToItsEnd) {
     Player().AddArmy();  // the starting army
     ASSERT_TRUE(Player().IsInitArmy());
     AutoBattle::SetEnabled(true);
-    BattleController* b = LoadBattle();
+    BattleController* b = LoadNextBattle();
     auto* autoPlayer = b->GetComponent<AutoBattle>();
     ASSERT_NE(autoPlayer, nullptr);
     for (int i = 0; i < 60 * 90 && !autoPlayer->finished(); ++i) Step();
@@ -408,7 +370,7 @@ TEST_F(BattleControllerTest, AutoPlayerFightsTheFirstBattleToItsEnd) {
 TEST_F(BattleControllerTest, BattleButtonPlaysTheBattlePaysTheGoldAndReturnsToTown) {
     Player().AddArmy();
     const int64_t goldBefore = Player().gold;
-    LoadBattle(true);
+    LoadNextBattle(true);
     GameObject* buttonObject = GameObject::Find("BattleBtn");
     ASSERT_NE(buttonObject, nullptr);
     buttonObject->GetComponent<engine::Button>()->Click();
@@ -431,7 +393,7 @@ TEST_F(BattleControllerTest, BattleButtonPlaysTheBattlePaysTheGoldAndReturnsToTo
 TEST_F(BattleControllerTest, CliffStageHasDeathAreasAndItsBattleEnds) {
     ASSERT_EQ(Stage(35).FallingDown, 1);
     SetPlayer(34, {{0, 6}, {1, 14}, {2, 22}, {5, 38}, {6, 46}, {7, 54}, {10, 6}, {11, 30}});
-    BattleController* b = LoadBattle();
+    BattleController* b = LoadNextBattle();
     ASSERT_NE(b, nullptr);
     EXPECT_EQ(engine::SceneManager::GetActiveScene().name, "Battle_DesertCliffs");
     int deathAreas = 0;
@@ -538,7 +500,7 @@ TEST_F(BattleControllerTest, DoubleClickOnFightDoesNotPressTheBattleButton) {
 // team skills themselves; here their team skills cast nothing, so any hit is one of the fault.
 TEST_F(BattleControllerTest, NoKnightLosesHitPointsBeforeFight) {
     SetPlayer(79, {{0, 6}, {1, 14}, {2, 22}, {3, 6}, {4, 14}, {7, 30}});
-    BattleController* b = LoadBattle();
+    BattleController* b = LoadNextBattle();
     ASSERT_NE(b, nullptr);
     int teamSkills = 0;
     for (SoldierController* e : b->GetEnemyArmy())
@@ -574,7 +536,7 @@ TEST_F(BattleControllerTest, NoKnightLosesHitPointsBeforeFight) {
 // buffs only on one's own side, a knock-back flight when the blow carries one; for each shape.
 TEST_F(BattleControllerTest, AreaBlowsHitTheSideTheyAimAtLessDefenceAndThrowBack) {
     SetPlayer(0, {{2, 1}, {12, 1}});
-    BattleController* b = LoadBattle();
+    BattleController* b = LoadNextBattle();
     ASSERT_EQ(b->GetKnightArmy().size(), 2u);
     ASSERT_FALSE(b->GetEnemyArmy().empty());
     SoldierController* knight = b->GetKnightArmy()[0];
@@ -629,7 +591,7 @@ TEST_F(BattleControllerTest, AreaBlowsHitTheSideTheyAimAtLessDefenceAndThrowBack
 // Enemies leave the castle in groups of the born points, 0.3 s of game time apart.
 TEST_F(BattleControllerTest, EnemiesWalkOutInGroupsOfTheBornPointsAPauseApart) {
     SetPlayer(19, {{2, 6}});
-    BattleController* b = LoadBattle();
+    BattleController* b = LoadNextBattle();
     const auto* stage = Tables().GetBattleStageByID(20);
     ASSERT_GT(stage->TeamFightTime, 0);
     const size_t L = stage->EnemyBornPos.size();
@@ -660,7 +622,7 @@ TEST_F(BattleControllerTest, KilledEnemiesAnnounceTheRunningKillGold) {
         void On(int64_t total) { seen.push_back(total); }
     } totals;
     Player().AddArmy();
-    BattleController* b = LoadBattle();
+    BattleController* b = LoadNextBattle();
     EventBus::AddListener(MsgType::REFRESH_TEMP_BATTLE_GOLD, &totals, &Totals::On);
     std::vector<int64_t> expected;
     int64_t sum = 0;
@@ -701,7 +663,7 @@ TEST_F(BattleControllerTest, MoveSwapCampExchangeAndSellKeepTheSaveInStep) {
         void On(int64_t id) { ids.push_back(id); }
     } replaced;
     SetPlayer(2, {{0, 1}, {6, 9}, {7, 3}});
-    BattleController* b = LoadBattle();
+    BattleController* b = LoadNextBattle();
     EventBus::AddListener(MsgType::CAMP_REPLACE_SOLDIER, &replaced, &Replaced::On);
     auto saved = [&](int cell) { return Reloaded().armyCells[static_cast<size_t>(cell)]; };
 

@@ -3,9 +3,8 @@
 // mesh, figures posed) and again as a headless balance run may (the mesh baked at load, no poses);
 // both must give the same battle step for step: neither changes anything but the time taken.
 // The records' digests are printed to compare builds by hand.
-#include "app/FlowTest.h"
+#include "support/BattleSceneTest.h"
 #include "battle/BattleRecorder.h"
-#include "battle/AutoBattle.h"
 #include "battle/BattleController.h"
 #include "platform/EventBus.h"
 #include "platform/GameObject.h"
@@ -38,35 +37,17 @@ struct Replay {
     bool finished = false;
 };
 
-class BattleReplayTest : public fmtest::FlowTest {
+class BattleReplayTest : public fmtest::BattleSceneTest {
 protected:
-    void TearDown() override {
-        AutoBattle::SetEnabled(false);
-        engine::NavMesh::SetBakedFilesUsed(true);
-        engine::AnimationPlayback::SetPosing(true);
-        Engine::ClearQuit();
-        FlowTest::TearDown();
-        engine::EventBus::Reset();
-        DataManager::Instance().ResetForTests();
-    }
-
     /// Plays the battle after `won` stages with these squads (none: the starting army) to its
     /// result; one line per step with every unit's hit points and place, and the log lines.
     Replay Play(int32_t won, const std::vector<Squad>& squads, bool drawn) {
-        Engine::ResetForTests();
-        engine::SceneManager::CreateScene("Test");
-        engine::EventBus::Reset();
-        SaveManager::Instance().Close();
-        for (const char* suffix : {"", ".bak"}) std::remove((dir + "/" + SaveManager::kFileName + suffix).c_str());
-        DataManager::Instance().InitData();
-        SaveManager::Instance().playerConfig = PlayerConfig{};
-        SaveManager::Instance().globalConfig = GlobalConfig{};
-        SaveManager::Instance().Init();
-        PlayerConfig& p = SaveManager::Instance().playerConfig;
+        NewGame();
+        PlayerConfig& p = Player();
         p.curLevelID = won;
         if (squads.empty()) p.AddArmy();
         for (const Squad& s : squads)
-            if (const auto* r = DataManager::Instance().csvData.GetKnightArmyByID(s.id)) p.AddArmy(s.cell, s.id, r->ArmyNum);
+            if (const auto* r = Tables().GetKnightArmyByID(s.id)) p.AddArmy(s.cell, s.id, r->ArmyNum);
         engine::Random::Seed(1234);
         AutoBattle::SetEnabled(true);
         engine::NavMesh::SetBakedFilesUsed(drawn);
@@ -75,8 +56,7 @@ protected:
         Replay out;
         // Where the mesh came from differs on purpose.
         fmtest::BattleRecorder record([](const std::string& t) { return t.rfind("NavMesh:", 0) != 0; });
-        const auto* stage = DataManager::Instance().csvData.GetBattleStageByID(p.NextLevel());
-        EXPECT_TRUE(engine::SceneManager::LoadScene(stage ? stage->SceneName : "Battle_Grass"));
+        EXPECT_TRUE(engine::SceneManager::LoadScene(NextStageScene()));
         Engine::Step();
         out.source = engine::NavMesh::Source();
         AutoBattle* autoPlayer = nullptr;

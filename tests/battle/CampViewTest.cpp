@@ -1,7 +1,7 @@
 // With the camp open the bottom bar rides up above the panel: the camera's camp view has to keep
 // every grid cell in the strip between the top bar and the raised buttons, where a finger can see
 // and reach it, on the shipped battle scenes and on other window shapes.
-#include "battle/BattleSceneTest.h"
+#include "support/BattleSceneTest.h"
 #include "battle/BattleController.h"
 #include "battle/KnightGrid.h"
 #include "battle/MainBattleController.h"

@@ -1,5 +1,5 @@
 // The castle gate and the falling flags on a shipped battle scene, against its start sequence.
-#include "BattleSceneTest.h"
+#include "support/BattleSceneTest.h"
 #include "foundation/MsgType.h"
 #include "platform/EventSubscriptions.h"
 #include "platform/Time.h"

@@ -1,9 +1,8 @@
 // The first battle played through the game loop: once on the fixed clock of the headless run, once
 // on a window's irregular clock (4, 7 and 33 ms passes and a 250 ms stall). Both must give the same
 // battle, step for step.
-#include "app/FlowTest.h"
+#include "support/BattleSceneTest.h"
 #include "battle/BattleRecorder.h"
-#include "battle/AutoBattle.h"
 #include "battle/BattleController.h"
 #include "platform/EventBus.h"
 #include "platform/GameObject.h"
@@ -33,29 +32,13 @@ private:
     size_t mNext = 0;
 };
 
-class FixedStepBattleTest : public fmtest::FlowTest {
+class FixedStepBattleTest : public fmtest::BattleSceneTest {
 protected:
-    void TearDown() override {
-        AutoBattle::SetEnabled(false);
-        Engine::ClearQuit();
-        FlowTest::TearDown();
-        engine::EventBus::Reset();
-        DataManager::Instance().ResetForTests();
-    }
-
     /// Plays a new player's first battle to its result on the given clock; one line per step
     /// with every unit's hit points and place, and the battle's log lines at the step they came.
     std::vector<std::string> PlayFirstBattle(std::unique_ptr<engine::FrameClock> clock) {
-        Engine::ResetForTests();
-        engine::SceneManager::CreateScene("Test");
-        engine::EventBus::Reset();
-        SaveManager::Instance().Close();
-        for (const char* suffix : {"", ".bak"}) std::remove((dir + "/" + SaveManager::kFileName + suffix).c_str());
-        DataManager::Instance().InitData();
-        SaveManager::Instance().playerConfig = PlayerConfig{};
-        SaveManager::Instance().globalConfig = GlobalConfig{};
-        SaveManager::Instance().Init();
-        SaveManager::Instance().playerConfig.AddArmy();  // the starting army
+        NewGame();
+        Player().AddArmy();  // the starting army
         engine::Random::Seed(1234);
         AutoBattle::SetEnabled(true);
         Engine::SetClock(std::move(clock));

@@ -1,5 +1,5 @@
 // Reading the army without touching it: each squad on the grid carries its level in stars.
-#include "battle/BattleSceneTest.h"
+#include "support/BattleSceneTest.h"
 #include "battle/BattleController.h"
 #include "battle/GridStarsView.h"
 #include "battle/MainBattleController.h"

@@ -1,7 +1,7 @@
 // Stage 80 played headless on the shipped scene, tables and prefabs: its enemies cast team skills,
 // both sides cast their ordinary skills, projectiles fly, area blows hurt, buff and throw units,
 // and the battle ends.
-#include "BattleSceneTest.h"
+#include "support/BattleSceneTest.h"
 #include "foundation/MsgType.h"
 #include "units/UnitMsgType.h"
 #include "platform/EventBus.h"

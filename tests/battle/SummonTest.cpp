@@ -1,6 +1,6 @@
 // Summoned monsters on a shipped battle scene: where they appear, the summoner they die with (also
 // two summoners in one frame), one monster shared by several summoners, and their life time.
-#include "BattleSceneTest.h"
+#include "support/BattleSceneTest.h"
 #include "data/CallMonsterDefine.h"
 #include "foundation/MsgType.h"
 #include "units/UnitMsgType.h"

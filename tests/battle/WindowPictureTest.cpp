@@ -2,7 +2,7 @@
 // between bars when the window has another shape than 9:16). What it shows must be, pixel for
 // pixel, what a screenshot of the same moment shows: sliced buttons, the bar above the banner
 // strip, the 3D picture up to the edges.
-#include "battle/BattleSceneTest.h"
+#include "support/BattleSceneTest.h"
 #include "battle/BattleController.h"
 #include "platform/GameObject.h"
 #include "platform/render/Renderer.h"

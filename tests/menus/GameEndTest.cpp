@@ -4,7 +4,7 @@
 #include "app/AutoPlayerEyes.h"
 #include "app/AutoPlayerPlanner.h"
 #include "battle/MainBattleController.h"
-#include "battle/BattleSceneTest.h"
+#include "support/BattleSceneTest.h"
 #include "data/BattleStageDefine.h"
 #include "data/DataManager.h"
 #include "data/GlobalConstant.h"
@@ -45,16 +45,10 @@ protected:
         mEvents.Listen(MsgType::END_BATTLE, [this] { ++ends; });
     }
     void TearDown() override {
-        engine::Time::setTimeScale(1);
         mEvents.Clear();
         BattleSceneTest::TearDown();
     }
-    static PlayerConfig& Player() { return SaveManager::Instance().playerConfig; }
-    static int64_t SavedGold() {
-        SaveManager::Instance().Close();
-        SaveManager::Instance().Init();
-        return Player().gold;
-    }
+    static int64_t SavedGold() { return Reloaded().gold; }
     /// The first stage's battle with its screen, for a player holding `gold`.
     void OpenBattle(int64_t gold) {
         Player().curLevelID = 0;

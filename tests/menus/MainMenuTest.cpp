@@ -1,6 +1,6 @@
 // The town menu: the stage map's markers against the player's progress, the map rewards paid once,
 // the tab bar's slides, and the fight button's way into the next battle.
-#include "battle/BattleSceneTest.h"
+#include "support/BattleSceneTest.h"
 #include "battle/AutoBattle.h"
 #include "data/DataManager.h"
 #include "data/GlobalConstant.h"
@@ -26,7 +26,6 @@ namespace {
 
 class MainMenuTest : public fmtest::BattleSceneTest {
 protected:
-    static PlayerConfig& Player() { return SaveManager::Instance().playerConfig; }
     /// Opens the town for a player who has won `won` stages (saved), and runs its first frames.
     void OpenTown(int won, int64_t gold = 0) {
         Player().curLevelID = won;

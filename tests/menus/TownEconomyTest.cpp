@@ -1,6 +1,6 @@
 // The town's real-time rewards on an injected wall clock: the warehouse's gold against time and a
 // clock moved by hand, the reward box's cool-down and advertisement, and the box card taken once.
-#include "battle/BattleSceneTest.h"
+#include "support/BattleSceneTest.h"
 #include "battle/FarmerStateContrl.h"
 #include "battle/GoldProduceContrl.h"
 #include "data/GlobalConstant.h"
@@ -50,13 +50,6 @@ protected:
     void TearDown() override {
         Utils::SetDeviceClock(nullptr);
         fmtest::BattleSceneTest::TearDown();
-    }
-    static PlayerConfig& Player() { return SaveManager::Instance().playerConfig; }
-    /// The save as a restart reads it.
-    static PlayerConfig Reloaded() {
-        SaveManager::Instance().Close();
-        SaveManager::Instance().Init();
-        return Player();
     }
     /// `count` boxes whose cool-down is long over, and one free cell (saved).
     static void GiveReadyBoxes(int count) {

@@ -1,7 +1,7 @@
 // The Troops tab's collection and a unit's detail panel, in the real town scene and driven by taps:
 // which cards count as owned and in what order, their looks, the level browsing at both ends of a
 // family's chain with the stats and skill read from the tables, and the model's turntable.
-#include "battle/BattleSceneTest.h"
+#include "support/BattleSceneTest.h"
 #include "battle/TouchHelp.h"
 #include "data/DataManager.h"
 #include "data/GlobalConstant.h"
@@ -37,12 +37,6 @@ protected:
         engine::Input::Reset();
         engine::Input::Install();
     }
-    void TearDown() override {
-        engine::Input::Reset();
-        fmtest::BattleSceneTest::TearDown();
-    }
-    static PlayerConfig& Player() { return SaveManager::Instance().playerConfig; }
-    static GlobalConfig& Global() { return SaveManager::Instance().globalConfig; }
 
     void Tap(engine::RectTransform* rt) {
         ASSERT_NE(rt, nullptr);

@@ -2,7 +2,7 @@
 // of 10,000 requests; every connection is on loopback.
 #include "server/HttpRequest.h"
 #include "server/ReportServer.h"
-#include "tests/server/TestDatabase.h"
+#include "tests/server/ServerTest.h"
 
 #include <gtest/gtest.h>
 #include <httplib.h>
@@ -71,24 +71,8 @@ TEST(HttpRequestTest, ReadsFramingStrictlyAndQueriesDecoded) {
     EXPECT_EQ(HttpRequest::Read("GET /" + std::string(20000, 'a'), {}, r, consumed), HttpRequest::Parse::TooLarge);
 }
 
-class HttpServerTest : public ::testing::Test {
+class HttpServerTest : public fmtest::ServerTest {
 protected:
-    void SetUp() override {
-        dir = (std::filesystem::temp_directory_path() / ("fm-http-" + std::to_string(::getpid()))).string();
-        std::filesystem::remove_all(dir);
-        fmtest::EmptyTestDb();
-    }
-    void TearDown() override {
-        server.reset();
-        std::filesystem::remove_all(dir);
-    }
-    void Start(ReportServer::Options o) {
-        o.dataDir = dir;
-        o.db = fmtest::TestDbUrl();
-        server = std::make_unique<ReportServer>(o);
-        std::string error;
-        ASSERT_TRUE(server->Start(error)) << error;
-    }
     // A blocking TCP connection to the server from `from` (any 127.x.y.z is this machine).
     int Connect(const char* from) const {
         const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
@@ -116,8 +100,6 @@ protected:
         }
         return false;
     }
-    std::string dir;
-    std::unique_ptr<ReportServer> server;
 };
 
 TEST_F(HttpServerTest, SlowClientsNeitherStarveOthersNorStayForEver) {

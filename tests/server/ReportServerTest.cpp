@@ -1,6 +1,6 @@
 // The local reporting server: its answers, rules, storage and page, on 127.0.0.1.
 #include "server/ReportServer.h"
-#include "tests/server/TestDatabase.h"
+#include "tests/server/ServerTest.h"
 
 #include <gtest/gtest.h>
 #include <httplib.h>
@@ -10,25 +10,12 @@
 
 namespace {
 
-class ReportServerTest : public ::testing::Test {
+class ReportServerTest : public fmtest::ServerTest {
 protected:
-    void SetUp() override {
-        dir = (std::filesystem::temp_directory_path() / ("fm-server-" + std::to_string(::getpid()))).string();
-        std::filesystem::remove_all(dir);
-        fmtest::EmptyTestDb();
-    }
-    void TearDown() override {
-        server.reset();
-        std::filesystem::remove_all(dir);
-    }
     void Start(ReportServer::Options o) {
-        o.dataDir = dir;
-        o.db = fmtest::TestDbUrl();
         o.keepAlive = false;
-        server = std::make_unique<ReportServer>(o);
-        std::string error;
-        ASSERT_TRUE(server->Start(error)) << error;
-        client = std::make_unique<httplib::Client>("127.0.0.1", server->port());
+        ServerTest::Start(o);
+        if (server) client = std::make_unique<httplib::Client>("127.0.0.1", server->port());
     }
     std::string Post(const std::string& target, const std::string& body) {
         auto r = client->Post(target.c_str(), body, "application/x-ndjson");
@@ -44,8 +31,6 @@ protected:
         EXPECT_TRUE(ReportServer::Rule::Parse(t, r, e)) << e;
         return r;
     }
-    std::string dir;
-    std::unique_ptr<ReportServer> server;
     std::unique_ptr<httplib::Client> client;
 };
 

@@ -11,7 +11,7 @@
 #include "services/AdPerception.h"
 #include "services/MediationAdProvider.h"
 #include "services/RewardedAdToken.h"
-#include "tests/app/FlowTest.h"
+#include "support/FlowTest.h"
 
 #include <memory>
 

@@ -6,7 +6,7 @@
 #include "platform/WebRequest.h"
 #include "platform/sdk/Device.h"
 #include "services/GMS.h"
-#include "tests/app/FlowTest.h"
+#include "support/FlowTest.h"
 
 #include <httplib.h>
 

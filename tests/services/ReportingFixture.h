@@ -5,7 +5,7 @@
 #include "platform/sdk/Device.h"
 #include "server/ReportServer.h"
 #include "tests/server/TestDatabase.h"
-#include "tests/app/FlowTest.h"
+#include "support/FlowTest.h"
 
 #include <memory>
 #include <string>

@@ -1,5 +1,5 @@
 // Test fixture for start-up and services: a fresh engine world and a fresh data folder per test,
-// with the save, preference store, settings, SDK stand-ins and contrast group back at their start.
+// with the tables, save, preference store, settings, SDK stand-ins and contrast group back at their start.
 #pragma once
 
 #include "data/DataManager.h"
@@ -51,7 +51,7 @@ protected:
         engine::Settings::Reset();
         engine::sdk::ResetSdksForTests();
         ContrastTest::ResetForTests();
-        DataManager::Instance().downloadProgress = 0;
+        DataManager::Instance().ResetForTests();
     }
     /// A new process on the same folders: what was not written to disk is forgotten.
     void Relaunch() {
