@@ -10,6 +10,7 @@
 #include "menus/FightVsController.h"
 #include "menus/GameEndController.h"
 #include "menus/GamePauseController.h"
+#include "menus/GameQuitController.h"
 #include "menus/GameSettingController.h"
 #include "menus/LevelInfoItem.h"
 #include "menus/MainMenuController.h"
@@ -123,6 +124,7 @@ void RegisterGameComponents() {
     engine::ComponentRegistry::Register<GameEndController>();
     engine::ComponentRegistry::Register<GamePauseController>();
     engine::ComponentRegistry::Register<GameSettingController>();
+    engine::ComponentRegistry::Register<GameQuitController>();
     engine::ComponentRegistry::Register<FightVsController>();
     engine::ComponentRegistry::Register<UiDemo>();
     engine::ComponentRegistry::Register<MainMenuBoxContrl>();

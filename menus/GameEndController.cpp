@@ -11,6 +11,7 @@
 #include "platform/EventBus.h"
 #include "platform/Log.h"
 #include "platform/Time.h"
+#include "platform/input/BackKey.h"
 #include "services/AdManager.h"
 
 #include <charconv>
@@ -37,6 +38,8 @@ void GameEndController::Awake() {
 
 void GameEndController::OnDestroy() {
     mEvents.Clear();
+    if (mBackKey) engine::BackKey::Remove(mBackKey);
+    mBackKey = 0;
     mAdToken.Revoke();
     if (AdCor) tolvane::GameCoroutine::CancelCall(AdCor);
     AdCor = {};
@@ -67,6 +70,13 @@ void GameEndController::Show(int32_t killMoney, bool win) {
     // Nothing earned: no video doubles it and no coins fly.
     if (auto* b = doubleBtn.Get()) b->gameObject()->SetActive(mKillMoney > 0);
     SetButtons(true);
+    // The back key is the panel's way out, as a finger could take it: Next while Next can be pressed
+    // (not while a video is being fetched, nor once the gold is on its way). The pause below gets
+    // nothing from it any more.
+    if (!mBackKey) mBackKey = engine::BackKey::Add([this] {
+        if (auto* b = nextBtn.Get(); !b || (b->isActiveAndEnabled() && b->IsInteractable())) NextLevel();
+        return true;
+    });
     engine::Log::Info("end panel: {} with {} gold", win ? "won" : "lost", mKillMoney);
 }
 

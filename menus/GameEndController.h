@@ -87,4 +87,5 @@ private:
     bool mPayout = false;  // the latch: the gold is on its way (or paid)
     bool mEnded = false;
     float mNoAdAt = 0;
+    int mBackKey = 0;  // while shown, the back key does what the next button does
 };

@@ -11,6 +11,7 @@
 #include "platform/Log.h"
 #include "platform/Resources.h"
 #include "platform/anim/VertexAnimationPlayer.h"
+#include "platform/input/BackKey.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Material.h"
 #include "platform/render/Screen.h"
@@ -52,6 +53,11 @@ ItemArmyInfo* ItemArmyInfo::Open(int64_t armyId) {
         return nullptr;
     }
     panel->OnInit(armyId);
+    // Opened over the town and its other panels: the back key closes it first.
+    panel->mBackKey = engine::BackKey::Add([panel] {
+        panel->OnClickClose();
+        return true;
+    });
     return panel;
 }
 
@@ -87,6 +93,8 @@ void ItemArmyInfo::Start() {
 
 void ItemArmyInfo::OnDestroy() {
     armyIdDic.clear();
+    if (mBackKey) engine::BackKey::Remove(mBackKey);
+    mBackKey = 0;
     if (GameObject* stage = mStage.Get()) GameObject::Destroy(stage);
 }
 
@@ -181,6 +189,8 @@ void ItemArmyInfo::ShowLevelRow() {
 }
 
 void ItemArmyInfo::OnClickClose() {
+    if (mBackKey) engine::BackKey::Remove(mBackKey);
+    mBackKey = 0;
     Click();
     GameObject::Destroy(gameObject());
 }

@@ -107,4 +107,5 @@ private:
     engine::Ref<engine::GameObject> mStage, mModel;
     engine::Ref<TouchHelp> mTurntable;
     engine::Ref<engine::Camera> mCamera;
+    int mBackKey = 0;  // the back key closes the panel while it is open
 };

@@ -133,8 +133,9 @@ protected:
 };
 
 // Whatever comes in whatever order, the gold is paid once, single or doubled, and the battle ends once.
+// The back key is the next button, when a finger could press it.
 TEST_F(GameEndTest, PayoutIsSettledExactlyOnce) {
-    enum Act { Next, Double, Timeout, AdOk, AdFailed };
+    enum Act { Next, Double, Timeout, AdOk, AdFailed, Back };
     struct Case {
         const char* name;
         std::vector<Act> steps;
@@ -148,7 +149,10 @@ TEST_F(GameEndTest, PayoutIsSettledExactlyOnce) {
         {"next, then a late video callback", {Next, AdOk}, 30},
         {"a video, then next and the time-out", {Double, AdOk, Next, Timeout}, 60},
         {"the time-out after next re-enables nothing", {Double, Next, Timeout, Next}, 30},
+        {"the back key pays single, once", {Back, Back}, 30},
+        {"the back key waits while the video is fetched", {Double, Back, AdOk, Back}, 60},
     };
+    engine::Input::Install();
     for (const Case& c : cases) {
         ends = 0;
         OpenBattle(1000);
@@ -165,6 +169,7 @@ TEST_F(GameEndTest, PayoutIsSettledExactlyOnce) {
                 case Timeout: StepSeconds(GameEndController::kAdTimeout + 0.2f); break;
                 case AdOk: end->WatchCallBack(true, "", 0); break;
                 case AdFailed: end->WatchCallBack(false, "", 0); break;
+                case Back: engine::Input::FeedKeyDown(engine::KeyCode::Escape); break;
             }
             Step();
         }

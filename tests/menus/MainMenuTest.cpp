@@ -7,6 +7,7 @@
 #include "data/SaveManager.h"
 #include "menus/LevelInfoItem.h"
 #include "foundation/MsgType.h"
+#include "menus/GameQuitController.h"
 #include "menus/GameSettingController.h"
 #include "menus/MainMenuController.h"
 #include "menus/ReceiveTimeRewardPanel.h"
@@ -14,9 +15,11 @@
 #include "platform/input/Input.h"
 #include "menus/MainMenuTabsContrl.h"
 #include "menus/TabsBtnItem.h"
+#include "platform/Engine.h"
 #include "platform/EventBus.h"
 #include "platform/GameObject.h"
 #include "platform/SceneManager.h"
+#include "platform/ui/Button.h"
 
 #include <algorithm>
 
@@ -191,6 +194,46 @@ TEST_F(MainMenuTest, BackKeyClosesTheTopmostTownPanelFirst) {
     engine::Input::FeedKeyDown(engine::KeyCode::Escape);
     Step(2);
     EXPECT_FALSE(settings->panelShown());
+    // Only now, with no panel open, the town asks.
+    auto* quit = GameObject::Find("GameQuit")->GetComponent<GameQuitController>();
+    EXPECT_FALSE(quit->panelShown());
+    engine::Input::FeedKeyDown(engine::KeyCode::Escape);
+    Step(2);
+    EXPECT_TRUE(quit->panelShown());
+}
+
+// The town's question: the back key or No closes it and the game goes on; Yes writes the progress
+// of the moment to the save and ends the loop.
+TEST_F(MainMenuTest, QuitQuestionClosesOnNoAndOnBackAndSavesOnYes) {
+    OpenTown(3, 50);
+    engine::Input::Install();
+    auto* quit = GameObject::Find("GameQuit")->GetComponent<GameQuitController>();
+    auto press = [&](const char* name) {
+        quit->gameObject()->transform().Find(std::string("Panel/Box/") + name)->gameObject()->GetComponent<engine::Button>()->Click();
+        Step(2);
+    };
+    for (const char* way : {"NoBtn", "back"}) {
+        engine::ScriptedInput::Back();
+        Step(2);
+        ASSERT_TRUE(quit->panelShown()) << way;
+        if (std::string(way) == "back") {
+            engine::ScriptedInput::Back();
+            Step(2);
+        } else {
+            press(way);
+        }
+        EXPECT_FALSE(quit->panelShown()) << way;
+        EXPECT_FALSE(engine::Engine::QuitRequested()) << way;
+    }
+    engine::ScriptedInput::Back();
+    Step(2);
+    Player().gold = 777;  // not saved yet
+    press("YesBtn");
+    EXPECT_TRUE(engine::Engine::QuitRequested());
+    engine::Engine::ClearQuit();
+    SaveManager::Instance().Close();
+    SaveManager::Instance().Init();
+    EXPECT_EQ(Player().gold, 777);
 }
 
 }  // namespace

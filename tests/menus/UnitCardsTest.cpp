@@ -7,6 +7,7 @@
 #include "data/GlobalConstant.h"
 #include "data/SaveManager.h"
 #include "menus/CardItem.h"
+#include "menus/GameQuitController.h"
 #include "menus/ItemArmyInfo.h"
 #include "menus/MainMenuCardCtrl.h"
 #include "menus/MainMenuController.h"
@@ -297,6 +298,25 @@ TEST_F(UnitCardsTest, TheModelTurnsOnItsTurntableAndASwipeSpinsItFaster) {
     EXPECT_GT(p.x, c[0].x);
     EXPECT_LT(p.x, c[2].x);
     EXPECT_LT(engine::Camera::main()->WorldToScreenPoint(table->transform().position()).y, 0);
+}
+
+// The back key closes the detail panel and only it; the next press is the town's own (its question).
+TEST_F(UnitCardsTest, BackKeyClosesTheDetailPanel) {
+    Global().unlockCards = {1, 0, 0, 0, 0, 0, 0};
+    MainMenuCardCtrl* ctrl = OpenTroops();
+    ASSERT_NE(ctrl, nullptr);
+    const auto owned = Cards(ctrl->acquireCardContent);
+    ASSERT_FALSE(owned.empty());
+    Tap(owned[0]->btn);
+    ASSERT_EQ(CountPanels(), 1);
+    auto* quit = GameObject::Find("GameQuit")->GetComponent<GameQuitController>();
+    engine::ScriptedInput::Back();
+    Step(3);
+    EXPECT_EQ(CountPanels(), 0);
+    EXPECT_FALSE(quit->panelShown());
+    engine::ScriptedInput::Back();
+    Step(3);
+    EXPECT_TRUE(quit->panelShown());
 }
 
 }  // namespace

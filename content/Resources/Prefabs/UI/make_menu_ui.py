@@ -451,7 +451,21 @@ def menu_canvas():
                             "content": "MenuCanvas/TabBar", "goldText": "MenuCanvas/GoldBar/Gold",
                             "panelParent": "MenuCanvas/Panels"},
                            {"type": "MainMenuController"}],
-            "children": [node("Panels", [fill()]), gold, tabs, end_ui.setting_panel("MenuCanvas/GameSetting")]}
+            "children": [node("Panels", [fill()]), gold, tabs, end_ui.setting_panel("MenuCanvas/GameSetting"),
+                         quit_panel("MenuCanvas/GameQuit")]}
+
+
+def quit_panel(root):
+    """The town's "quit?" question, asked by the back key when no panel is open."""
+    P = root + "/"
+    inner = end_ui.box("Box", (560, 420), "Quit?", [
+        end_ui.label("Question", "Leave the town for now?", 36, rt(pos=(0, 50), size=(480, 80)), WOOD, CREAM),
+        end_ui.button("YesBtn", rt(pos=(-125, -100), size=(220, 100)), "btn_red", "Yes", 44),
+        end_ui.button("NoBtn", rt(pos=(125, -100), size=(220, 100)), "btn_green", "No", 44),
+    ])
+    panel = node("Panel", [fill()], [dim(), inner], active=False)
+    return node("GameQuit", [fill(), {"type": "GameQuitController", "panel": P + "Panel",
+                                      "yesBtn": P + "Panel/Box/YesBtn", "noBtn": P + "Panel/Box/NoBtn"}], [panel])
 
 
 def mesh(name, kind, color, pos, scale, rot=None, children=None):
@@ -512,17 +526,7 @@ def town():
                                             enumerate([[-5, 0, 1.5], [5.5, 0, 1.5], [-1.5, 0, 0.5], [1.5, 0, 2.2],
                                                        [0, 0, -3], [0, 0, -6.5], [-5, 0, 3.2]])]},
         ]},
-        # A tap on the building opens the warehouse panel.
-        {"name": "Warehouse", "position": [0, 0, 5], "tag": "Warehouse",
-         "components": [{"type": "BoxCollider", "center": [0, 1.7, -0.2], "size": [5.0, 3.4, 3.6]}], "children": [
-            mesh("Hall", "box", "B07A48", [0, 1.3, 0], [5.0, 2.6, 3.2]),
-            mesh("Roof", "cone", "A33B32", [0, 3.35, 0], [4.2, 1.6, 2.6]),
-            mesh("Gate", "box", "5A3A1C", [0, 0.9, -1.61], [1.6, 1.8, 0.05]),
-            mesh("CoinSign", "cylinder", "F5C542", [0, 2.2, -1.65], [0.9, 0.05, 0.9], [90, 0, 0]),
-            mesh("SackA", "sphere", "D9C79E", [-2.0, 0.35, -2.0], [0.8, 0.7, 0.8]),
-            mesh("SackB", "sphere", "CDB98C", [-1.3, 0.3, -2.2], [0.6, 0.6, 0.6]),
-            mesh("Crate", "box", "A07A48", [2.0, 0.35, -2.0], [0.7, 0.7, 0.7]),
-        ]},
+        # The warehouse is the model the gold table names, put in by the mine's controller.
         {"name": "Mine", "position": [-5, 0, 6.6], "children": [
             mesh("Hill", "sphere", "8C8F96", [0, 0, 0], [3.8, 3.2, 3.2]),
             mesh("Entrance", "box", "2B2B2B", [0, 0.8, -1.45], [1.3, 1.6, 0.3]),
