@@ -39,7 +39,6 @@ AutoPlayer* AutoPlayer::Begin(const Options& options) {
     if (!engine::Engine::IsHeadless()) go->AddComponent<AutoPlayerPointer>();  // a person watching sees the finger
     player->mOptions = options;
     player->mTree->SetProfile(options.profile);
-    sExitCode = -1;
     return player;
 }
 
@@ -201,7 +200,7 @@ void AutoPlayer::Finish(int code, const char* result) {
     Print(fmt::format("autoplay: summary target={} won={} lost={} last_stage={} game_time={:.2f} result={}", mOptions.target, mWon, mLost, mLastStageWon,
                       engine::Time::timeAsDouble(), result));
     mFinished = true;
-    sExitCode = code;
+    mExitCode = code;
     Utils::SetGameClock(nullptr);
     engine::Engine::Quit();
 }

@@ -37,8 +37,8 @@ public:
     /// clock from the game's real time (advancing with the fixed step), so a seed repeats a run.
     /// That clock is the run's only one: a server's time answer does not move it.
     static AutoPlayer* Begin(const Options& options);
-    /// Exit code of the last auto player to finish: 0 reached, 1 stuck, 3 could not start; −1 while playing.
-    static int exitCode() { return sExitCode; }
+    /// Exit code of the run: 0 reached, 1 stuck, 3 could not start; −1 while playing.
+    int exitCode() const { return mExitCode; }
 
     static void Fields(engine::FieldList<AutoPlayer>&) {}
 
@@ -65,8 +65,8 @@ private:
 
     /// Game seconds on a battle screen without a gesture after which the player gives up.
     static constexpr double kIdleSeconds = 30;
-    static inline int sExitCode = -1;
     Options mOptions;
+    int mExitCode = -1;
     AutoPlayerEyes mEyes;
     AutoPlayerHand mHand;
     std::unique_ptr<AutoPlayerTree> mTree;

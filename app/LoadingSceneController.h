@@ -20,7 +20,7 @@ public:
     LoadingSceneController() = default;
 
     /// The scene the loading scene is to load.
-    static inline std::string sceneName;
+    static inline std::string sceneName;  // static by design: one for the whole program
     static constexpr const char* kSceneName = "LoadingScene";
 
     /// Shows the loading scene at once; it then loads `name` in the background.

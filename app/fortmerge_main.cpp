@@ -5,9 +5,9 @@
 #include "app/GameComponents.h"
 #include "app/PracticeBattle.h"
 #include "app/StageFlow.h"
-#include "battle/AutoBattle.h"
 #include "data/DataManager.h"
 #include "data/SaveManager.h"
+#include "foundation/RunOptions.h"
 #include "platform/DataDirLock.h"
 #include "platform/Engine.h"
 #include "platform/anim/AnimationPlayback.h"
@@ -293,18 +293,22 @@ int main(int argc, char** argv) {
         o.scene == "Splash")
         o.autoplay = 1;
     if (o.headless && !screenshot && o.autoplay == 0 && (!framesGiven || PracticeBattle::IsEnabled())) o.autoBattle = true;
+    // What the battle's auto driver and the town read for this run; it lives as long as the loop.
+    RunOptions run;
+    engine::Ref<AutoPlayer> player;
     if (o.autoplay > 0) {
         o.autoBattle = false;
-        AutoBattle::SetPlayerInCharge(true);
+        run.playerInCharge = true;
         AutoPlayer::Options play = AutoPlayer::Options::Defaults();
         play.target = o.autoplay;
         play.giveUp = o.giveUp;
         play.profile = ParseAutoPlayerProfile(o.profile).value_or(AutoPlayerProfile::Diligent);
-        AutoPlayer::Begin(play);
+        player = AutoPlayer::Begin(play);
     }
     if (o.headless && o.battles > 0) o.autoBattle = true;
-    AutoBattle::SetEnabled(o.autoBattle);
-    AutoBattle::SetBattles(o.autoBattle ? o.battles : 0);
+    run.autoBattle = o.autoBattle;
+    run.battles = o.autoBattle ? o.battles : 0;
+    RunOptions::Use(&run);
     if (o.autoBattle && o.scene != "Splash") StageFlow::PrepareDirectStart();
     if (o.watch) engine::LayoutWatcher::Enable(true);
     if (!engine::SceneManager::LoadScene(o.scene)) {
@@ -312,7 +316,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     // The loop: fixed 1/60 s steps, drawn once per pass; --frames counts steps.
-    return engine::Engine::Run(o.frames, [o, screenshot] {
+    return engine::Engine::Run(o.frames, [o, screenshot, player] {
         if (const int signal = engine::Engine::stopSignal())
             engine::Log::Info("{}: the game stops", signal == SIGINT ? "SIGINT" : "SIGTERM");
         int rc = 0;
@@ -324,7 +328,7 @@ int main(int argc, char** argv) {
         }
         if (rc == 0 && PracticeBattle::IsEnabled()) rc = PracticeBattle::ExitCode(o.headless);
         if (rc == 0 && o.autoplay > 0) {
-            rc = AutoPlayer::exitCode();
+            rc = player ? player->exitCode() : -1;
             if (rc < 0) {  // the loop ended before the player did (--frames, the window closed)
                 engine::Log::Error("autoplay: the run ended before the target was reached");
                 rc = 1;

@@ -4,6 +4,7 @@
 #include "battle/BattleSupport.h"
 #include "data/PlayerConfig.h"
 #include "foundation/MsgType.h"
+#include "foundation/RunOptions.h"
 #include "platform/Engine.h"
 #include "platform/RunStatus.h"
 #include "platform/EventBus.h"
@@ -88,7 +89,7 @@ void AutoBattle::OnWin(int32_t gold) {
 void AutoBattle::OnLose(int32_t gold) { Log::Info("auto battle: {:.2f} s: battle lost, kill gold {}", engine::Time::time() - mStartTime, gold); }
 
 void AutoBattle::OnEndAd(int32_t) {
-    if (sBattles > 0) {
+    if (RunOptions::Current().battles > 0) {
         mResultAt = engine::Time::realtimeSinceStartup();
         return;
     }
@@ -97,9 +98,10 @@ void AutoBattle::OnEndAd(int32_t) {
 }
 
 void AutoBattle::OnEndBattle() {
-    if (sBattles <= 0) return;
+    RunOptions& run = RunOptions::Current();
+    if (run.battles <= 0) return;
     mFinished = true;
-    ++sPaidOut;
-    Log::Info("auto battle: battle {} of {} paid out, gold {}", sPaidOut, sBattles, BattleSupport::Player().gold);
-    if (sPaidOut >= sBattles) engine::Engine::Quit();
+    ++run.battlesPaidOut;
+    Log::Info("auto battle: battle {} of {} paid out, gold {}", run.battlesPaidOut, run.battles, BattleSupport::Player().gold);
+    if (run.battlesPaidOut >= run.battles) engine::Engine::Quit();
 }

@@ -8,24 +8,15 @@
 #include <cstdint>
 
 
-/// Added to the battle controller's object when switched on (the --auto-battle option). It sends
-/// BEGIN_BATTLE as the battle button would, logs the walk-out, the camera's arrival, each side's
-/// count as it changes and the result; headless, the program ends once the result is in. With a
-/// number of battles set (the --battles option) it presses the end panel's Next instead, the town's
-/// fight button follows, and the program ends once that many battles have been paid out.
+/// Added to the battle controller's object when the run's options ask for it (RunOptions::autoBattle,
+/// the --auto-battle option). It sends BEGIN_BATTLE as the battle button would, logs the walk-out,
+/// the camera's arrival, each side's count as it changes and the result; headless, the program ends
+/// once the result is in. With a number of battles set (RunOptions::battles, the --battles option)
+/// it presses the end panel's Next instead, the town's fight button follows, and the program ends
+/// once that many battles have been paid out.
 class AutoBattle : public engine::Behaviour {
     ENGINE_COMPONENT(AutoBattle)
 public:
-    static void SetEnabled(bool on) { sEnabled = on; }
-    static bool IsEnabled() { return sEnabled; }
-    /// A player (a person's stand-in that taps the screens) is in charge: the town's headless
-    /// fight-button routines stay away.
-    static void SetPlayerInCharge(bool on) { sPlayerInCharge = on; }
-    static bool PlayerInCharge() { return sPlayerInCharge; }
-    /// Battles to play in a row (0: one, and stop at its result).
-    static void SetBattles(int64_t n) { sBattles = n; sPaidOut = 0; }
-    static int64_t battles() { return sBattles; }
-
     /// No designer fields: a copy starts afresh.
     static void Fields(engine::FieldList<AutoBattle>&) {}
 
@@ -47,10 +38,6 @@ private:
     void OnEndAd(int32_t level);
     void OnEndBattle();
 
-    static inline bool sEnabled = false;
-    static inline bool sPlayerInCharge = false;
-    static inline int64_t sBattles = 0;
-    static inline int64_t sPaidOut = 0;
     float mResultAt = -1;  // real time the result came in, while Next waits to be pressed
     engine::EventSubscriptions mEvents;
     bool mPressed = false;

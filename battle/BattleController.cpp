@@ -22,6 +22,7 @@
 #include "data/StageRewards.h"
 #include "foundation/GameCoroutine.h"
 #include "foundation/MsgType.h"
+#include "foundation/RunOptions.h"
 #include "units/UnitMsgType.h"
 #include "battle/BattleMsgType.h"
 #include "foundation/Utils.h"
@@ -151,7 +152,7 @@ void BattleController::Start() {
     EventBus::Broadcast(MsgType::BATTLE_INFO, mEnemySoldiers.size(), mKnightSoldiers.size());
     EventBus::Broadcast(MsgType::FALL_FLAG_BEGIN);
     mReady = true;
-    if (AutoBattle::IsEnabled() && !gameObject()->GetComponent<AutoBattle>()) gameObject()->AddComponent<AutoBattle>();
+    if (RunOptions::Current().autoBattle && !gameObject()->GetComponent<AutoBattle>()) gameObject()->AddComponent<AutoBattle>();
 }
 
 void BattleController::CreatePlacedCell(int index) {

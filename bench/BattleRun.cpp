@@ -10,6 +10,7 @@
 #include "battle/BattleController.h"
 #include "data/DataManager.h"
 #include "data/SaveManager.h"
+#include "foundation/RunOptions.h"
 #include "platform/Engine.h"
 #include "platform/EventBus.h"
 #include "platform/GameObject.h"
@@ -97,11 +98,12 @@ public:
         RegisterGameComponents();
         DataManager::Instance().InitData();
         SaveManager::Instance().Init();
-        AutoBattle::SetEnabled(true);
+        run.autoBattle = true;
+        RunOptions::Use(&run);
         engine::AnimationPlayback::SetPosing(false);  // as the headless game: nothing is drawn
     }
     ~BattleBench() {
-        AutoBattle::SetEnabled(false);
+        RunOptions::Use(nullptr);
         engine::AnimationPlayback::SetPosing(true);
         engine::Engine::ResetForTests();
         SaveManager::Instance().Close();
@@ -109,6 +111,7 @@ public:
         std::filesystem::remove_all(dir, ec);
     }
     std::string dir;
+    RunOptions run;
 };
 
 void Run(benchmark::State& state, int32_t won, const std::vector<Squad>& squads, const ExtraSetUp& extra = {}) {

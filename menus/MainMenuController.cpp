@@ -5,7 +5,7 @@
 #include "data/DataManager.h"
 #include "data/GlobalConstant.h"
 #include "data/RandomStageDefine.h"
-#include "battle/AutoBattle.h"
+#include "foundation/RunOptions.h"
 #include "data/SaveManager.h"
 #include "foundation/SoundManager.h"
 #include "platform/Engine.h"
@@ -21,7 +21,7 @@ void MainMenuController::Start() {
         b->mainButton = true;  // Space starts the battle
         b->onClick.AddListener([this] { OnEnterStage(); });
     }
-    if (engine::Engine::IsHeadless() && autoPlayDelay >= 0 && !AutoBattle::PlayerInCharge()) StartRoutine(AutoPlay());
+    if (engine::Engine::IsHeadless() && autoPlayDelay >= 0 && !RunOptions::Current().playerInCharge) StartRoutine(AutoPlay());
 }
 
 void MainMenuController::OnEnterStage() { EnterNextStage(); }

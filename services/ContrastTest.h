@@ -30,6 +30,7 @@ public:
 
     /// The group table.
     static inline const std::vector<ContrastTestItem> mTestGroupItems = {{8, "Normal", {1, 2}, 100}};
+    // The group state below is static by design: one for the whole program.
     static inline int mTestGroupId = -1;
     /// The active group's switches; empty until a group is set.
     static inline std::vector<int> mMetas;

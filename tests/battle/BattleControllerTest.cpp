@@ -354,7 +354,7 @@ TEST_F(BattleControllerTest, PressingTheButtonWithoutKnightsOnlyShowsTheTip) {
 TEST_F(BattleControllerTest, AutoPlayerFightsTheFirstBattleToItsEnd) {
     Player().AddArmy();  // the starting army
     ASSERT_TRUE(Player().IsInitArmy());
-    AutoBattle::SetEnabled(true);
+    run.autoBattle = true;
     BattleController* b = LoadNextBattle();
     auto* autoPlayer = b->GetComponent<AutoBattle>();
     ASSERT_NE(autoPlayer, nullptr);

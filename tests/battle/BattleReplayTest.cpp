@@ -49,7 +49,7 @@ protected:
         for (const Squad& s : squads)
             if (const auto* r = Tables().GetKnightArmyByID(s.id)) p.AddArmy(s.cell, s.id, r->ArmyNum);
         engine::Random::Seed(1234);
-        AutoBattle::SetEnabled(true);
+        run.autoBattle = true;
         engine::NavMesh::SetBakedFilesUsed(drawn);
         engine::AnimationPlayback::SetPosing(drawn);
 

@@ -40,7 +40,7 @@ protected:
         NewGame();
         Player().AddArmy();  // the starting army
         engine::Random::Seed(1234);
-        AutoBattle::SetEnabled(true);
+        run.autoBattle = true;
         Engine::SetClock(std::move(clock));
 
         fmtest::BattleRecorder record;

@@ -7,6 +7,7 @@
 #include "battle/AutoBattle.h"
 #include "battle/BattleController.h"
 #include "data/TableData.h"
+#include "foundation/RunOptions.h"
 #include "platform/EventBus.h"
 #include "platform/GameObject.h"
 #include "platform/SceneManager.h"
@@ -26,13 +27,13 @@ protected:
     void SetUp() override {
         FlowTest::SetUp();
         engine::EventBus::Reset();
-        AutoBattle::SetEnabled(false);
+        RunOptions::Use(&run);
         DataManager::Instance().InitData();
         ASSERT_TRUE(DataManager::Instance().IsLoaded());
         SaveManager::Instance().Init();
     }
     void TearDown() override {
-        AutoBattle::SetEnabled(false);
+        RunOptions::Use(nullptr);
         engine::Time::setTimeScale(1);
         engine::NavMesh::SetBakedFilesUsed(true);
         engine::AnimationPlayback::SetPosing(true);
@@ -80,6 +81,8 @@ protected:
         const auto* stage = Tables().GetBattleStageByID(Player().NextLevel());
         return stage ? stage->SceneName : "Battle_Grass";
     }
+    /// The run's options as the command line would give them (a person plays unless a test says otherwise).
+    RunOptions run;
 };
 
 }  // namespace fmtest
