@@ -47,6 +47,7 @@ struct Options {
     std::string dataDir;
     std::string logLevel = "info";
     std::string screenshot;
+    std::string windowSize;
     std::string scene = "Splash";
     bool autoBattle = false;
     std::string server;
@@ -123,6 +124,13 @@ bool ReadNumbers(Options& o, bool framesGiven) {
     return true;
 }
 
+// --window-size WxH: whole numbers from 64 to 16384 each, an "x" between them.
+bool ParseWindowSize(const std::string& text, int& w, int& h) {
+    const size_t x = text.find_first_of("xX");
+    if (x == std::string::npos || !ParseWhole(text.substr(0, x), w) || !ParseWhole(text.substr(x + 1), h)) return false;
+    return w >= 64 && w <= 16384 && h >= 64 && h <= 16384;
+}
+
 // One copy of the game per data folder. False when another copy holds it.
 bool LockDataDir() {
     std::string error;
@@ -168,6 +176,7 @@ int main(int argc, char** argv) {
     auto* seedOpt = app.add_option("--seed", o.seedText, "Seed of the game's random source (0 to 2^64-1), to replay a game");
     app.add_option("--data-dir", o.dataDir, "Keep the save, preferences, settings and logs under this folder");
     app.add_option("--screenshot", o.screenshot, "Render offscreen and write the last frame (see --frames) to this PNG file");
+    auto* windowSizeOpt = app.add_option("--window-size", o.windowSize, "Open the window (and draw --screenshot) at this size, WxH in pixels (e.g. 1280x720)");
     auto* sceneOpt = app.add_option("--scene", o.scene, "Start in this scene instead of \"Splash\" (demo and debug scenes)");
     app.add_flag("--watch", o.watch, "Load the scene again when its file or a screen layout under content/ changes (and on F5)");
     auto* stageOpt = app.add_option("--stage", o.stage, "Practice: play the battle of this stage (1-80; above 80 a random stage) and save nothing; "
@@ -223,6 +232,11 @@ int main(int argc, char** argv) {
     }
     o.seedGiven = seedOpt->count() > 0;
     if (!ReadNumbers(o, framesOpt->count() > 0)) return 2;
+    int windowW = 0, windowH = 0;
+    if (windowSizeOpt->count() > 0 && !ParseWindowSize(o.windowSize, windowW, windowH)) {
+        std::cerr << "--window-size: \"" << o.windowSize << "\" is not a size WxH with each side from 64 to 16384 pixels\n";
+        return 2;
+    }
 
     engine::Paths::SetApp("fortmerge", "Fort Merge");
     engine::Paths::Init(o.dataDir);
@@ -262,6 +276,12 @@ int main(int argc, char** argv) {
     engine::WindowConfig window = engine::WindowConfig::Defaults();
     window.headless = o.headless;
     window.offscreen = screenshot;
+    if (windowW > 0) {
+        // The size asked for wins over the one remembered from the last run, which is left as it was.
+        window.width = windowW;
+        window.height = windowH;
+        window.rememberPlacement = false;
+    }
     if (!engine::Renderer::Init(window)) {
         if (screenshot) {
             engine::Log::Error("no GL context for the screenshot");

@@ -113,7 +113,7 @@ const std::vector<Settings::Entry>& Settings::Known() {
         {"ad_answer_seconds", "0.5", "advertisement stand-in: seconds before a load is answered"},
         {"ad_slow_seconds", "20", "advertisement stand-in: seconds before a slow answer (beyond the game's time-outs)"},
         {"ad_show_seconds", "5", "advertisement stand-in: length of a full-screen advertisement, seconds"},
-        {"window_letterbox", "on", "on: the window keeps the game's 9:16 picture with bars on other shapes; off: the picture fills the window"},
+        {"window_letterbox", "off", "off: the picture fills the window whatever its shape; on: the window keeps the game's 9:16 picture with bars on other shapes"},
         {"pause_on_focus_loss", "on", "on: the game pauses and falls silent while its window is not focused"},
     };
     return k;

@@ -28,7 +28,7 @@ namespace engine {
 /// | ad_answer_seconds      | "0.5"   | ad stand-in: seconds before a load is answered |
 /// | ad_slow_seconds        | "20"    | ad stand-in: seconds before a slow answer |
 /// | ad_show_seconds        | "5"     | ad stand-in: length of a full-screen advertisement |
-/// | window_letterbox       | "on"    | "on": the window keeps the 9:16 picture with bars on other shapes; "off": it fills the window |
+/// | window_letterbox       | "off"   | "off": the picture fills the window; "on": it keeps the 9:16 picture with bars on other shapes |
 /// | pause_on_focus_loss    | "on"    | "on": the game pauses and falls silent while its window is not focused |
 ///
 /// The file is read on first use. A missing file means defaults; a damaged file or an unknown key is an

@@ -68,11 +68,13 @@ protected:
 };
 
 TEST_F(RunOutcomeTest, NumbersOutOfRangeAreRefusedAsUsageErrors) {
-    for (const char* bad : {"--frames 99999999999999999999", "--frames -1", "--frames 1e3", "--seed -1", "--seed 18446744073709551616"}) {
+    for (const char* bad : {"--frames 99999999999999999999", "--frames -1", "--frames 1e3", "--seed -1", "--seed 18446744073709551616",
+                            "--window-size 1280", "--window-size 0x720", "--window-size 1280x-720", "--window-size 99999x720",
+                            "--window-size 1280x720x2"}) {
         const GameRun r = Game(std::string("--data-dir ") + data + " " + bad);
         EXPECT_EQ(r.code, 2) << bad << "\n" << r.output;
     }
-    EXPECT_EQ(Game("--data-dir " + data + " --frames 3 --seed 18446744073709551615").code, 0);
+    EXPECT_EQ(Game("--data-dir " + data + " --frames 3 --seed 18446744073709551615 --window-size 1920x1080").code, 0);
 }
 
 TEST_F(RunOutcomeTest, RunsThatCannotPlayOrSaveExitNonZeroAndKeepTheSave) {

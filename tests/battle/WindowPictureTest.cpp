@@ -5,6 +5,7 @@
 #include "support/BattleSceneTest.h"
 #include "battle/BattleController.h"
 #include "platform/GameObject.h"
+#include "platform/Settings.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/Screen.h"
 
@@ -25,6 +26,7 @@ protected:
         engine::World::Clear();
         engine::Renderer::Shutdown();
         engine::Screen::SetSize(540, 960);
+        engine::Settings::Set("window_letterbox", "off");
         BattleSceneTest::TearDown();
     }
 };
@@ -33,11 +35,14 @@ TEST_F(WindowPictureTest, TheWindowShowsWhatAScreenshotOfTheSameMomentShows) {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0 || SDL_GL_LoadLibrary(nullptr) != 0) GTEST_SKIP() << "no video here";
     struct Case {
         int w, h;
+        bool letterbox;
     };
     // The game's own shape (drawn straight into the window), a landscape window and one a little
-    // wider than 9:16 (both drawn as a picture and copied between bars).
-    for (const Case c : {Case{540, 960}, Case{1280, 720}, Case{560, 960}}) {
-        SCOPED_TRACE(std::to_string(c.w) + " x " + std::to_string(c.h));
+    // wider than 9:16 with the bars asked for (drawn as a picture and copied between them), and a
+    // landscape window filled by the picture (the default).
+    for (const Case c : {Case{540, 960, true}, Case{1280, 720, true}, Case{560, 960, true}, Case{1280, 720, false}}) {
+        SCOPED_TRACE(std::to_string(c.w) + " x " + std::to_string(c.h) + (c.letterbox ? " letterboxed" : " filled"));
+        ASSERT_TRUE(engine::Settings::Set("window_letterbox", c.letterbox ? "on" : "off"));
         engine::WindowConfig cfg;
         cfg.width = c.w;
         cfg.height = c.h;
@@ -56,7 +61,8 @@ TEST_F(WindowPictureTest, TheWindowShowsWhatAScreenshotOfTheSameMomentShows) {
         ASSERT_EQ(ww, c.w);
         ASSERT_EQ(wh, c.h);
         const engine::PictureRect pic = Renderer::picture();
-        EXPECT_EQ(pic, engine::Letterbox::Fit(c.w, c.h));
+        const engine::PictureRect filled{0, 0, c.w, c.h};
+        EXPECT_EQ(pic, c.letterbox ? engine::Letterbox::Fit(c.w, c.h) : filled);
         ASSERT_EQ(engine::Screen::width(), pic.width);
 
         const std::string path = dir + "/shot.png";
