@@ -174,6 +174,15 @@ Vector2 Text::preferredSize() const {
     return {*std::max_element(widths.begin(), widths.end()), m.lineSkip * lineSpacing * static_cast<float>(widths.size())};
 }
 
+bool Text::DrawnSize(Vector2& out) const {
+    const Layout* L = mLayout.get();
+    const float scale = CanvasScale();
+    const int px = std::max(1, static_cast<int>(std::lround(static_cast<float>(fontSize) * scale)));
+    if (!L || L->text != text || L->font != font || L->px != px || L->style != fontStyle || L->lineSpacing != lineSpacing) return false;
+    out = {L->width / scale, L->height / scale};
+    return true;
+}
+
 void Text::Populate(UiDrawList& out, const Matrix4& toScreen, const Rect& rect, float alpha) {
     if (text.empty() || fontSize <= 0) return;
     GlyphAtlas& atlas = GlyphAtlas::Shared();
