@@ -2,7 +2,7 @@
 // 1920 x 1080, and an ultra-wide 2560 x 1080): the buttons inside the window, no two buttons in
 // front sharing a touch area, no label's text clipped by its box. With FM_LAYOUT_SHOTS=DIR set
 // and a GL context to be had, each screen is also written there as DIR/<screen>_<w>x<h>.png.
-#include "battle/BattleSceneTest.h"
+#include "support/BattleSceneTest.h"
 #include "battle/BattleController.h"
 #include "data/SaveManager.h"
 #include "platform/GameObject.h"
