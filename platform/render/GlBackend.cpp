@@ -344,6 +344,8 @@ GLuint Upload(const Texture& tex) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     tex.gpuVersion = tex.version();
+    // An image file's pixels live on in the GPU: the atlases' 16 MiB each need no second copy here.
+    tex.ReleasePixelsKeptInFile();
     return g->id;
 }
 

@@ -37,6 +37,7 @@ Texture::Texture(int w, int h, Color fill) {
 
 void Texture::SetPixels(int w, int h, std::vector<uint8_t> rgba) {
     mDeferredFile.clear();
+    mSourceFile.clear();
     mWidth = w;
     mHeight = h;
     mPixels = std::move(rgba);
@@ -47,6 +48,7 @@ void Texture::SetPixels(int w, int h, std::vector<uint8_t> rgba) {
 void Texture::SetPixel(int x, int y, Color c) {
     if (x < 0 || y < 0 || x >= mWidth || y >= mHeight) return;
     EnsurePixels();
+    mSourceFile.clear();
     uint8_t* p = &mPixels[(static_cast<size_t>(y) * static_cast<size_t>(mWidth) + static_cast<size_t>(x)) * 4];
     p[0] = ToByte(c.r);
     p[1] = ToByte(c.g);
@@ -68,7 +70,11 @@ std::shared_ptr<Texture> Texture::FromFile(const std::string& file, std::string*
 }
 
 std::shared_ptr<Texture> Texture::Read(const std::string& file, std::string* why) {
-    if (!Engine::IsHeadless()) return FromFile(file, why);
+    if (!Engine::IsHeadless()) {
+        auto t = FromFile(file, why);
+        if (t) t->mSourceFile = file;
+        return t;
+    }
     // Headless nothing is drawn: the header is read and checked, the pixels wait until asked for.
     const auto bytes = FileBytes::Read(file, FileBytes::kContentLimit, why);
     int w = 0, h = 0;
@@ -87,10 +93,19 @@ void Texture::DecodeDeferred() const {
     auto full = FromFile(file, &why);
     if (full && full->mWidth == mWidth && full->mHeight == mHeight) {
         mPixels = std::move(full->mPixels);
+        mSourceFile = file;
         return;
     }
     Log::Error("texture {} cannot be decoded ({}); it shows white", file, full ? "its size changed" : why);
     mPixels.assign(static_cast<size_t>(mWidth) * static_cast<size_t>(mHeight) * 4, 255);
+}
+
+bool Texture::ReleasePixelsKeptInFile() const {
+    if (mSourceFile.empty() || !mDeferredFile.empty()) return false;
+    mDeferredFile = std::move(mSourceFile);
+    mSourceFile.clear();
+    std::vector<uint8_t>().swap(mPixels);
+    return true;
 }
 
 bool Texture::ReadHeader(std::span<const uint8_t> bytes, int& w, int& h, std::string* why) {

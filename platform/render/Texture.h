@@ -44,6 +44,7 @@ public:
     void Touch() { ++mVersion; }
     std::vector<uint8_t>& mutablePixels() {
         EnsurePixels();
+        mSourceFile.clear();  // the caller may write: the pixels are no longer only the file's
         return mPixels;
     }
 
@@ -69,11 +70,17 @@ public:
     /// Renderer back end: its copy of the pixels, released with the texture.
     mutable std::shared_ptr<void> gpu;
     mutable uint64_t gpuVersion = 0;
+    /// Renderer back end, after the upload: pixels that are still exactly their image file's are let
+    /// go (the GPU holds them; they are decoded from the file again if something asks). True when they were.
+    bool ReleasePixelsKeptInFile() const;
+    /// True while the pixels in memory are still those of the image file (not decoded yet, or let go).
+    bool pixelsInFileOnly() const { return !mDeferredFile.empty(); }
 
 private:
     int mWidth = 0, mHeight = 0;
     mutable std::vector<uint8_t> mPixels;
     mutable std::string mDeferredFile;  // pixels not decoded yet: the image file they come from
+    mutable std::string mSourceFile;    // the image file the decoded pixels are exactly, while unchanged
     void EnsurePixels() const {
         if (!mDeferredFile.empty()) DecodeDeferred();
     }

@@ -50,6 +50,38 @@ TEST_F(UiArtTest, HeadlessReadsAnImagesSizeAndDecodesItOnlyWhenAsked) {
     std::filesystem::remove(cut);
 }
 
+// In the window the GPU holds an image file's pixels once they are uploaded: the copy in memory is let
+// go and decoded from the file again if asked for. Pixels changed in memory are never let go.
+TEST_F(UiArtTest, TheWindowLetsAnImagesPixelsGoAfterTheUploadOnlyWhileTheyAreTheFiles) {
+    const std::string png = std::string(FM_DATA_DIR) + "/Resources/UI/UiAtlas.png";
+    const auto full = Texture::FromFile(png);
+    ASSERT_TRUE(full);
+    Engine::SetHeadless(false);
+    const auto drawn = Texture::Read(png);
+    const auto painted = Texture::Read(png);
+    Engine::SetHeadless(true);
+    ASSERT_TRUE(drawn && painted);
+    EXPECT_FALSE(drawn->pixelsInFileOnly());
+
+    EXPECT_TRUE(drawn->ReleasePixelsKeptInFile());
+    EXPECT_TRUE(drawn->pixelsInFileOnly());
+    EXPECT_TRUE(drawn->pixels() == full->pixels());
+    const uint64_t version = drawn->version();
+    EXPECT_TRUE(drawn->ReleasePixelsKeptInFile());  // decoded again, still the file's
+    EXPECT_EQ(drawn->GetPixel(5, 7).a, full->GetPixel(5, 7).a);
+    EXPECT_EQ(drawn->version(), version);  // nothing to upload again
+
+    painted->SetPixel(5, 7, Color(1, 0, 0, 1));
+    EXPECT_FALSE(painted->ReleasePixelsKeptInFile());
+    EXPECT_FLOAT_EQ(painted->GetPixel(5, 7).g, 0.0f);
+    painted->SetPixels(2, 2, std::vector<uint8_t>(16, 9));
+    EXPECT_FALSE(painted->ReleasePixelsKeptInFile());
+    auto& raw = drawn->mutablePixels();  // a caller that may write through it
+    raw[0] = 1;
+    EXPECT_FALSE(drawn->ReleasePixelsKeptInFile());
+    EXPECT_EQ(drawn->pixels()[0], 1);
+}
+
 TEST_F(UiArtTest, EveryPlayerUnitHasAPortraitAKindBadgeACardFigureAndAHint) {
     auto atlas = Resources::Load<SpriteAtlas>("ArmyIconAtlas");
     ASSERT_TRUE(atlas);
