@@ -480,6 +480,12 @@ int BalanceReport::Run(const Options& o, const std::map<int, StageInfo>& stages)
             return 1;
         }
     }
+    for (const std::string& id : o.checkOnly)
+        if (std::none_of(bands.begin(), bands.end(), [&](const BalanceBands::Band& b) { return b.id == id; })) {
+            std::cerr << fmt::format("balance report: band \"{}\" is not in {}\n", id, o.bandsPath.empty() ? std::string("the bands file") : o.bandsPath);
+            return 1;
+        }
+    const auto checked = [&](const std::string& id) { return o.checkOnly.empty() || std::find(o.checkOnly.begin(), o.checkOnly.end(), id) != o.checkOnly.end(); };
     const fs::path work = fs::temp_directory_path(ec) / fmt::format("fm-balance-{}", getpid());
     fs::create_directories(work, ec);
     if (ec) {
@@ -643,7 +649,7 @@ int BalanceReport::Run(const Options& o, const std::map<int, StageInfo>& stages)
         }
         std::cout << fmt::format("band {}: {} ({})\n", r.id, r.held ? "holds" : "does not hold", r.figure);
         for (const std::string& f : r.failures) std::cout << fmt::format("band {}: {}\n", r.id, f);
-        failedBands += !r.held;
+        failedBands += !r.held && checked(r.id);
     }
     std::cout << fmt::format("balance report: written to {}\n", (dir / "index.html").string()) << std::flush;
     int failed = 0;
@@ -657,7 +663,7 @@ int BalanceReport::Run(const Options& o, const std::map<int, StageInfo>& stages)
         return 1;
     }
     if (o.checkBands && failedBands) {
-        std::cerr << fmt::format("balance report: {} of {} bands do not hold\n", failedBands, results.size());
+        std::cerr << fmt::format("balance report: {} of {} checked bands do not hold\n", failedBands, o.checkOnly.empty() ? results.size() : o.checkOnly.size());
         return 1;
     }
     return 0;

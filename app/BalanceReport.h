@@ -164,6 +164,8 @@ public:
         /// The bands file; empty for none. With `checkBands` a band that does not hold makes the exit code 1.
         std::string bandsPath;
         bool checkBands = false;
+        /// With `checkBands`: only these bands decide the exit code; empty for every band of the file.
+        std::vector<std::string> checkOnly;
         ContentFacts facts;
     };
     /// Runs the children and writes the report: 0 when it is written; 1, with an error line, when

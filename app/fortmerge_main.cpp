@@ -64,6 +64,7 @@ struct Options {
     int balanceStages = 84;
     bool balanceProbes = true;
     bool checkBands = false;
+    std::vector<std::string> checkOnly;
 };
 
 // --balance-report DIR: this program, run once per seed as autoplay children.
@@ -86,6 +87,7 @@ int RunBalanceReport(const Options& o) {
         for (const BalanceProbe::Army& a : BalanceProbe::Ladder(tables)) b.ladder.emplace_back(a.text, a.value);
     b.bandsPath = engine::Paths::ContentDir() + "/balance/bands.json";
     b.checkBands = o.checkBands;
+    b.checkOnly = o.checkOnly;
     b.facts = BalanceReport::FactsOf(tables);
     return BalanceReport::Run(b, BalanceReport::StagesOf(tables));
 }
@@ -195,7 +197,9 @@ int main(int argc, char** argv) {
         ->check(CLI::Range(1, 200))
         ->needs(balanceOpt);
     app.add_flag("!--no-probes", o.balanceProbes, "With --balance-report: no practice battles for the smallest winning army and the slack")->needs(balanceOpt);
-    app.add_flag("--check-bands", o.checkBands, "With --balance-report: exit 1 when a band of content/balance/bands.json does not hold")->needs(balanceOpt);
+    auto* checkOpt = app.add_flag("--check-bands", o.checkBands, "With --balance-report: exit 1 when a band of content/balance/bands.json does not hold")->needs(balanceOpt);
+    app.add_option("--bands", o.checkOnly, "With --check-bands: only these bands (their ids) decide the exit code; every band is still measured and listed")
+        ->needs(checkOpt);
     app.add_option("--speed", o.speed, "In the window: run the game this many times faster (1-4), to watch the autoplay")->check(CLI::Range(1, 4));
     auto* battlesOpt = app.add_option("--battles", o.battles, "Headless: play this many battles in a row from the save, each paid out with the end panel's Next "
                                            "and followed by the town's fight button, then stop (no frame limit unless --frames)")
