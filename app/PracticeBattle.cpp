@@ -151,7 +151,7 @@ void PracticeBattle::OnFightEnds(bool fighting) {
         std::vector<std::int64_t> ids;
         for (const SoldierController* s : units) {
             ids.push_back(s->sData.soldierID);
-            hp += std::max(0, s->CurHp);
+            hp += std::max(0, s->stats().CurHp);
         }
         return Survivors(ids);
     };

@@ -549,7 +549,7 @@ bool BattleController::CheckFallingDown(int64_t strikeID) const { return strikeI
 
 void BattleController::HitTarget(SoldierController* t, const Vector3& centre, float radius, const AttackAreaParam& p) {
     if (p.IsBuffForEnemy) {
-        t->ReduceHp(static_cast<float>(p.damage - t->CurDef));
+        t->ReduceHp(static_cast<float>(p.damage - t->stats().CurDef));
         if (t->buffMgr()) t->buffMgr()->AddMoreBuff(p.buffList(), p.atk);
         const StrikeJumpDefine* strike = p.strikeID > 0 ? BattleSupport::StrikeJump(p.strikeID) : nullptr;
         t->StrikeJumpBegin(centre, radius, strike, CheckFallingDown(p.strikeID));

@@ -15,7 +15,7 @@ std::int32_t DotBuff::TickDamage() const {
     std::int32_t a = mBuffData.DamageValue != 0 ? static_cast<std::int32_t>(std::ceil(mBuffData.DamageValue)) : 1;
     if (mBuffData.DamagePercent != 0)
         a += static_cast<std::int32_t>(std::ceil(static_cast<float>(mPlayerAttack) * static_cast<float>(mBuffData.DamagePercent) * 0.01f));
-    const std::int32_t d = a - (mSoldier ? mSoldier->CurDef : 0);
+    const std::int32_t d = a - (mSoldier ? mSoldier->stats().CurDef : 0);
     return d < 0 ? 1 : d;
 }
 

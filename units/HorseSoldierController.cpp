@@ -105,7 +105,7 @@ void HorseSoldierController::OnUpdate() {
         case AtkTargetDirect::middle:
             if (d <= s) {
                 IsAttacking = true;
-                target->ReduceHp(engine::Time::deltaTime() * static_cast<float>(GetDamage(target->CurDef)));
+                target->ReduceHp(engine::Time::deltaTime() * static_cast<float>(GetDamage(target->stats().CurDef)));
                 if (mRush) break;  // runs on through the target
                 Head(tp);
                 if (glm::distance(Vector3(tp.x, self.y, tp.z), self) > 1e-4f) transform().LookAt(Vector3(tp.x, self.y, tp.z));

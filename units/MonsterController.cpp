@@ -43,7 +43,7 @@ bool MonsterController::KillByFather(std::int64_t fID, std::int32_t fInstanceID)
     mFatherInstanceIDList.erase(it);
     if (!mFatherInstanceIDList.empty()) return false;
     engine::Log::Info("monster {} at ({:.1f}, {:.1f}) vanishes with its last summoner", sData.nameAlise, position().x, position().z);
-    CurHp = 0;
+    SetHp(0);
     SoldierDead();
     return true;
 }
@@ -77,7 +77,7 @@ void MonsterController::OnUpdate() {
     const bool casting = mSkillMgr && mSkillMgr->IsLaunchingSkill();
     if (!casting && mKulouAnim && mKulouAnim->currentStateName() != "appear") PlayState(IsAttacking ? "attack" : "New State");
     if (engine::Time::realtimeSinceStartup() - mLiveUpdateTime > mLiveTime) {
-        CurHp = 0;
+        SetHp(0);
         SoldierDead();
         return;
     }

@@ -207,12 +207,12 @@ void SkillManager::SkillAttack() {
         if (id <= 0) continue;
         if (s.skillType != 0) {
             const Vector3 offset = offsets.size() == bullets.size() ? offsets[i] : Vector3(0);
-            cast->EmiteBullet(id, mSoldier->CurAtk, spawn, mSoldier->IsEnemy(), nullptr, mSoldier->GetTeamSkillBulletPos(), offset);
+            cast->EmiteBullet(id, mSoldier->stats().CurAtk, spawn, mSoldier->IsEnemy(), nullptr, mSoldier->GetTeamSkillBulletPos(), offset);
         } else if (SoldierController* t = mSoldier->CurTarget.Get(); t && t->IsNormalState()) {
-            cast->EmiteBullet(id, mSoldier->CurAtk, spawn, mSoldier->IsEnemy(), t, Vector3(0), Vector3(0));
+            cast->EmiteBullet(id, mSoldier->stats().CurAtk, spawn, mSoldier->IsEnemy(), t, Vector3(0), Vector3(0));
         }
     }
-    TrapController::AddTrap(s.TrapID, spawn, mSoldier->CurAtk, mSoldier->IsEnemy());
+    TrapController::AddTrap(s.TrapID, spawn, mSoldier->stats().CurAtk, mSoldier->IsEnemy());
     if (s.CallID > 0)
         engine::EventBus::Broadcast(tolvane::UnitMsgType::CALL_MONSTER, s.CallID, mSoldier->GetInstanceID(),
                                     mSoldier->sData, mSoldier->position());
@@ -221,14 +221,14 @@ void SkillManager::SkillAttack() {
 void SkillManager::SendSkillAttackMsg() {
     if (!mSoldier || !mSkillData) return;
     const ArmySkillDefine& s = CastData();
-    const std::int64_t product = static_cast<std::int64_t>(s.DamageRate) * mSoldier->CurAtk;
+    const std::int64_t product = static_cast<std::int64_t>(s.DamageRate) * mSoldier->stats().CurAtk;
     const auto damage = static_cast<std::int32_t>(std::ceil(static_cast<float>(product) * 0.01f));
-    AttackAreaParam param(damage, s.StrikeID, mSoldier->transform().eulerAngles().y, s.BuffIDs, mSoldier->CurAtk, s.SkillTargetType,
+    AttackAreaParam param(damage, s.StrikeID, mSoldier->transform().eulerAngles().y, s.BuffIDs, mSoldier->stats().CurAtk, s.SkillTargetType,
                           mSoldier->IsEnemy());
     const Vector3 centre = mSoldier->position();
     switch (static_cast<SoldierController::AttackAreaType>(s.AreaType)) {
         case SoldierController::AttackAreaType::None:
-            if (s.SkillTargetType > 0 && !mSoldier->IsDead && mSoldier->buffMgr()) mSoldier->buffMgr()->AddMoreBuff(&s.BuffIDs, mSoldier->CurAtk);
+            if (s.SkillTargetType > 0 && !mSoldier->IsDead && mSoldier->buffMgr()) mSoldier->buffMgr()->AddMoreBuff(&s.BuffIDs, mSoldier->stats().CurAtk);
             break;
         case SoldierController::AttackAreaType::Circle:
             engine::EventBus::Broadcast(tolvane::UnitMsgType::ATTACK_TARGET_IN_CIRCLE, centre, s.AreaParam1, param);

@@ -95,10 +95,10 @@ void SoldierController::PollEffectLoads() {
 void SoldierController::InitData(const SoldierData& data, IBattleField* battle, bool isBorn, const Vector3& fPos) {
     mBattleMgr = battle;
     sData = data;
-    CurHp = sData.maxHp;
-    CurAtk = sData.atk;
-    CurDef = sData.def;
-    CurMoveSpeed = sData.moveSpeed;
+    mStats.CurHp = sData.maxHp;
+    mStats.CurAtk = sData.atk;
+    mStats.CurDef = sData.def;
+    mStats.CurMoveSpeed = sData.moveSpeed;
 
     mAnim_Run = fmt::format(fmt::runtime(GlobalConstant::AnimRun), sData.nameAlise);
     mAnim_Atk = fmt::format(fmt::runtime(GlobalConstant::AnimAtk), sData.nameAlise);
@@ -126,7 +126,7 @@ void SoldierController::InitData(const SoldierData& data, IBattleField* battle, 
         }
         gameObject()->setTag(GlobalConstant::EnemyTag);
         if (mBattleMgr)
-            if (auto bonus = StageBonus::ExtraHp(mBattleMgr->StageLevel())) CurHp = sData.maxHp + *bonus;
+            if (auto bonus = StageBonus::ExtraHp(mBattleMgr->StageLevel())) mStats.CurHp = sData.maxHp + *bonus;
     } else {
         IsFinishTeamSkill = true;
         State = EnemyState::ReadyForFight;
@@ -244,7 +244,7 @@ void SoldierController::Update() {
         } else if (State == EnemyState::Dismiss) {
             if (glm::distance(FormationPos, position()) <= kArriveDistance) {
                 mAgent->isStopped = true;
-                mAgent->speed = CurMoveSpeed;
+                mAgent->speed = mStats.CurMoveSpeed;
                 State = EnemyState::StandInLine;
                 PlayClip(mAnim_Idle);
                 mAgent->updateRotation = false;
@@ -256,7 +256,7 @@ void SoldierController::Update() {
     CheckArmyArriveEndLine();
 
     if (!IsUpdate || !mBattleMgr || IsDead) return;
-    if (CurHp <= 0) SoldierDead();
+    if (mStats.CurHp <= 0) SoldierDead();
     OnFindTargetUpdate();
     OnUpdate();
 }
@@ -344,7 +344,7 @@ void SoldierController::OnUpdate() {
         if (mAgent->enabled()) mAgent->isStopped = true;
         if (glm::distance(Vector3(tp.x, self.y, tp.z), self) > 1e-4f) transform().LookAt(Vector3(tp.x, self.y, tp.z));
         PlayClip(mAnim_Atk);
-        target->ReduceHp(engine::Time::deltaTime() * static_cast<float>(GetDamage(target->CurDef)));
+        target->ReduceHp(engine::Time::deltaTime() * static_cast<float>(GetDamage(target->stats().CurDef)));
         if (sData.skillID > 0 && IsFinishTeamSkill) mSkillMgr->LaunchSkill(sData.skillID);
     } else {
         IsAttacking = false;
@@ -353,7 +353,7 @@ void SoldierController::OnUpdate() {
 }
 
 void SoldierController::BaseAttack() {
-    if (SoldierController* t = CurTarget.Get()) t->ReduceHp(static_cast<float>(GetDamage(t->CurDef)));
+    if (SoldierController* t = CurTarget.Get()) t->ReduceHp(static_cast<float>(GetDamage(t->stats().CurDef)));
 }
 
 // ---- damage, healing and stats ----
@@ -361,14 +361,14 @@ void SoldierController::BaseAttack() {
 bool SoldierController::IsNormalState() const { return !IsDead && !(mStrikeMgr && mStrikeMgr->IsStrikJump()); }
 
 std::int32_t SoldierController::GetDamage(std::int32_t defence) const {
-    const std::int32_t d = CurAtk - defence;
+    const std::int32_t d = mStats.CurAtk - defence;
     return d >= 0 ? d : 1;
 }
 
 void SoldierController::ReduceHp(float val) {
     const auto loss = static_cast<std::int32_t>(std::ceil(std::max(val, 1.0f)));
-    CurHp -= loss;
-    const float ratio = sData.maxHp > 0 ? static_cast<float>(CurHp) / static_cast<float>(sData.maxHp) : 0.0f;
+    mStats.CurHp -= loss;
+    const float ratio = sData.maxHp > 0 ? static_cast<float>(mStats.CurHp) / static_cast<float>(sData.maxHp) : 0.0f;
     const bool flying = mStrikeMgr && mStrikeMgr->IsStrikJump();
     if (mHpBar && mHpBar->hudObject()) {
         if (mStrikeMgr && !flying) mHpBar->ShowHp();
@@ -380,26 +380,26 @@ void SoldierController::ReduceHp(float val) {
 }
 
 void SoldierController::AddHp(std::int32_t val) {
-    const std::int64_t v = static_cast<std::int64_t>(CurHp) + val;
-    CurHp = static_cast<std::int32_t>(std::max<std::int64_t>(0, std::min<std::int64_t>(v, sData.maxHp)));
+    const std::int64_t v = static_cast<std::int64_t>(mStats.CurHp) + val;
+    mStats.CurHp = static_cast<std::int32_t>(std::max<std::int64_t>(0, std::min<std::int64_t>(v, sData.maxHp)));
 }
 
-void SoldierController::AddATK(float v) { CurAtk += static_cast<std::int32_t>(std::ceil(v)); }
-void SoldierController::ReduceATK(float v) { CurAtk -= static_cast<std::int32_t>(std::ceil(v)); }
-void SoldierController::AddDef(float v) { CurDef += static_cast<std::int32_t>(std::ceil(v)); }
-void SoldierController::ReduceDef(float v) { CurDef -= static_cast<std::int32_t>(std::ceil(v)); }
+void SoldierController::AddATK(float v) { mStats.CurAtk += static_cast<std::int32_t>(std::ceil(v)); }
+void SoldierController::ReduceATK(float v) { mStats.CurAtk -= static_cast<std::int32_t>(std::ceil(v)); }
+void SoldierController::AddDef(float v) { mStats.CurDef += static_cast<std::int32_t>(std::ceil(v)); }
+void SoldierController::ReduceDef(float v) { mStats.CurDef -= static_cast<std::int32_t>(std::ceil(v)); }
 
 void SoldierController::AddMoveSpeed(float v) {
     if (!mAgent || !mAgent->enabled()) return;
-    CurMoveSpeed += v;
-    mAgent->speed = CurMoveSpeed;
+    mStats.CurMoveSpeed += v;
+    mAgent->speed = mStats.CurMoveSpeed;
     PlayRunAction();
 }
 
 void SoldierController::ReduceMoveSpeed(float v) {
     if (!mAgent || !mAgent->enabled()) return;
-    CurMoveSpeed -= v;
-    mAgent->speed = CurMoveSpeed;
+    mStats.CurMoveSpeed -= v;
+    mAgent->speed = mStats.CurMoveSpeed;
     PlayRunAction();
 }
 
@@ -497,7 +497,7 @@ void SoldierController::PlaySkillAction(const std::string& actionName) {
 }
 
 void SoldierController::RestoreMoveSpeed() {
-    if (mAgent) mAgent->speed = CurMoveSpeed;
+    if (mAgent) mAgent->speed = mStats.CurMoveSpeed;
 }
 
 std::vector<std::int64_t> SoldierController::SkillBulletList(const std::vector<std::int64_t>& bulletIDs, std::vector<Vector3>& offsets) {

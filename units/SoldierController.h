@@ -9,6 +9,7 @@
 #include "platform/Resources.h"
 #include "platform/anim/AnimationEventReceiver.h"
 #include "units/SoldierData.h"
+#include "units/SoldierStats.h"
 
 #include <cstdint>
 #include <memory>
@@ -77,15 +78,18 @@ public:
     /// A copy takes the designer fields and the stats; companions, target and loads start afresh.
     ~SoldierController() override;
 
+    /// Current hit points, attack, defence and speed. They change through the operations below
+    /// (ReduceHp, AddHp, AddATK, ...); SetHp and SetStats put them outright.
+    const SoldierStats& stats() const { return mStats; }
+    /// Hit points set outright: a monster's end, or a test's wound. Death follows at the next update.
+    void SetHp(std::int32_t hp) { mStats.CurHp = hp; }
+    void SetStats(const SoldierStats& stats) { mStats = stats; }
+
     // State, readable and writable by the battle, the skills and the buffs.
     SoldierData sData;
     engine::Ref<SoldierController> CurTarget;
     bool IsDead = false;
     bool IsAttacking = false;
-    std::int32_t CurHp = 0;
-    std::int32_t CurAtk = 0;
-    std::int32_t CurDef = 0;
-    float CurMoveSpeed = 0;
     engine::Vector3 FormationPos{0, 0, 0};
     EnemyState State = EnemyState::None;
     bool IsFinishTeamSkill = false;
@@ -198,6 +202,8 @@ public:
     virtual void BaseAttack();
 
 protected:
+    SoldierStats mStats;
+
     void Awake() override;
     void Start() override;
     void Update() override;

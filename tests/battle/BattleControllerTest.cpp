@@ -226,7 +226,7 @@ TEST_F(BattleControllerTest, WinIsSavedAndAnnouncedTwoRealSecondsLater) {
         int32_t gold = 0;
         for (SoldierController* e : b->GetEnemyArmy()) {
             gold += e->sData.killMoney;
-            e->CurHp = 0;  // each dies in its own next update
+            e->SetHp(0);  // each dies in its own next update
         }
         int ended = -1;
         for (int i = 0; i < 60 * 5 && events.win < 0; ++i) {
@@ -514,21 +514,21 @@ TEST_F(BattleControllerTest, NoKnightLosesHitPointsBeforeFight) {
         }
     ASSERT_GT(teamSkills, 0) << "the stage has enemies with a team skill";
     std::vector<int32_t> hp;
-    for (SoldierController* k : b->GetKnightArmy()) hp.push_back(k->CurHp);
+    for (SoldierController* k : b->GetKnightArmy()) hp.push_back(k->stats().CurHp);
     EventBus::Broadcast(MsgType::BEGIN_BATTLE);
     int frames = 0;
     for (; frames < 60 * 30 && !b->battleStarted(); ++frames) {
         Step();
         if (b->battleStarted()) break;
         for (SoldierController* e : b->GetEnemyArmy()) ASSERT_FALSE(e->IsUpdate) << "enemy " << e->sData.soldierID << " switched on at frame " << frames;
-        for (size_t i = 0; i < hp.size(); ++i) ASSERT_EQ(b->GetKnightArmy()[i]->CurHp, hp[i]) << "knight " << i << " at frame " << frames;
+        for (size_t i = 0; i < hp.size(); ++i) ASSERT_EQ(b->GetKnightArmy()[i]->stats().CurHp, hp[i]) << "knight " << i << " at frame " << frames;
     }
     ASSERT_TRUE(b->battleStarted());
     EXPECT_GT(frames, 60 * 3) << "line-up, team skill time and camera take seconds";
     // Then the enemies do march and fight.
     for (int i = 0; i < 60 * 20; ++i) Step();
     int32_t lost = 0;
-    for (size_t i = 0; i < hp.size() && i < b->GetKnightArmy().size(); ++i) lost += hp[i] - b->GetKnightArmy()[i]->CurHp;
+    for (size_t i = 0; i < hp.size() && i < b->GetKnightArmy().size(); ++i) lost += hp[i] - b->GetKnightArmy()[i]->stats().CurHp;
     EXPECT_TRUE(lost > 0 || b->GetKnightArmy().size() < hp.size()) << "the fight reaches the knights";
 }
 
@@ -543,7 +543,7 @@ TEST_F(BattleControllerTest, AreaBlowsHitTheSideTheyAimAtLessDefenceAndThrowBack
     SoldierController* other = b->GetKnightArmy()[1];
     SoldierController* enemy = b->GetEnemyArmy()[0];
     ASSERT_GT(glm::distance(knight->position(), other->position()), 3.0f);
-    ASSERT_GT(knight->CurDef, 0);
+    ASSERT_GT(knight->stats().CurDef, 0);
     const Vector3 at = knight->position();
     enum Shape { Circle, Sector, Rectangle };
     struct Case {
@@ -565,16 +565,16 @@ TEST_F(BattleControllerTest, AreaBlowsHitTheSideTheyAimAtLessDefenceAndThrowBack
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "shape " << c.shape << " byEnemy " << c.byEnemy << " type " << c.targetType << " strike " << c.strike);
-        const int32_t before = knight->CurHp, otherBefore = other->CurHp, enemyBefore = enemy->CurHp;
+        const int32_t before = knight->stats().CurHp, otherBefore = other->stats().CurHp, enemyBefore = enemy->stats().CurHp;
         const AttackAreaParam p(100, c.strike, 0.0f, std::nullopt, 10, c.targetType, c.byEnemy);
         switch (c.shape) {
             case Circle: EventBus::Broadcast(tolvane::UnitMsgType::ATTACK_TARGET_IN_CIRCLE, at, 1.0f, p); break;
             case Sector: EventBus::Broadcast(tolvane::UnitMsgType::ATTACK_TARGET_IN_SECTOR, at + Vector3(0, 0, -0.5f), engine::Vector2(1.5f, 90.0f), p); break;
             case Rectangle: EventBus::Broadcast(tolvane::UnitMsgType::ATTACK_TARGET_IN_RECTANGLE, at + Vector3(0.5f, 0, 0), engine::Vector2(1.0f, 1.0f), p); break;
         }
-        EXPECT_EQ(before - knight->CurHp, c.knightHurt ? 100 - knight->CurDef : 0);
-        EXPECT_EQ(other->CurHp, otherBefore) << "out of the area";
-        EXPECT_EQ(enemy->CurHp, enemyBefore) << "far away";
+        EXPECT_EQ(before - knight->stats().CurHp, c.knightHurt ? 100 - knight->stats().CurDef : 0);
+        EXPECT_EQ(other->stats().CurHp, otherBefore) << "out of the area";
+        EXPECT_EQ(enemy->stats().CurHp, enemyBefore) << "far away";
         EXPECT_EQ(knight->strikeMgr()->IsStrikJump(), c.strike > 0);
     }
     // Buffs of a blow aimed at one's own side land on that side only.

@@ -48,7 +48,7 @@ private:
                 for (auto* side : {&b->GetKnightArmy(), &b->GetEnemyArmy()})
                     for (SoldierController* s : *side) {
                         const auto p = s->position();
-                        line += fmt::format(" {}@{:.4f},{:.4f}", s->CurHp, p.x, p.z);
+                        line += fmt::format(" {}@{:.4f},{:.4f}", s->stats().CurHp, p.x, p.z);
                     }
         for (; mLogged < mCapture.Lines().size(); ++mLogged)
             if (const std::string& t = mCapture.Lines()[mLogged].text; !mKeep || mKeep(t)) line += " | " + WithoutWallClock(t);

@@ -30,7 +30,7 @@ protected:
         EventBus::Broadcast(tolvane::UnitMsgType::CALL_MONSTER, monster, static_cast<int32_t>(father->GetInstanceID()), father->sData, father->position());
     }
     static void Kill(SoldierController* u) {
-        u->CurHp = 0;
+        u->SetHp(0);
         u->SoldierDead();
     }
     const std::vector<MonsterController*>& Monsters() const { return battle->monsters(); }

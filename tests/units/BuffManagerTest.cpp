@@ -71,9 +71,9 @@ TEST_F(BuffManagerTest, NonStackingTypesAreRefusedWhileOneIsActive) {
     EXPECT_EQ(m.BuffTypes(), (std::vector<std::int32_t>{4, 5, 0}));
     EXPECT_TRUE(m.HasBuffID(5));
     EXPECT_FALSE(m.HasBuffID(3));
-    EXPECT_EQ(u->CurAtk, 12);
+    EXPECT_EQ(u->stats().CurAtk, 12);
     StepSeconds(2.1f);
-    EXPECT_EQ(u->CurAtk, 10);  // each stacked buff ran its own timer and was undone
+    EXPECT_EQ(u->stats().CurAtk, 10);  // each stacked buff ran its own timer and was undone
 }
 
 TEST_F(BuffManagerTest, AttackAndDefenceBuffsRoundTheirAmountBothWays) {
@@ -81,13 +81,13 @@ TEST_F(BuffManagerTest, AttackAndDefenceBuffsRoundTheirAmountBothWays) {
     Buff(21, BT::Defence, 1, 0, 0, 0, 50);  // 50 % of the table defence 7 = 3.5 → 4
     SoldierController* u = Unit(Stats(false, 100, 10, 7), {0, 0, 0});
     u->buffMgr()->AddMoreBuff(std::vector<std::int64_t>{20, 21}, 0);
-    EXPECT_EQ(u->CurAtk, 13);
-    EXPECT_EQ(u->CurDef, 11);
+    EXPECT_EQ(u->stats().CurAtk, 13);
+    EXPECT_EQ(u->stats().CurDef, 11);
     StepSeconds(0.9f);
-    EXPECT_EQ(u->CurAtk, 13);
+    EXPECT_EQ(u->stats().CurAtk, 13);
     StepSeconds(0.2f);
-    EXPECT_EQ(u->CurAtk, 10);
-    EXPECT_EQ(u->CurDef, 7);
+    EXPECT_EQ(u->stats().CurAtk, 10);
+    EXPECT_EQ(u->stats().CurDef, 7);
     EXPECT_TRUE(u->buffMgr()->Buffs().empty());
     u->buffMgr()->AddMoreBuff(nullptr, 0);  // no list: nothing
 }
@@ -108,11 +108,11 @@ TEST_F(BuffManagerTest, DamageOverTimeTicksAfterEachIntervalWithAFloorOfOne) {
         SoldierController* u = Unit(Stats(false, 100, 0, c.def), {0, 0, 0});
         ASSERT_TRUE(u->buffMgr()->AddBuff(id, c.giverAtk));
         StepSeconds(0.4f);
-        EXPECT_EQ(u->CurHp, 100) << "no tick before the interval";
+        EXPECT_EQ(u->stats().CurHp, 100) << "no tick before the interval";
         StepSeconds(0.15f);
-        EXPECT_EQ(u->CurHp, 100 - c.lossPerTick);
+        EXPECT_EQ(u->stats().CurHp, 100 - c.lossPerTick);
         StepSeconds(1.1f);
-        EXPECT_EQ(u->CurHp, 100 - 3 * c.lossPerTick) << "value " << c.value << " def " << c.def;
+        EXPECT_EQ(u->stats().CurHp, 100 - 3 * c.lossPerTick) << "value " << c.value << " def " << c.def;
         EXPECT_TRUE(u->buffMgr()->Buffs().empty());
         ++id;
     }
@@ -122,14 +122,14 @@ TEST_F(BuffManagerTest, CureHealsPerTickAndEndsAtOnceWithoutTicks) {
     Buff(40, BT::Cure, 0, 2, 0.25f, 0, 10);  // 10 % of max 100
     Buff(41, BT::Cure, 0, 0, 0.25f, 50);
     SoldierController* u = Unit(Stats(false, 100), {0, 0, 0});
-    u->CurHp = 50;
+    u->SetHp(50);
     ASSERT_TRUE(u->buffMgr()->AddBuff(41, 0));
     Step();
     EXPECT_TRUE(u->buffMgr()->Buffs().empty());
-    EXPECT_EQ(u->CurHp, 50);
+    EXPECT_EQ(u->stats().CurHp, 50);
     ASSERT_TRUE(u->buffMgr()->AddBuff(40, 0));
     StepSeconds(1);
-    EXPECT_EQ(u->CurHp, 70);
+    EXPECT_EQ(u->stats().CurHp, 70);
     EXPECT_TRUE(u->buffMgr()->Buffs().empty());
 }
 
@@ -159,11 +159,11 @@ TEST_F(BuffManagerTest, SpeedBuffAppliesOnlyWhileTheAgentIsOn) {
     Buff(70, BT::MoveSpeed, 0.5f, 0, 0, 2);
     SoldierController* u = Unit(Stats(false), {0, 0, 0});
     ASSERT_TRUE(u->buffMgr()->AddBuff(70, 0));
-    EXPECT_FLOAT_EQ(u->CurMoveSpeed, 6);
+    EXPECT_FLOAT_EQ(u->stats().CurMoveSpeed, 6);
     u->agent()->setEnabled(false);  // the undo finds the agent off: the speed stays raised
     StepSeconds(0.6f);
     EXPECT_TRUE(u->buffMgr()->Buffs().empty());
-    EXPECT_FLOAT_EQ(u->CurMoveSpeed, 6);
+    EXPECT_FLOAT_EQ(u->stats().CurMoveSpeed, 6);
 }
 
 TEST_F(BuffManagerTest, GameEndFreezesAndDestroyAllCleansUp) {
@@ -174,12 +174,12 @@ TEST_F(BuffManagerTest, GameEndFreezesAndDestroyAllCleansUp) {
     m.GameEnd();
     StepSeconds(0.5f);
     EXPECT_EQ(m.Buffs().size(), 1u);  // frozen: never removed
-    EXPECT_EQ(u->CurAtk, 13);
+    EXPECT_EQ(u->stats().CurAtk, 13);
     EXPECT_FALSE(m.AddBuff(80, 0));
     m.DestroyAll();
     EXPECT_TRUE(m.Buffs().empty());
     EXPECT_EQ(m.LastSrl(), 0);
-    EXPECT_EQ(u->CurAtk, 13);  // not undone
+    EXPECT_EQ(u->stats().CurAtk, 13);  // not undone
 }
 
 }  // namespace

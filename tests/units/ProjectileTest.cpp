@@ -150,7 +150,7 @@ TEST_F(ProjectileTest, DropPointsAndTheStraightTimeOut) {
     runner->transform().setPosition({30, 8, 0});
     const float t = FlightTime(b, 5);
     EXPECT_NEAR(t, SkillBullet::mArrowMaxFlyTime, 0.05f);
-    EXPECT_EQ(runner->CurHp, d.maxHp) << "a missed shot hurts nobody";
+    EXPECT_EQ(runner->stats().CurHp, d.maxHp) << "a missed shot hurts nobody";
 }
 
 TEST_F(ProjectileTest, HomingShotHurtsItsTargetAndOneWhoseTargetDiedLandsWhereItStood) {
@@ -163,7 +163,7 @@ TEST_F(ProjectileTest, HomingShotHurtsItsTargetAndOneWhoseTargetDiedLandsWhereIt
     Step(10);
     t1->transform().setPosition({14, 0, 4});  // homes on a moving target
     ASSERT_GT(FlightTime(b), 0);
-    EXPECT_EQ(t1->CurHp, 75);
+    EXPECT_EQ(t1->stats().CurHp, 75);
 
     SoldierController* t2 = Unit(d, {12, 0, -3}, &battle, false);
     auto* b2 = Spawn<SkillBullet>({0, 1, 0});
@@ -171,7 +171,7 @@ TEST_F(ProjectileTest, HomingShotHurtsItsTargetAndOneWhoseTargetDiedLandsWhereIt
     Step(20);
     const Vector3 last = t2->position();
     const Ref<SoldierController> target2(t2);  // taken while the unit lives: its pointer dangles after
-    t2->CurHp = 0;
+    t2->SetHp(0);
     t2->SoldierDead();
     Step();
     ASSERT_FALSE(target2) << "the target is gone";
@@ -193,7 +193,7 @@ TEST_F(ProjectileTest, FastStraightShotStopsOnItsPoint) {
     b->FlyToTarget(t, rec, 30, 10, nullptr, false, Vector3(0));
     Step();
     EXPECT_LT(glm::distance(b->transform().position(), Vector3(10, 1, 0)), 1e-4f) << "no step past the point";
-    EXPECT_EQ(t->CurHp, 70);
+    EXPECT_EQ(t->stats().CurHp, 70);
     EXPECT_FALSE(b->IsUpdate);
     Ref<GameObject> go(b->gameObject());
     StepSeconds(0.4f);
@@ -211,13 +211,13 @@ TEST_F(ProjectileTest, ArrowsFlyToTheTargetAndPlainBulletsHurtIt) {
         EXPECT_GT(ft, 0) << height;
         EXPECT_LT(ft, glm::distance(Vector3(0, 1.5f, 0), t->position()) / Arrow::mFlySpeed + 0.1f) << height;
     }
-    EXPECT_EQ(t->CurHp, 100) << "arrows are for the eye only";
+    EXPECT_EQ(t->stats().CurHp, 100) << "arrows are for the eye only";
 
     auto* b = Spawn<Bullet>({0, 1.5f, 0});
     b->FlyToTarget(t, 0, 12, nullptr);
     t->transform().setPosition({12, 1, 2});  // at the bullet's height, so it reaches the target, not the ground
     EXPECT_GT(FlightTime(b), 0);
-    EXPECT_EQ(t->CurHp, 88);
+    EXPECT_EQ(t->stats().CurHp, 88);
 }
 
 TEST_F(ProjectileTest, TrapsHitExactlyTheirCountOrForTheirTime) {

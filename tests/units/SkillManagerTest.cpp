@@ -301,7 +301,7 @@ TEST_F(SkillManagerTest, WalkingCastGivesTheSpeedBackAndKeptEffectsGoWithTheCast
     EXPECT_EQ(u->skillMgr()->keptEffectCount(), 1u) << "one effect per cast";
     StepSeconds(1.05f);
     EXPECT_FALSE(u->skillMgr()->IsLaunchingSkill());
-    EXPECT_FLOAT_EQ(u->agent()->speed, u->CurMoveSpeed) << "the walking cast gave the unit's speed back";
+    EXPECT_FLOAT_EQ(u->agent()->speed, u->stats().CurMoveSpeed) << "the walking cast gave the unit's speed back";
     EXPECT_EQ(u->skillMgr()->keptEffectCount(), 0u);
     Step();
     EXPECT_FALSE(effects()) << "the kept effect ended with its cast";

@@ -51,12 +51,12 @@ TEST_F(SoldierBattleTest, EnemyWalksOutLinesUpAndFacesThePlayer) {
     EXPECT_FALSE(e->agent()->updateRotation);
 
     // Hurt while standing in line: it does not die until it is switched on.
-    e->CurHp = 0;
+    e->SetHp(0);
     Step(5);
     EXPECT_FALSE(e->IsDead);
 
     // No team skill: straight to fighting; the march stays off since there is no enemy in sight.
-    e->CurHp = 100;
+    e->SetHp(100);
     e->LaunchTeamSkill();
     EXPECT_EQ(e->State, State::ReadyForFight);
     EXPECT_TRUE(e->IsFinishTeamSkill);
@@ -148,19 +148,19 @@ TEST_F(SoldierBattleTest, DeathRunsTheRestOfItsFrameAndRemovesTheObjectAtItsEnd)
     battle.Add(e);
     k->EnableSoldier();
     Ref<SoldierController> ref = k;
-    k->CurHp = 0;
-    const int enemyHp = e->CurHp;
+    k->SetHp(0);
+    const int enemyHp = e->stats().CurHp;
     Step();
     EXPECT_FALSE(ref);  // gone at the end of the frame
     ASSERT_EQ(battle.removed.size(), 1u);
     EXPECT_EQ(battle.removed[0].unit, k);
-    EXPECT_EQ(e->CurHp, enemyHp - 1);  // its last blow still landed
+    EXPECT_EQ(e->stats().CurHp, enemyHp - 1);  // its last blow still landed
 }
 
 TEST_F(SoldierBattleTest, UnitsWithoutABattleDoNothingByThemselves) {
     SoldierController* u = Unit(Stats(true), {0, 0, 0});
     u->EnableSoldier();
-    u->CurHp = 0;
+    u->SetHp(0);
     Step(10);
     EXPECT_FALSE(u->IsDead);
     EXPECT_EQ(u->GetForwardPos().x, 0);

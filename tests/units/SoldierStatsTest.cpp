@@ -17,7 +17,9 @@ TEST_F(SoldierStatsTest, DamageIsAttackLessDefenceWithOneForNegative) {
         int atk, def, damage;
     } cases[] = {{10, 10, 0}, {5, 9, 1}, {12, 4, 8}, {0, 0, 0}};
     for (const Case& c : cases) {
-        u->CurAtk = c.atk;
+        SoldierStats s = u->stats();
+        s.CurAtk = c.atk;
+        u->SetStats(s);
         EXPECT_EQ(u->GetDamage(c.def), c.damage) << c.atk << " vs " << c.def;
     }
 }
@@ -29,57 +31,57 @@ TEST_F(SoldierStatsTest, ReduceHpTakesAtLeastOneAndRoundsUp) {
     } cases[] = {{0.2f, 1}, {2.01f, 3}, {0.0f, 1}, {-5.0f, 1}, {1.0f, 1}, {7.0f, 7}};
     SoldierController* u = Unit(Stats(false, 100), {0, 0, 0});
     for (const Case& c : cases) {
-        const int before = u->CurHp;
+        const int before = u->stats().CurHp;
         u->ReduceHp(c.val);
-        EXPECT_EQ(before - u->CurHp, c.loss) << c.val;
+        EXPECT_EQ(before - u->stats().CurHp, c.loss) << c.val;
     }
     // No lower bound, and ReduceHp never kills by itself.
     u->ReduceHp(500);
-    EXPECT_LT(u->CurHp, -300);
+    EXPECT_LT(u->stats().CurHp, -300);
     EXPECT_FALSE(u->IsDead);
 }
 
 TEST_F(SoldierStatsTest, AttackAndDefenceChangeByTheCeilingOfTheAmount) {
     SoldierController* u = Unit(Stats(false, 100, 10, 10), {0, 0, 0});
     u->AddATK(-1.5f);  // ceiling(-1.5) = -1
-    EXPECT_EQ(u->CurAtk, 9);
+    EXPECT_EQ(u->stats().CurAtk, 9);
     u->ReduceATK(1.5f);  // ceiling(1.5) = 2
-    EXPECT_EQ(u->CurAtk, 7);
+    EXPECT_EQ(u->stats().CurAtk, 7);
     u->AddATK(2.5f);
-    EXPECT_EQ(u->CurAtk, 10);
+    EXPECT_EQ(u->stats().CurAtk, 10);
     u->AddDef(0.1f);
-    EXPECT_EQ(u->CurDef, 11);
+    EXPECT_EQ(u->stats().CurDef, 11);
     u->ReduceDef(-0.9f);  // ceiling(-0.9) = 0
-    EXPECT_EQ(u->CurDef, 11);
+    EXPECT_EQ(u->stats().CurDef, 11);
 }
 
 TEST_F(SoldierStatsTest, HealingStaysWithinZeroAndMaxHp) {
     SoldierController* u = Unit(Stats(false, 100), {0, 0, 0});
-    u->CurHp = 130;  // above the table value, as with the stage bonus
+    u->SetHp(130);  // above the table value, as with the stage bonus
     u->AddHp(1);
-    EXPECT_EQ(u->CurHp, 100);
-    u->CurHp = -20;
+    EXPECT_EQ(u->stats().CurHp, 100);
+    u->SetHp(-20);
     u->AddHp(5);
-    EXPECT_EQ(u->CurHp, 0);
+    EXPECT_EQ(u->stats().CurHp, 0);
     u->AddHp(40);
-    EXPECT_EQ(u->CurHp, 40);
+    EXPECT_EQ(u->stats().CurHp, 40);
 }
 
 TEST_F(SoldierStatsTest, SpeedChangesOnlyWhileTheAgentIsOn) {
     SoldierController* u = Unit(Stats(false), {0, 0, 0});
     u->agent()->setEnabled(false);
     u->AddMoveSpeed(2);
-    EXPECT_FLOAT_EQ(u->CurMoveSpeed, 4);
+    EXPECT_FLOAT_EQ(u->stats().CurMoveSpeed, 4);
     EXPECT_FLOAT_EQ(u->agent()->speed, 4);
     u->agent()->setEnabled(true);
     u->AddMoveSpeed(2);
-    EXPECT_FLOAT_EQ(u->CurMoveSpeed, 6);
+    EXPECT_FLOAT_EQ(u->stats().CurMoveSpeed, 6);
     EXPECT_FLOAT_EQ(u->agent()->speed, 6);
     u->ReduceMoveSpeed(1.5f);
-    EXPECT_FLOAT_EQ(u->CurMoveSpeed, 4.5f);
+    EXPECT_FLOAT_EQ(u->stats().CurMoveSpeed, 4.5f);
     SoldierController* still = Unit(Stats(false), {3, 0, 0}, nullptr, false);
     still->AddMoveSpeed(2);
-    EXPECT_FLOAT_EQ(still->CurMoveSpeed, 4);
+    EXPECT_FLOAT_EQ(still->stats().CurMoveSpeed, 4);
 }
 
 TEST_F(SoldierStatsTest, BodyScaleGrowsAndReturnsToTheTableScale) {
@@ -103,14 +105,14 @@ TEST_F(SoldierStatsTest, EnemiesGetExtraHitPointsFromStage81) {
 
     battle.stage = 80;
     SoldierController* at80 = Unit(Stats(true, 100), {0, 0, 0}, &battle);
-    EXPECT_EQ(at80->CurHp, 100);
+    EXPECT_EQ(at80->stats().CurHp, 100);
 
     battle.stage = 81;  // c = 1
     SoldierController* at81 = Unit(Stats(true, 100), {2, 0, 0}, &battle);
-    EXPECT_EQ(at81->CurHp, 100 + 5);  // ceiling(2.25 + 2 + 0.25) = 5
+    EXPECT_EQ(at81->stats().CurHp, 100 + 5);  // ceiling(2.25 + 2 + 0.25) = 5
     EXPECT_EQ(at81->sData.maxHp, 100);
     SoldierController* knight = Unit(Stats(false, 100), {4, 0, 0}, &battle);
-    EXPECT_EQ(knight->CurHp, 100);
+    EXPECT_EQ(knight->stats().CurHp, 100);
 
     EXPECT_EQ(StageBonus::Compute(1.5f, 2, 0.25f, 82), 14);  // 9 + 4 + 0.25, rounded up
     EXPECT_FALSE(StageBonus::ExtraHp(80).has_value());
@@ -120,13 +122,13 @@ TEST_F(SoldierStatsTest, EnemiesGetExtraHitPointsFromStage81) {
     ASSERT_NE(at81->hpBar(), nullptr);
     EXPECT_FLOAT_EQ(at81->hpBar()->Vertices()[1].x, -0.5f);
     at81->AddHp(1);
-    EXPECT_EQ(at81->CurHp, 100);
+    EXPECT_EQ(at81->stats().CurHp, 100);
 }
 
 TEST_F(SoldierStatsTest, StageBonusNeedsTheRandomStageTable) {
     battle.stage = 90;
     SoldierController* u = Unit(Stats(true, 100), {0, 0, 0}, &battle);
-    EXPECT_EQ(u->CurHp, 100);
+    EXPECT_EQ(u->stats().CurHp, 100);
 }
 
 TEST_F(SoldierStatsTest, InitDataSetsSideStateTagAndClipNames) {

@@ -100,14 +100,17 @@ TEST_F(TargetingTest, MeleeInReachCostsAtLeastOneHitPointPerFrame) {
     Step();
     EXPECT_TRUE(e->IsAttacking);
     EXPECT_EQ(e->CurTarget.Get(), k);
-    EXPECT_EQ(k->CurHp, 99);
+    EXPECT_EQ(k->stats().CurHp, 99);
     Step(9);
-    EXPECT_EQ(k->CurHp, 90);
+    EXPECT_EQ(k->stats().CurHp, 90);
     // A big hit per frame is scaled by the frame time: 120 × 1/60 = 2.
-    k->CurDef = 0;
-    e->CurAtk = 120;
+    SoldierStats ks = k->stats(), es = e->stats();
+    ks.CurDef = 0;
+    es.CurAtk = 120;
+    k->SetStats(ks);
+    e->SetStats(es);
     Step();
-    EXPECT_EQ(k->CurHp, 88);
+    EXPECT_EQ(k->stats().CurHp, 88);
     // The attacker turned to face its target.
     EXPECT_NEAR(e->transform().forward().x, 1, 1e-3f);
 }
@@ -124,10 +127,10 @@ TEST_F(TargetingTest, AFlyingTargetKeepsTakingMeleeDamage) {
     s.MinJumpHeight = 0.1f;
     s.MoveSpeed = 0.1f;  // a slow flight that stays within reach
     k->StrikeJumpBegin({0.5f, 0, 0}, 0.1f, &s, false);
-    const int before = k->CurHp;
+    const int before = k->stats().CurHp;
     Step();
     EXPECT_EQ(e->CurTarget.Get(), k);
-    EXPECT_LT(k->CurHp, before);
+    EXPECT_LT(k->stats().CurHp, before);
     // Its bar stays hidden while it flies.
     ASSERT_NE(k->hpBar(), nullptr);
     EXPECT_FALSE(k->hpBar()->hudObject()->activeSelf());

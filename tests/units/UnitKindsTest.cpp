@@ -94,12 +94,12 @@ TEST_F(UnitKindsTest, CavalryChargesThroughItsTargetInThreePhasesThenFightsAsBef
     }
     ASSERT_EQ(seen, (std::vector<Phase>{Phase::before, Phase::middle, Phase::after, Phase::before}));
     EXPECT_TRUE(avoidanceOffWhileCharging);
-    EXPECT_LT(foe->CurHp, foe->sData.maxHp) << "melee damage while passing through";
+    EXPECT_LT(foe->stats().CurHp, foe->sData.maxHp) << "melee damage while passing through";
     EXPECT_GT(farthest, 5 + 5.0f) << "it ran on well beyond its target";
     EXPECT_EQ(h->agent()->obstacleAvoidanceType, ObstacleAvoidanceType::HighQualityObstacleAvoidance);
     Step();
     EXPECT_FALSE(h->skillMgr()->IsLaunchingSkill()) << "the charge skill was stopped";
-    EXPECT_FLOAT_EQ(h->agent()->speed, h->CurMoveSpeed);
+    EXPECT_FLOAT_EQ(h->agent()->speed, h->stats().CurMoveSpeed);
 
     // A charge the skill manager refuses (no skill) is ordinary melee in the middle phase.
     auto* plain = Kind<HorseSoldierController>(Of(true, SoldierKindType::Cavalry), {-15, 0, 6});
@@ -125,12 +125,12 @@ TEST_F(UnitKindsTest, ArcherHurtsAtRangeWhileItsArrowsFly) {
     int shots = 0, hurtWhileFlying = 0;
     std::vector<int> before;
     for (int f = 0; f < 60 * 4; ++f) {
-        const std::int32_t hp = foe->CurHp;
+        const std::int32_t hp = foe->stats().CurHp;
         Step();
         int flying = 0;
         for (const auto& o : World::Objects())
             if (o && !o->IsTemplate() && o->GetComponent<Arrow>()) ++flying;
-        if (flying > 0 && foe->CurHp < hp) ++hurtWhileFlying;
+        if (flying > 0 && foe->stats().CurHp < hp) ++hurtWhileFlying;
         if (archer->lastShot() > 0 && (before.empty() || before.back() != static_cast<int>(archer->lastShot() * 60))) {
             before.push_back(static_cast<int>(archer->lastShot() * 60));
             ++shots;
@@ -138,7 +138,7 @@ TEST_F(UnitKindsTest, ArcherHurtsAtRangeWhileItsArrowsFly) {
     }
     EXPECT_GT(glm::distance(archer->position(), foe->position()), 6) << "it fights from afar";
     EXPECT_GT(hurtWhileFlying, 0);
-    EXPECT_EQ(foe->CurHp < 100000, true);
+    EXPECT_EQ(foe->stats().CurHp < 100000, true);
     EXPECT_EQ(shots, 3) << "start, then one arrow every 1.5 s in 4 s";
 }
 
