@@ -26,6 +26,7 @@ BLUE = "3D7BD9"
 RED = "E4473B"
 SHADOW = "00000066"
 BANNER = 100  # height of the banner advertisement at the screen's foot, canvas units
+PORTRAIT_W = 720  # the canvas's width on a 9:16 screen; panels keep it on wider ones
 # Rows laid out above the banner drop into its strip while no banner shows.
 BANNER_STRIP = {"type": "BannerStrip", "strip": BANNER}
 
@@ -161,7 +162,8 @@ def camp_panel():
     grid = node("SoldierGrid", [rt((0.5, 1), (0.5, 1), (0, -86), (640, 470), (0.5, 1)),
                                 {"type": "GridLayoutGroup", "cellSize": [112, 112], "cellSpacing": [20, 6], "constraintCount": 5,
                                  "childAlignment": 0}])
-    return node("CampPanel", [rt((0, 0), (1, 0), (0, BANNER), (0, 560), (0.5, 1)), BANNER_STRIP,
+    # As wide as a portrait screen, in the middle of a wider one.
+    return node("CampPanel", [rt((0.5, 0), (0.5, 0), (0, BANNER), (PORTRAIT_W, 560), (0.5, 1)), BANNER_STRIP,
                               {"type": "CampController", "c": "/", "line": "CampPanel/Line", "sortBtn": "CampPanel/Header/SortBtn",
                                "closeBtn": "CampPanel/Header/CloseBtn", "combineBtn": "CampPanel/Header/CombineBtn",
                                "sortByKind": "CampPanel/Header/SortBtn/SortByKind", "sortByStar": "CampPanel/Header/SortBtn/SortByStar",

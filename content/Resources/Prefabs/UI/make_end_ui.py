@@ -105,7 +105,7 @@ def end_panel(root):
     lose = node("LosePanel", [fill()], [
         box("Box", (600, 640), "Defeat", [
             lost_stars,
-            label("Hint", "Merge your units to make them stronger!", 28, rt((0.5, 1), (0.5, 1), (0, -250), (520, 50)), "8A5A2B", CREAM),
+            label("Hint", "Merge your units to make them stronger!", 28, rt((0.5, 1), (0.5, 1), (0, -256), (520, 84)), "8A5A2B", CREAM),
         ], pos=(0, 60)),
     ])
     award = node("Award", [rt(pos=(0, 40), size=(320, 90)), image("pill", "6B4226")], [
@@ -147,7 +147,7 @@ def vs_panel(root):
         return node(name, [rt(pos=(x, 0), size=(250, 200))], [
             node("Face", [fill(), {"type": "Image", "sprite": UI + face, "color": "FFFFFF", "raycastTarget": False, "borderScale": 0.6}]),
             label(count_name, "0", 86, rt((0, 0), (1, 1), (0, 22), (0, -60)), "FFFFFF", WOOD_DARK, NUM),
-            label("Caption", caption, 36, rt((0.5, 0), (0.5, 0), (0, 34), (230, 44)), CREAM),
+            label("Caption", caption, 36, rt((0.5, 0), (0.5, 0), (0, 34), (230, 48)), CREAM),
         ])
     panel = node("Panel", [fill()], [
         node("Box", [rt(pos=(0, 40), size=(700, 240))], [

@@ -29,6 +29,7 @@ GOLD = "FFC83D"
 
 
 BANNER = 100  # height of the banner advertisement at the screen's foot, canvas units
+PORTRAIT_W = 720  # the canvas's width on a 9:16 screen; panels keep it on wider ones
 # Rows laid out above the banner drop into its strip while no banner shows.
 BANNER_STRIP = {"type": "BannerStrip", "strip": BANNER}
 
@@ -340,7 +341,8 @@ def card_panel():
         card_grid("Owned", OWNED_TOP, 0),
         holder,
     ])
-    board = node("Board", [rt((0, 0), (1, 1), (0, 60), (-40, -390)), image("panel", CREAM, sliced=True)], [
+    # As wide as on a portrait screen, in the middle of a wider one.
+    board = node("Board", [rt((0.5, 0), (0.5, 1), (0, 60), (PORTRAIT_W - 40, -390)), image("panel", CREAM, sliced=True)], [
         node("Title", [rt((0.5, 1), (0.5, 1), (0, 6), (420, 80)), image("ribbon", ray=False)], [
             node("Text", [fill(), text("Troops", 40), outline("5A2E00", 2)])]),
         node("Count", [rt((1, 1), (1, 1), (-76, -62), (120, 48)), image("pill", ray=False, sliced=True)], [
@@ -423,7 +425,9 @@ def army_info():
 
 
 def tab(name, kind, icon, label, x):
-    return node(name, [rt((x, 0), (x, 1), (0, 0), (236, 0)), image("btn_orange" if kind == 1 else "btn_blue"),
+    # Placed as on the 720-unit-wide portrait bar, from the bar's middle: a wider window keeps
+    # the tabs together in the middle of the bar that spans it.
+    return node(name, [rt((0.5, 0), (0.5, 1), ((x - 0.5) * PORTRAIT_W, 0), (236, 0)), image("btn_orange" if kind == 1 else "btn_blue"),
                        {"type": "Button", "pressedColor": "D0D0D0"},
                        {"type": "TabsBtnItem", "btnType": kind, "goSelect": "MenuCanvas/TabBar/" + name + "/Select",
                         "tabsContrl": "MenuCanvas"}], [
