@@ -3,6 +3,7 @@
 #include "battle/AllyController.h"
 #include "battle/ArmyGestures.h"
 #include "battle/MonsterSummons.h"
+#include "battle/BattleSetUp.h"
 #include "battle/AttackArea.h"
 #include "battle/AutoBattle.h"
 #include "battle/BattleSupport.h"
@@ -57,34 +58,12 @@ namespace {
 
 PlayerConfig& Player() { return BattleSupport::Player(); }
 
-// "x;y;z" as three floats; false when the text is not three numbers.
-bool ParseBornPos(const std::string& text, Vector3& out) {
-    float v[3];
-    size_t from = 0;
-    for (int i = 0; i < 3; ++i) {
-        const size_t to = i < 2 ? text.find(';', from) : text.size();
-        if (to == std::string::npos) return false;
-        std::string piece = text.substr(from, to - from);
-        char* end = nullptr;
-        v[i] = std::strtof(piece.c_str(), &end);
-        if (end == piece.c_str()) return false;
-        from = to + 1;
-    }
-    out = Vector3(v[0], v[1], v[2]);
-    return true;
-}
-
-void SetMaterial(GameObject* go, const std::string& path) {
-    if (!go || path.empty()) return;
-    auto mat = engine::Resources::Load<engine::Material>(path);
-    if (!mat) return;
-    for (auto* r : go->GetComponentsInChildren<engine::MeshRenderer>(true)) r->setSharedMaterial(mat);
-}
-
 }  // namespace
 
 BattleController::BattleController()
-    : mGestures(std::make_unique<ArmyGestures>(*this)), mSummons(std::make_unique<MonsterSummons>(*this)) {}
+    : mGestures(std::make_unique<ArmyGestures>(*this)),
+      mSummons(std::make_unique<MonsterSummons>(*this)),
+      mSetUp(std::make_unique<BattleSetUp>(*this)) {}
 BattleController::~BattleController() = default;
 
 // ---- creation and first frame ----
@@ -124,25 +103,19 @@ void BattleController::Awake() {
 void BattleController::Start() {
     const int32_t level = Player().NextLevel();
     mStageData = level <= GlobalConstant::MaxStageNum ? BattleSupport::BattleStage(level) : nullptr;
-    mEnemyBornPos.clear();
-    if (mStageData && mStageData->TeamFightTime > 0) {
-        for (const std::string& s : mStageData->EnemyBornPos) {
-            Vector3 p;
-            if (ParseBornPos(s, p)) mEnemyBornPos.push_back(p);
-            else engine::Log::Error("stage {} EnemyBornPos '{}' is not x;y;z", mStageData->ID, s);
-        }
-    }
-    CreateKnightFormationBg();
-    LoadKnightFormation();
-    LoadEnemyFormation();
-    SpawnAllEnemies();
-    if (!mEnemyFormationName.empty() && mEnemySoldiers.empty()) {
+    mSetUp->ReadBornPoints(mStageData);
+    mSetUp->CreateKnightFormationBg();
+    mSetUp->LoadKnightFormation();
+    mSetUp->LoadEnemyFormation();
+    mSetUp->SpawnAllEnemies();
+    const std::string& formationName = mSetUp->enemyFormationName();
+    if (!formationName.empty() && mEnemySoldiers.empty()) {
         // The stage names its enemies but none could be read: the battle would end at once as a win
         // that was never fought.
         mUnplayable = true;
         BattleSupport::ShowTip("the enemies of this stage could not be read");
         engine::RunStatus::Fail(fmt::format("stage {}: no enemy could be read from its formation file '{}'; the battle cannot be fought", level,
-                                            mEnemyFormationName));
+                                            formationName));
         StartRoutine(BackToTownUnplayed());
         return;
     }
@@ -155,84 +128,20 @@ void BattleController::Start() {
     if (RunOptions::Current().autoBattle && !gameObject()->GetComponent<AutoBattle>()) gameObject()->AddComponent<AutoBattle>();
 }
 
-void BattleController::CreatePlacedCell(int index) {
-    GameObject* go = GameObject::Create("AllyCell" + std::to_string(index), knightSpawn ? &knightSpawn->transform() : nullptr);
-    auto* cell = go->AddComponent<AllyController>();
-    cell->InitData(index, -1, mGrid.GridIndexToPosition(index), this);
-    mAllyCells[static_cast<size_t>(index)] = cell;
-}
-
-void BattleController::CreateKnightFormationBg() {
-    GameObject* tpl = engine::Resources::LoadTemplate("Prefabs/Model/FormationBg");
-    engine::Transform* bgParent = knightCellBgTran ? &knightCellBgTran->transform() : nullptr;
-    for (int row = 0; row < mGridSize; ++row) {
-        for (int col = 0; col < mGridSize; ++col) {
-            const int index = col + row * mGridSize;
-            CreatePlacedCell(index);
-            auto hit = KnightGrid::GroundUnder(mGrid.ProbePoint(index));
-            if (!hit || !tpl) continue;
-            GameObject* bg = GameObject::Instantiate(tpl, bgParent);
-            bg->transform().setPosition(Vector3(hit->x, std::max(hit->y, 0.4f), hit->z));
-            bg->transform().setLocalScale(Vector3(3.75f, 0.1f, 3.75f));
-            mKnightGridBgs[static_cast<size_t>(index)] = bg;
-            if (Player().IsLock(index)) SetMaterial(bg, mat_Unlcok);
-        }
-    }
-    CreateRecycleArea();
-}
-
-void BattleController::CreateRecycleArea() {
-    auto hit = KnightGrid::GroundUnder(mGrid.RecycleProbePoint());
-    GameObject* tpl = hit ? engine::Resources::LoadTemplate("Prefabs/Model/RecycleBg") : nullptr;
-    if (!tpl) return;
-    GameObject* area = GameObject::Instantiate(tpl, knightCellBgTran ? &knightCellBgTran->transform() : nullptr);
-    area->transform().setPosition(*hit + Vector3(0, 0.4f, 0));
-    area->transform().setLocalScale(Vector3(3.75f, 0.1f, 18.75f));
-    area->SetActive(false);
-    mRecycleArea = area;
-}
-
 bool BattleController::PosInRecycleGrid(const Vector3& p) const {
-    GameObject* a = mRecycleArea.Get();
+    GameObject* a = RecycleArea();
     return KnightGrid::PosInRecycleGrid(a ? std::optional<Vector3>(a->transform().position()) : std::nullopt, p);
 }
 
-AllyController* BattleController::AllyCell(int index) const {
-    if (index < 0 || index >= KnightGrid::kCellCount) return nullptr;
-    return mAllyCells[static_cast<size_t>(index)].Get();
-}
-
-GameObject* BattleController::KnightGridBg(int index) const {
-    if (index < 0 || index >= KnightGrid::kCellCount) return nullptr;
-    return mKnightGridBgs[static_cast<size_t>(index)].Get();
-}
-
-void BattleController::LoadKnightFormation() {
-    const auto& cells = Player().armyCells;
-    for (int i = 0; i < static_cast<int>(cells.size()) && i < KnightGrid::kCellCount; ++i) {
-        const int64_t id = cells[static_cast<size_t>(i)].armyID;
-        if (id <= 0) continue;
-        if (const KnightArmyDefine* rec = BattleSupport::KnightArmy(id)) PlaceSoldier(i, *rec);
-        else engine::Log::Error("saved formation cell {} holds unit {}, which the tables do not know", i, id);
-    }
-}
+AllyController* BattleController::AllyCell(int index) const { return mSetUp->AllyCell(index); }
+GameObject* BattleController::KnightGridBg(int index) const { return mSetUp->KnightGridBg(index); }
+GameObject* BattleController::RecycleArea() const { return mSetUp->RecycleArea(); }
+const EnemyFormation& BattleController::enemyFormation() const { return mSetUp->enemyFormation(); }
+const std::vector<Vector3>& BattleController::enemyBornPos() const { return mSetUp->enemyBornPos(); }
 
 bool BattleController::PlaceSoldier(int index, const KnightArmyDefine& record) {
     AllyController* cell = AllyCell(index);
     return cell ? cell->SetAllyInfo(record) : false;
-}
-
-void BattleController::LoadEnemyFormation() {
-    std::string name;
-    if (mStageData) {
-        name = mStageData->FormationFileName;
-    } else if (const RandomStageDefine* rs = BattleSupport::FirstRandomStage(); rs && !rs->FormationFileName.empty()) {
-        const int n = static_cast<int>(rs->FormationFileName.size());
-        name = rs->FormationFileName[static_cast<size_t>(engine::Random::Range(0, n))];
-    }
-    mEnemyFormationName = name;
-    if (name.empty()) return;
-    mEnemyGrid.Load(name);
 }
 
 engine::Routine BattleController::BackToTownUnplayed() {
@@ -240,60 +149,10 @@ engine::Routine BattleController::BackToTownUnplayed() {
     engine::SceneManager::LoadScene(GlobalConstant::Scene_main_city);
 }
 
-Vector3 BattleController::GetEnemyBornPos(int k) const {
-    const int i = EnemyWalkOut::BornPointIndex(k, static_cast<int>(mEnemyBornPos.size()));
-    return i < 0 ? Vector3(0) : mEnemyBornPos[static_cast<size_t>(i)];
-}
-
-void BattleController::SpawnAllEnemies() {
-    const int n = mEnemyGrid.size();
-    const Vector3 p = enemyArmySpawn ? enemyArmySpawn->transform().position() : Vector3(0);
-    const Vector3 origin(p.x, mSoldierY, p.z + n * 0.5f * mEnemyGridScaleSize);
-    int k = 0;
-    for (int r = 0; r < n; ++r) {
-        for (int c = 0; c < n; ++c) {
-            const int64_t id = mEnemyGrid.At(r, c);
-            if (id <= 0) continue;
-            const EnemyArmyDefine* rec = BattleSupport::EnemyArmy(id);
-            if (!rec) continue;
-            const Vector3 probe(origin.x - mEnemyGridScaleSize * r, mSoldierY, origin.z - mEnemyGridScaleSize * c);
-            SpawnOneEnemy(probe, *rec, GetEnemyBornPos(k));
-            ++k;
-        }
-    }
-    if (!mStageData || mStageData->TeamFightTime <= 0) return;
-    const int count = static_cast<int>(mEnemySoldiers.size());
-    for (auto [first, last] : EnemyWalkOut::DismissGroups(count, static_cast<int>(mEnemyBornPos.size()))) {
-        float x = 0;
-        for (int i = first; i <= last; ++i) x = std::min(x, mEnemySoldiers[static_cast<size_t>(i)]->FormationPos.x);
-        for (int i = first; i <= last; ++i) mEnemySoldiers[static_cast<size_t>(i)]->SetDismissPos(x);
-    }
-}
-
-bool BattleController::SpawnOneEnemy(const Vector3& probe, const EnemyArmyDefine& rec, const Vector3& born) {
-    auto hit = KnightGrid::GroundUnder(probe);
-    if (!hit) return false;
-    GameObject* tpl = engine::Resources::LoadTemplate("Prefabs/Character/" + rec.ModelPrefab);
-    GameObject* go = BattleSupport::CreateObject(tpl, enemyArmySpawn ? &enemyArmySpawn->transform() : nullptr);
-    if (!go) return false;
-    const float y = std::max(hit->y, 0.2f);
-    const Vector3 formation(hit->x, y, hit->z);
-    const bool isBorn = born != Vector3(0);
-    go->transform().setPosition(isBorn ? born : formation);
-    go->transform().setRotation(engine::Quat::Euler(0, 90, 0));
-    go->transform().setLocalScale(Vector3(rec.ScaleNum));
-    auto* sc = go->GetComponent<SoldierController>();
-    if (!sc) return false;
-    sc->InitData(SoldierData::EnemyArmyData(rec), this, isBorn, formation);
-    sc->DisableSoldier();
-    sc->JoinBattle();
-    return true;
-}
-
 void BattleController::ChechMergeSolider() {
     if (Player().NextLevel() <= 2) return;
     std::vector<std::pair<int64_t, Vector3>> seen;
-    for (const auto& ref : mAllyCells) {
+    for (const auto& ref : mSetUp->allyCells()) {
         AllyController* cell = ref.Get();
         if (!cell || cell->IsEmpty() || cell->GetQualityLv() == 5) continue;
         const Vector3 here = cell->transform().position();
@@ -402,14 +261,6 @@ Vector3 BattleController::CalculateKnightCenterPos() const { return mBattleStart
 
 // ---- start sequence ----
 
-void BattleController::ReleaseCellBackgrounds() {
-    for (int i = KnightGrid::kCellCount - 1; i >= 0; --i) {
-        if (GameObject* bg = mKnightGridBgs[static_cast<size_t>(i)].Get()) GameObject::Destroy(bg);
-        mKnightGridBgs[static_cast<size_t>(i)].Reset();
-    }
-    knightCellBgTran.Reset();
-}
-
 int32_t BattleController::StageLevel() const { return Player().NextLevel(); }
 
 void BattleController::BeginBattle() {
@@ -421,7 +272,7 @@ void BattleController::BeginBattle() {
     }
     DragDropController::IsActivated = false;
     mBattleBegun = true;
-    ReleaseCellBackgrounds();
+    mSetUp->ReleaseCellBackgrounds();
     mAwardGold = 0;
     EventBus::Broadcast(MsgType::AFTER_VS_BEGIN_BATTLE, true);
     BattleSupport::PlaySound(GlobalConstant::battle_start);
@@ -441,7 +292,7 @@ void BattleController::AfterVSBeginBattle(bool begin) {
 }
 
 engine::Routine BattleController::WalkingOutOneByOne() {
-    const int gates = static_cast<int>(mEnemyBornPos.size());
+    const int gates = static_cast<int>(mSetUp->enemyBornPos().size());
     for (size_t i = 0; i < mEnemySoldiers.size(); ++i) {
         if (gates > 0 && i > 0 && i % static_cast<size_t>(gates) == 0) co_await engine::WaitForSeconds(EnemyWalkOut::kGroupDelay);
         if (i < mEnemySoldiers.size()) mEnemySoldiers[i]->WalkingOutCastle();
@@ -592,9 +443,7 @@ AllyController* BattleController::dragAlly() const { return mGestures->dragAlly(
 CampSoldierCellController* BattleController::dragUIArmy() const { return mGestures->dragUIArmy(); }
 int BattleController::mergeEffectCount() const { return mGestures->mergeEffectCount(); }
 
-void BattleController::ShowCellBackground(int index, bool locked) {
-    if (GameObject* bg = KnightGridBg(index)) SetMaterial(bg, locked ? mat_Unlcok : mat_normal);
-}
+void BattleController::ShowCellBackground(int index, bool locked) { mSetUp->ShowCellBackground(index, locked); }
 
 GameObject* BattleController::EffectTemplate(size_t which) const {
     if (which >= mEffectLoads.size() || !mEffectLoads[which]->isDone()) return nullptr;
@@ -604,21 +453,14 @@ GameObject* BattleController::EffectTemplate(size_t which) const {
 // ---- tear-down ----
 
 void BattleController::DestroyBattle() {
-    mEnemyGrid.Clear();
+    mSetUp->ClearFormation();
     knightSpawn.Reset();
     enemyArmySpawn.Reset();
-    for (int i = KnightGrid::kCellCount - 1; i >= 0; --i) {
-        if (GameObject* bg = mKnightGridBgs[static_cast<size_t>(i)].Get()) GameObject::Destroy(bg);
-        mKnightGridBgs[static_cast<size_t>(i)].Reset();
-    }
-    knightCellBgTran.Reset();
-    mRecycleArea.Reset();
+    mSetUp->ReleaseCellBackgrounds();
+    mSetUp->ForgetRecycleArea();
     ReleaseSoldiers();
     mSummons->Clear();
-    for (int i = KnightGrid::kCellCount - 1; i >= 0; --i) {
-        if (AllyController* c = mAllyCells[static_cast<size_t>(i)].Get()) c->Destroy();
-        mAllyCells[static_cast<size_t>(i)].Reset();
-    }
+    mSetUp->DestroyCells();
     engine::SceneManager::LoadScene(GlobalConstant::Scene_main_city);
 }
 

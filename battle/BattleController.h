@@ -22,6 +22,7 @@
 class AllyController;
 class ArmyGestures;
 class MonsterSummons;
+class BattleSetUp;
 class DragDropController;
 class AttackAreaParam;
 class CallMonsterDefine;
@@ -87,7 +88,7 @@ public:
     bool PosInRecycleGrid(const engine::Vector3& p) const;
     AllyController* AllyCell(int index) const;
     engine::GameObject* KnightGridBg(int index) const;
-    engine::GameObject* RecycleArea() const { return mRecycleArea.Get(); }
+    engine::GameObject* RecycleArea() const;
     /// A cell background in its usable or its locked look.
     void ShowCellBackground(int index, bool locked);
     /// A loaded effect template (0 merge prompt, 1 level-up, 2 creation), or nullptr while it loads.
@@ -146,8 +147,8 @@ public:
     int32_t awardGold() const { return mAwardGold; }
     bool checkEnemyReady() const { return CheckEnemyReady; }
     bool closeMergeTouch() const { return mCloseMergeTouch; }
-    const std::vector<engine::Vector3>& enemyBornPos() const { return mEnemyBornPos; }
-    const EnemyFormation& enemyFormation() const { return mEnemyGrid; }
+    const std::vector<engine::Vector3>& enemyBornPos() const;
+    const EnemyFormation& enemyFormation() const;
     /// Set once the first frame's set-up has run.
     bool isReady() const { return mReady; }
 
@@ -163,16 +164,7 @@ protected:
 
 private:
     void RegisterListeners();
-    void CreateKnightFormationBg();
-    void CreatePlacedCell(int index);
-    void CreateRecycleArea();
-    void LoadKnightFormation();
-    void LoadEnemyFormation();
-    void SpawnAllEnemies();
-    bool SpawnOneEnemy(const engine::Vector3& probe, const EnemyArmyDefine& record, const engine::Vector3& born);
-    engine::Vector3 GetEnemyBornPos(int k) const;
     void ChechMergeSolider();
-    void ReleaseCellBackgrounds();
     engine::Routine WalkingOutOneByOne();
     /// A stage whose enemies cannot be read: the error stays up this long, then the town loads.
     static constexpr float kUnplayableSeconds = 3.0f;
@@ -191,25 +183,20 @@ private:
     bool mBattleBegun = false;
     bool mReady = false;
     bool mUnplayable = false;  // no enemy could be read: the battle cannot be fought, nor won
-    std::string mEnemyFormationName;
     engine::EventSubscriptions mEvents;
     bool mCloseMergeTouch = false;
     std::vector<SoldierController*> mKnightSoldiers;
     std::vector<SoldierController*> mEnemySoldiers;
-    std::array<engine::Ref<AllyController>, KnightGrid::kCellCount> mAllyCells{};
-    std::array<engine::Ref<engine::GameObject>, KnightGrid::kCellCount> mKnightGridBgs{};
-    EnemyFormation mEnemyGrid;
     float mCampHeight = 0;
     std::unique_ptr<ArmyGestures> mGestures;
     std::unique_ptr<MonsterSummons> mSummons;
+    std::unique_ptr<BattleSetUp> mSetUp;
     /// Finger pixels one turn of the mouse wheel stands for when it pans the camera.
     static constexpr float kWheelPixels = 40.0f;
     int32_t mAwardGold = 0;
     float mCheckEndGameTime = 0;
     BattleEnd mEndFlag = BattleEnd::None;
-    engine::Ref<engine::GameObject> mRecycleArea;
     std::vector<std::shared_ptr<engine::ResourceRequest>> mEffectLoads;  // merge prompt, level-up, creation
-    std::vector<engine::Vector3> mEnemyBornPos;
     bool CheckEnemyReady = false;
     bool IsAllEnemyStand = true;
     bool IsPlayKillSound = false;
