@@ -35,29 +35,32 @@ void AllyController::InitData(int gridIndex, int index2D, const Vector3& restPos
 }
 
 std::vector<Vector2> AllyController::FormationPattern(int n) {
+    // Places on a grid of three by three steps; a step of 0.75 keeps the widest figures of the
+    // largest squads half a unit inside their 4-unit cell, so squads side by side read apart.
     static const std::vector<Vector2> six{{-1, -1}, {1, -1}, {0, 1}, {0, -1}, {-1, 1}, {1, 1}};
+    std::vector<Vector2> p;
     switch (n) {
-        case 1: return {{0, 0}};
-        case 2: return {{-1, 0}, {1, 0}};
-        case 3: return {{-1, 1}, {0, -1}, {1, 1}};
-        case 4: return {{-1, -1}, {1, -1}, {-1, 1}, {1, 1}};
-        case 5: return {{-1, -1}, {1, -1}, {-1, 1}, {1, 1}, {0, 0}};
-        case 6: return six;
-        case 7: {
-            auto p = six;
+        case 1: p = {{0, 0}}; break;
+        case 2: p = {{-1, 0}, {1, 0}}; break;
+        case 3: p = {{-1, 1}, {0, -1}, {1, 1}}; break;
+        case 4: p = {{-1, -1}, {1, -1}, {-1, 1}, {1, 1}}; break;
+        case 5: p = {{-1, -1}, {1, -1}, {-1, 1}, {1, 1}, {0, 0}}; break;
+        case 6: p = six; break;
+        case 7:
+            p = six;
             p.push_back({0, 0});
-            return p;
-        }
+            break;
         case 8:
-        case 9: {
-            auto p = six;
+        case 9:
+            p = six;
             p.push_back({-1, 0});
             p.push_back({1, 0});
             if (n == 9) p.push_back({0, 0});
-            return p;
-        }
+            break;
         default: return {};
     }
+    for (Vector2& v : p) v *= kSquadStep;
+    return p;
 }
 
 bool AllyController::SetAllyFormation(const std::vector<GameObject*>& models) {

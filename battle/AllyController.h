@@ -21,6 +21,8 @@ public:
     static constexpr float mOffsetY = 2.0f;
     /// Models' local height on the cell.
     static constexpr float mHeightY = 0.45f;
+    /// Distance between neighbouring places of a squad's pattern (world units, in a 4-unit cell).
+    static constexpr float kSquadStep = 0.75f;
 
     int Grid3dIndex = -1;
     int GridIndex = -1;
@@ -36,7 +38,7 @@ public:
     /// Local positions (x, 0.45, z) of the models of a squad by its size; false (error line) for
     /// sizes outside 1..9, leaving the models where they are.
     static bool SetAllyFormation(const std::vector<engine::GameObject*>& models);
-    /// The pattern of a squad of n models (empty for sizes outside 1..9).
+    /// The pattern of a squad of n models, in steps of kSquadStep (empty for sizes outside 1..9).
     static std::vector<engine::Vector2> FormationPattern(int n);
 
     void SelectedAlly();

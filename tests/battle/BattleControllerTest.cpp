@@ -275,7 +275,8 @@ TEST_F(BattleControllerTest, MergingTwoSquadsOfThreeMakesASquadOfFourAndSavesIt)
     EXPECT_EQ(target->armyNum(), 4);
     const auto models = target->models();
     ASSERT_EQ(models.size(), 4u);
-    const Vector3 square[] = {{-1, 0.45f, -1}, {1, 0.45f, -1}, {-1, 0.45f, 1}, {1, 0.45f, 1}};
+    const float s = AllyController::kSquadStep;
+    const Vector3 square[] = {{-s, 0.45f, -s}, {s, 0.45f, -s}, {-s, 0.45f, s}, {s, 0.45f, s}};
     for (size_t i = 0; i < 4; ++i) {
         ASSERT_NE(models[i], nullptr);
         EXPECT_EQ(models[i]->transform().localPosition(), square[i]) << i;
@@ -638,7 +639,7 @@ TEST_F(BattleControllerTest, KilledEnemiesAnnounceTheRunningKillGold) {
     EventBus::RemoveListener(MsgType::REFRESH_TEMP_BATTLE_GOLD, &totals, &Totals::On);
 }
 
-// Squad patterns by size, local (x, z) in model order.
+// Squad patterns by size, local (x, z) in model order, in steps of kSquadStep.
 TEST(AllyControllerPattern, SquadsOfOneToNineStandInTheirPatterns) {
     using P = std::vector<engine::Vector2>;
     const P six{{-1, -1}, {1, -1}, {0, 1}, {0, -1}, {-1, 1}, {1, 1}};
@@ -650,7 +651,11 @@ TEST(AllyControllerPattern, SquadsOfOneToNineStandInTheirPatterns) {
     nine.push_back({0, 0});
     const P expected[] = {{{0, 0}}, {{-1, 0}, {1, 0}}, {{-1, 1}, {0, -1}, {1, 1}}, {{-1, -1}, {1, -1}, {-1, 1}, {1, 1}},
                           {{-1, -1}, {1, -1}, {-1, 1}, {1, 1}, {0, 0}}, six, seven, eight, nine};
-    for (int n = 1; n <= 9; ++n) EXPECT_EQ(AllyController::FormationPattern(n), expected[n - 1]) << n;
+    for (int n = 1; n <= 9; ++n) {
+        P steps = expected[n - 1];
+        for (auto& v : steps) v *= AllyController::kSquadStep;
+        EXPECT_EQ(AllyController::FormationPattern(n), steps) << n;
+    }
     EXPECT_TRUE(AllyController::FormationPattern(0).empty());
     EXPECT_TRUE(AllyController::FormationPattern(10).empty());
 }

@@ -1,0 +1,97 @@
+#include "battle/FigureBounds.h"
+
+#include "platform/render/Camera.h"
+#include "platform/render/Mesh.h"
+#include "platform/render/MeshRenderer.h"
+
+#include <algorithm>
+#include <array>
+#include <limits>
+
+using engine::GameObject;
+using engine::MeshRenderer;
+using engine::Vector2;
+using engine::Vector3;
+using engine::Vector4;
+
+namespace {
+
+/// Calls f(renderer, corners) for every visible part with its box's eight world corners.
+template <class F>
+void ForEachPart(const GameObject& figure, F&& f) {
+    if (!figure.activeInHierarchy()) return;
+    for (MeshRenderer* r : figure.GetComponentsInChildren<MeshRenderer>()) {
+        if (!r->enabled() || !r->visible) continue;
+        const auto mesh = r->mesh();
+        if (!mesh || mesh->vertices().empty()) continue;
+        const engine::Matrix4& m = r->transform().localToWorldMatrix();
+        const Vector3 c = mesh->boundsCenter(), e = mesh->boundsExtents();
+        std::array<Vector3, 8> w;
+        for (int i = 0; i < 8; ++i) {
+            const Vector3 local(c.x + ((i & 1) ? e.x : -e.x), c.y + ((i & 2) ? e.y : -e.y), c.z + ((i & 4) ? e.z : -e.z));
+            w[static_cast<size_t>(i)] = Vector3(m * Vector4(local, 1));
+        }
+        f(w);
+    }
+}
+
+/// The part's screen rectangle and its nearest depth; nothing when the whole box is behind the camera.
+std::optional<std::pair<FigureBounds::Rect, float>> Project(const std::array<Vector3, 8>& w, const engine::Camera& cam) {
+    FigureBounds::Rect r{std::numeric_limits<float>::max(), std::numeric_limits<float>::max(), std::numeric_limits<float>::lowest(),
+                         std::numeric_limits<float>::lowest()};
+    float nearest = std::numeric_limits<float>::max();
+    bool any = false;
+    for (const Vector3& p : w) {
+        const Vector3 s = cam.WorldToScreenPoint(p);
+        if (s.z <= 0) continue;
+        any = true;
+        r.minX = std::min(r.minX, s.x);
+        r.maxX = std::max(r.maxX, s.x);
+        r.minY = std::min(r.minY, s.y);
+        r.maxY = std::max(r.maxY, s.y);
+        nearest = std::min(nearest, s.z);
+    }
+    if (!any) return std::nullopt;
+    return std::make_pair(r, nearest);
+}
+
+}  // namespace
+
+FigureBounds::Rect FigureBounds::Rect::United(const Rect& o) const {
+    return Rect{std::min(minX, o.minX), std::min(minY, o.minY), std::max(maxX, o.maxX), std::max(maxY, o.maxY)};
+}
+
+std::vector<FigureBounds::Rect> FigureBounds::PartRects(const GameObject& figure, const engine::Camera& cam) {
+    std::vector<Rect> out;
+    ForEachPart(figure, [&](const std::array<Vector3, 8>& w) {
+        if (auto p = Project(w, cam)) out.push_back(p->first);
+    });
+    return out;
+}
+
+std::optional<FigureBounds::Rect> FigureBounds::ScreenRect(const GameObject& figure, const engine::Camera& cam) {
+    std::optional<Rect> all;
+    for (const Rect& r : PartRects(figure, cam)) all = all ? all->United(r) : r;
+    return all;
+}
+
+bool FigureBounds::WorldBox(const GameObject& figure, Vector3& lo, Vector3& hi) {
+    bool any = false;
+    ForEachPart(figure, [&](const std::array<Vector3, 8>& w) {
+        for (const Vector3& p : w) {
+            lo = any ? glm::min(lo, p) : p;
+            hi = any ? glm::max(hi, p) : p;
+            any = true;
+        }
+    });
+    return any;
+}
+
+std::optional<float> FigureBounds::DepthUnder(const GameObject& figure, const engine::Camera& cam, const Vector2& p) {
+    std::optional<float> best;
+    ForEachPart(figure, [&](const std::array<Vector3, 8>& w) {
+        const auto part = Project(w, cam);
+        if (part && part->first.Contains(p) && (!best || part->second < *best)) best = part->second;
+    });
+    return best;
+}
