@@ -65,6 +65,10 @@ Mix_Chunk* AudioClip::MixerChunk() {
     SDL_RWops* rw = SDL_RWFromConstMem(mWav.data(), static_cast<int>(mWav.size()));
     mChunk = rw ? Mix_LoadWAV_RW(rw, 1) : nullptr;
     if (!mChunk) Log::Error("AudioClip: the mixer refused {}: {}", mName, Mix_GetError());
+    // The mixer converts into a buffer sized for the worst case of the conversion (16 times a
+    // 22 kHz mono file's bytes, 9.7 MB for the battle music's 2.4 MB of samples): it keeps what it uses.
+    if (mChunk && mChunk->allocated && mChunk->abuf && mChunk->alen > 0)
+        if (void* fitted = SDL_realloc(mChunk->abuf, mChunk->alen)) mChunk->abuf = static_cast<Uint8*>(fitted);
     mChunkDevice = device;
     return mChunk;
 }

@@ -16,6 +16,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <malloc.h>
 #include <thread>
 
 using namespace engine;
@@ -186,9 +187,14 @@ TEST_F(AudioTest, ClipReachesTheMixer) {
             peak = p;
         },
         nullptr);
-    auto* s = NewSource(Tone("mixed", 0.3));
+    const auto tone = Tone("mixed", 0.3);
+    auto* s = NewSource(tone);
     s->setVolume(1.0f);
     s->Play();
+    // The converted clip keeps about its own samples, not the conversion's worst case (16 times the file).
+    const Mix_Chunk* chunk = tone->MixerChunk();
+    ASSERT_TRUE(chunk);
+    EXPECT_LT(malloc_usable_size(chunk->abuf), 2u * chunk->alen);
     const int ch = Audio::MixerChannelOf(*s);
     ASSERT_GE(ch, 0) << "the source holds a mixer channel while it plays";
     EXPECT_TRUE(Mix_Playing(ch));
