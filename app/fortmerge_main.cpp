@@ -19,6 +19,7 @@
 #include "platform/render/Renderer.h"
 #include "platform/SceneManager.h"
 #include "platform/ui/LayoutWatcher.h"
+#include "platform/ui/SpriteAtlas.h"
 #include "platform/Settings.h"
 #include "platform/Time.h"
 #include "platform/World.h"
@@ -277,6 +278,9 @@ int main(int argc, char** argv) {
                       engine::Paths::DataDir());
 
     RegisterGameComponents();
+    // The interface atlas holds the splash's title, the first frame's picture: it decodes while the
+    // window opens instead of after it.
+    if (!o.headless) engine::SpriteAtlas::Prefetch("UI/UiAtlas");
     engine::WindowConfig window = engine::WindowConfig::Defaults();
     window.headless = o.headless;
     window.offscreen = screenshot;

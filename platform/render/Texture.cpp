@@ -12,7 +12,10 @@
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
+#include <future>
 #include <limits>
+#include <map>
+#include <mutex>
 
 #define STB_IMAGE_IMPLEMENTATION
 #define STBI_ONLY_PNG
@@ -22,6 +25,25 @@ namespace engine {
 
 namespace {
 uint8_t ToByte(float v) { return static_cast<uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); }
+
+// Images being decoded ahead of their Read, by file.
+struct Decoded {
+    std::shared_ptr<Texture> texture;
+    std::string why;
+};
+std::mutex gAheadMutex;
+std::map<std::string, std::future<Decoded>>& Ahead() {
+    static std::map<std::string, std::future<Decoded>> ahead;
+    return ahead;
+}
+std::future<Decoded> TakeAhead(const std::string& file) {
+    std::lock_guard lock(gAheadMutex);
+    auto it = Ahead().find(file);
+    if (it == Ahead().end()) return {};
+    std::future<Decoded> f = std::move(it->second);
+    Ahead().erase(it);
+    return f;
+}
 }  // namespace
 
 Texture::Texture(int w, int h, Color fill) {
@@ -71,7 +93,14 @@ std::shared_ptr<Texture> Texture::FromFile(const std::string& file, std::string*
 
 std::shared_ptr<Texture> Texture::Read(const std::string& file, std::string* why) {
     if (!Engine::IsHeadless()) {
-        auto t = FromFile(file, why);
+        std::shared_ptr<Texture> t;
+        if (std::future<Decoded> ahead = TakeAhead(file); ahead.valid()) {
+            Decoded d = ahead.get();
+            if (!d.texture && why) *why = std::move(d.why);
+            t = std::move(d.texture);
+        } else {
+            t = FromFile(file, why);
+        }
         if (t) t->mSourceFile = file;
         return t;
     }
@@ -84,6 +113,21 @@ std::shared_ptr<Texture> Texture::Read(const std::string& file, std::string* why
     t->mHeight = h;
     t->mDeferredFile = file;
     return t;
+}
+
+void Texture::Prefetch(const std::string& file) {
+#ifndef __EMSCRIPTEN__
+    if (Engine::IsHeadless()) return;
+    std::lock_guard lock(gAheadMutex);
+    if (Ahead().count(file)) return;
+    Ahead().emplace(file, std::async(std::launch::async, [file] {
+                        Decoded d;
+                        d.texture = FromFile(file, &d.why);
+                        return d;
+                    }));
+#else
+    (void)file;
+#endif
 }
 
 void Texture::DecodeDeferred() const {
@@ -141,12 +185,17 @@ std::shared_ptr<Texture> Texture::FromBytes(std::span<const uint8_t> bytes, std:
             at += 12 + chunk;  // length, type, data, checksum
         }
     }
-    stbi_set_flip_vertically_on_load(1);
+    // Images may decode on two threads at once: no flag shared between them turns the rows over (this
+    // thread's own says "as in the file"); the copy below puts the bottom row first.
+    stbi_set_flip_vertically_on_load_thread(0);
     stbi_uc* data = stbi_load_from_memory(begin, length, &w, &h, &n, 4);
     if (!data) return fail(std::string("not a readable image: ") + stbi_failure_reason());
-    auto t = std::make_shared<Texture>();
-    t->SetPixels(w, h, std::vector<uint8_t>(data, data + static_cast<size_t>(w) * static_cast<size_t>(h) * 4));
+    const size_t row = static_cast<size_t>(w) * 4;
+    std::vector<uint8_t> px(row * static_cast<size_t>(h));
+    for (size_t y = 0; y < static_cast<size_t>(h); ++y) std::memcpy(&px[y * row], data + (static_cast<size_t>(h) - 1 - y) * row, row);
     stbi_image_free(data);
+    auto t = std::make_shared<Texture>();
+    t->SetPixels(w, h, std::move(px));
     return t;
 }
 

@@ -58,6 +58,10 @@ public:
     /// What the game's loads use: FromFile, except that headless, where nothing is drawn, only the
     /// header is read and checked; the pixels are decoded from the file the first time they are asked for.
     static std::shared_ptr<Texture> Read(const std::string& file, std::string* why = nullptr);
+    /// In the window: starts decoding an image file on a second thread for the Read of the same file
+    /// that follows, so the first frame's pictures decode while the window opens. Headless (nothing is
+    /// decoded there) and in a browser page (one thread) it does nothing.
+    static void Prefetch(const std::string& file);
     /// Decodes a PNG image (the game ships no other kind: stb's JPEG decoder writes past a table on a
     /// hostile file); nullptr with `why` set when it is damaged or larger than kMaxPixels.
     static std::shared_ptr<Texture> FromBytes(std::span<const uint8_t> bytes, std::string* why = nullptr);

@@ -58,6 +58,15 @@ std::shared_ptr<SpriteAtlas> SpriteAtlas::LoadAsset(const std::string& path) {
     return atlas;
 }
 
+void SpriteAtlas::Prefetch(const std::string& path) {
+    // Anything wrong here is left for the load itself to report.
+    const auto file = Paths::FindResource(path, {".json", ""});
+    const auto text = file ? FileBytes::ReadText(*file, FileBytes::kContentLimit, nullptr) : std::nullopt;
+    const auto j = text ? BoundedJson::ParseText(*text, nullptr) : std::nullopt;
+    if (!j || !j->is_object() || !j->contains("image") || !(*j)["image"].is_string()) return;
+    Texture::Prefetch((std::filesystem::path(*file).parent_path() / (*j)["image"].get<std::string>()).string());
+}
+
 std::shared_ptr<SpriteAtlas> SpriteAtlas::FromJson(const nlohmann::json& j, const std::string& file,
                                                    const std::function<std::shared_ptr<Texture>(const std::string&)>& loadImage, std::string* why) {
     auto fail = [&](std::string reason) -> std::shared_ptr<SpriteAtlas> {

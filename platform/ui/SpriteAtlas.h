@@ -48,6 +48,8 @@ public:
     /// nullptr when the file or its image is missing or damaged, which fails the run with one line
     /// (a path that failed is not tried again, see Resources::Load).
     static std::shared_ptr<SpriteAtlas> LoadAsset(const std::string& path);
+    /// In the window: starts decoding the atlas's image ahead of its load (see Texture::Prefetch).
+    static void Prefetch(const std::string& path);
     /// An atlas from an atlas file's JSON (`file` is its path; the image is found beside it through
     /// `loadImage`); nullptr when it is malformed or the image cannot be had, with the reason in `why`
     /// (or an error line without it). A sprite that is malformed is left out with an error line.

@@ -82,6 +82,28 @@ TEST_F(UiArtTest, TheWindowLetsAnImagesPixelsGoAfterTheUploadOnlyWhileTheyAreThe
     EXPECT_EQ(drawn->pixels()[0], 1);
 }
 
+// An image decoded ahead on a second thread is what its Read gives, errors included.
+TEST_F(UiArtTest, AnImageDecodedAheadIsWhatItsReadGives) {
+    const std::string png = std::string(FM_DATA_DIR) + "/Resources/UI/UiAtlas.png";
+    const auto full = Texture::FromFile(png);
+    ASSERT_TRUE(full);
+    const auto cut = std::filesystem::temp_directory_path() / ("fm_cut_ahead_" + std::to_string(::getpid()) + ".png");
+    std::ofstream(cut, std::ios::binary) << "\x89PNG\r\n\x1a\n and no more";
+    Engine::SetHeadless(false);
+    Texture::Prefetch(png);
+    Texture::Prefetch(cut.string());
+    const auto ahead = Texture::Read(png);
+    std::string why;
+    const auto broken = Texture::Read(cut.string(), &why);
+    Engine::SetHeadless(true);
+    std::filesystem::remove(cut);
+    ASSERT_TRUE(ahead);
+    EXPECT_TRUE(ahead->pixels() == full->pixels());
+    EXPECT_TRUE(ahead->ReleasePixelsKeptInFile());  // still known as the file's pixels
+    EXPECT_FALSE(broken);
+    EXPECT_NE(why.find("not a readable image"), std::string::npos) << why;
+}
+
 TEST_F(UiArtTest, EveryPlayerUnitHasAPortraitAKindBadgeACardFigureAndAHint) {
     auto atlas = Resources::Load<SpriteAtlas>("ArmyIconAtlas");
     ASSERT_TRUE(atlas);
