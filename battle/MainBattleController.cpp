@@ -12,6 +12,7 @@
 #include "platform/Log.h"
 #include "platform/render/Camera.h"
 #include "platform/ui/UiSystem.h"
+#include "foundation/WeightedPick.h"
 #include "platform/Random.h"
 #include "platform/Resources.h"
 #include "platform/SceneManager.h"
@@ -60,23 +61,13 @@ int32_t MainBattleController::TakeOutCost(int32_t level) {
     return rows.empty() ? 0 : rows.front()->TakeOutCardCost;
 }
 
-int64_t MainBattleController::PickByRate(const std::vector<int32_t>& ids, const std::vector<int32_t>& rates, int r) {
-    int total = 0;
-    for (size_t i = 0; i < rates.size() && i < ids.size(); ++i) {
-        if (rates[i] == 0) continue;
-        total += rates[i];
-        if (r < total) return ids[i];
-    }
-    return 0;
-}
-
 int64_t MainBattleController::TakeOutSoldierID(int32_t level) {
     const BattleStageDefine* s = Tables().GetBattleStageByID(std::min(level, GlobalConstant::MaxStageNum));
     if (!s || s->DropKnightIDs.size() != s->DropKnightRates.size()) return 0;
     int sum = 0;
     for (int32_t r : s->DropKnightRates) sum += r;
     if (sum <= 0) return 0;
-    return PickByRate(s->DropKnightIDs, s->DropKnightRates, engine::Random::Range(0, sum));
+    return WeightedPick::Draw(s->DropKnightIDs, s->DropKnightRates, sum);
 }
 
 // ---- creation ----

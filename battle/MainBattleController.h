@@ -81,8 +81,6 @@ public:
     /// The unit drawn for a purchase at a level (stage min(level, 80)'s drop lists, r drawn in
     /// 0..sum−1); 0 when the lists differ in length or the rates sum to 0 or less.
     static int64_t TakeOutSoldierID(int32_t level);
-    /// The unit drawn for a draw `r` from the lists (the walk of TakeOutSoldierID).
-    static int64_t PickByRate(const std::vector<int32_t>& ids, const std::vector<int32_t>& rates, int r);
 
     void OnClickBuyBtn();
     /// The card was taken: the unit goes to `cell` (or, when that was taken meanwhile, to another free

@@ -12,6 +12,7 @@
 #include "menus/MainMenuBoxContrl.h"
 #include "platform/EventBus.h"
 #include "platform/Log.h"
+#include "foundation/WeightedPick.h"
 #include "platform/Random.h"
 #include "platform/Resources.h"
 #include "platform/tween/Tweens.h"
@@ -36,13 +37,8 @@ void Show(engine::Button* b, bool on) {
 }  // namespace
 
 int64_t BoxRewardPanel::RandomArmyCard(const std::vector<int32_t>& weights, const std::vector<int32_t>& cardPool) {
-    const int r = engine::Random::Range(1, 101);
-    int sum = 0;
-    for (size_t i = 0; i < weights.size() && i < cardPool.size(); ++i) {
-        sum += weights[i];
-        if (sum >= r) return cardPool[i];
-    }
-    return 0;
+    // Percentages: a card for every draw the weights reach, from 100 draws.
+    return WeightedPick::Draw(cardPool, weights, 100);
 }
 
 std::vector<int64_t> BoxRewardPanel::GetData(const PlayerConfig& player) {

@@ -284,10 +284,6 @@ TEST_F(ArmyGesturesTest, DuringTheFightAFingerPansTheCamera) {
 }
 
 TEST_F(ArmyGesturesTest, PurchaseDrawsByRateAndChargesOnceThePlayerTakesTheCard) {
-    // Rates (0, 3, 1) over IDs (5, 6, 7): draws 0..2 give 6, draw 3 gives 7, 5 never.
-    const std::vector<int32_t> ids{5, 6, 7}, rates{0, 3, 1};
-    for (int r = 0; r < 3; ++r) EXPECT_EQ(MainBattleController::PickByRate(ids, rates, r), 6);
-    EXPECT_EQ(MainBattleController::PickByRate(ids, rates, 3), 7);
     // Level 81 pays the random stage's price while drawing from stage 80's lists.
     auto& tables = DataManager::Instance().csvData;
     EXPECT_EQ(MainBattleController::TakeOutCost(81), tables.RandomStage.front()->TakeOutCardCost);
