@@ -6,6 +6,7 @@
 #include "app/ChildProcess.h"
 #include "battle/ArmyValue.h"
 #include "battle/EnemyFormation.h"
+#include "data/StageRewards.h"
 #include "data/TableData.h"
 #include "platform/HtmlEscape.h"
 
@@ -215,7 +216,7 @@ std::map<int, BalanceReport::StageInfo> BalanceReport::StagesOf(const TableData&
     std::map<int, StageInfo> out;
     int last = 0;
     for (const auto& s : tables.BattleStage) {
-        out[static_cast<int>(s->ID)] = {ArmyValue::BossStage(tables, s->ID), s->TakeOutCardCost, s->StageType == 2};
+        out[static_cast<int>(s->ID)] = {ArmyValue::BossStage(tables, s->ID), s->TakeOutCardCost, StageRewards::KindOf(*s) == StageRewardKind::Box};
         last = std::max(last, static_cast<int>(s->ID));
     }
     if (!tables.RandomStage.empty())
@@ -687,7 +688,7 @@ BalanceReport::ContentFacts BalanceReport::FactsOf(const TableData& tables) {
         const int stage = static_cast<int>(s->ID);
         const auto info = stages.find(stage);
         const bool isBoss = info != stages.end() && info->second.boss;
-        bool fresh = s->StageType == 4 || isBoss;  // a unit unlocked, a boss
+        bool fresh = StageRewards::KindOf(*s) == StageRewardKind::Unit || isBoss;  // a unit unlocked, a boss
         fresh |= scenes.insert(s->SceneName).second && stage > 1;
         EnemyFormation formation;
         double strongest = -1;

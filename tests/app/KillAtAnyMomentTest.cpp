@@ -6,6 +6,7 @@
 #include "data/DataManager.h"
 #include "data/GlobalConstant.h"
 #include "data/SaveManager.h"
+#include "data/StageRewards.h"
 #include "platform/Paths.h"
 
 #include <gtest/gtest.h>
@@ -141,15 +142,16 @@ protected:
         return ::testing::AssertionSuccess();
     }
 
-    /// The stage-map reward of a stage: 1 gold, 2 box, 0 none. A stage that is a multiple of five is
+    /// The stage-map reward of a stage: gold, a box or none. A stage that is a multiple of five is
     /// not on the map after it is won, so it pays nothing.
-    static int RewardKind(int stage) {
+    static StageRewardKind RewardKind(int stage) {
         const BattleStageDefine* row = DataManager::Instance().csvData.GetBattleStageByID(stage);
-        if (!row || stage % 5 == 0) return 0;
-        return row->StageType == 1 || row->StageType == 2 ? row->StageType : 0;
+        if (!row || stage % 5 == 0) return StageRewardKind::None;
+        const StageRewardKind kind = StageRewards::KindOf(*row);
+        return kind == StageRewardKind::Gold || kind == StageRewardKind::Box ? kind : StageRewardKind::None;
     }
     static int64_t RewardGold(int stage) {
-        return RewardKind(stage) == 1 ? std::stoll(DataManager::Instance().csvData.GetBattleStageByID(stage)->UnlockItemValue) : 0;
+        return RewardKind(stage) == StageRewardKind::Gold ? std::stoll(DataManager::Instance().csvData.GetBattleStageByID(stage)->UnlockItemValue) : 0;
     }
 
     /// Whether the saved record `p` is one the game can reach: `battleGold[s]` is the kill gold of
@@ -167,11 +169,11 @@ protected:
         }
         for (int s = kStartLevel + 1; s <= paidUpTo; ++s) {
             gold += RewardGold(s);
-            boxes += RewardKind(s) == 2;
+            boxes += RewardKind(s) == StageRewardKind::Box;
         }
         // To fight stage `won` the player went through the town at every stage before it.
         for (int s = kStartLevel + 1; s < won; ++s)
-            if (RewardKind(s) != 0 && paidUpTo < s) return ::testing::AssertionFailure() << "the map reward of stage " << s << " was lost";
+            if (RewardKind(s) != StageRewardKind::None && paidUpTo < s) return ::testing::AssertionFailure() << "the map reward of stage " << s << " was lost";
         if (p.gold + p.unpaidBattleGold != gold)
             return ::testing::AssertionFailure() << "gold " << p.gold << " + owed " << p.unpaidBattleGold << ", but stages won " << won
                                                  << " and map rewards to " << paidUpTo << " paid " << gold;

@@ -1,6 +1,7 @@
 // Loading the shipped table file the way the splash screen does, and what its rows hold.
 #include "data/DataManager.h"
 #include "data/PlayerConfig.h"
+#include "data/StageRewards.h"
 #include "data/TableSchema.h"
 #include "platform/Component.h"
 #include "platform/GameObject.h"
@@ -172,7 +173,7 @@ TEST_F(TableLoadTest, StageRewardsGiveWhatTheyPromise) {
     for (int stage = 2; stage <= 80; ++stage) {
         const BattleStageDefine* s = t.GetBattleStageByID(stage);
         ASSERT_TRUE(s) << stage;
-        if (s->StageType == 3) {
+        if (StageRewards::KindOf(*s) == StageRewardKind::Cells) {
             EXPECT_FALSE(s->UnlockGridIndex.empty()) << "stage " << stage << " promises a cell";
             for (int32_t cell : s->UnlockGridIndex) EXPECT_TRUE(p.IsLock(cell)) << "stage " << stage << " opens cell " << cell << ", open already";
         }

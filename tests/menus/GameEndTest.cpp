@@ -9,6 +9,7 @@
 #include "data/DataManager.h"
 #include "data/GlobalConstant.h"
 #include "data/SaveManager.h"
+#include "data/StageRewards.h"
 #include "foundation/MsgType.h"
 #include "foundation/SoundManager.h"
 #include "menus/FightVsController.h"
@@ -425,12 +426,13 @@ TEST_F(GameEndTest, ScriptedPlayThroughOfThreeStagesThroughTheButtons) {
     engine::Input::Reset();
 }
 
-// The stage-map reward a stage pays when the town opens after its win: 1 gold, 2 a box, 0 none. A
+// The stage-map reward a stage pays when the town opens after its win: gold, a box or none. A
 // stage that is a multiple of five is not on the map after it is won, so it pays nothing.
-int MapReward(int stage) {
+StageRewardKind MapReward(int stage) {
     const BattleStageDefine* row = DataManager::Instance().csvData.GetBattleStageByID(stage);
-    if (!row || stage % 5 == 0) return 0;
-    return row->StageType == 1 || row->StageType == 2 ? row->StageType : 0;
+    if (!row || stage % 5 == 0) return StageRewardKind::None;
+    const StageRewardKind kind = StageRewards::KindOf(*row);
+    return kind == StageRewardKind::Gold || kind == StageRewardKind::Box ? kind : StageRewardKind::None;
 }
 
 // From a new save through the splash, ten stages won by taps on the real buttons and drags on the
@@ -518,13 +520,13 @@ TEST_F(GameEndTest, ScriptedPlayThroughOfTenStagesFromANewSave) {
         for (int i = 0; i < 60 * 30 && ads.IsShowing(); ++i) Step();
         StepSeconds(3);  // a map reward's coins fly
         int64_t expected = before + result;
-        const int reward = won ? MapReward(stage) : 0;
-        if (reward == 1) expected += std::stoll(DataManager::Instance().csvData.GetBattleStageByID(stage)->UnlockItemValue);
+        const StageRewardKind reward = won ? MapReward(stage) : StageRewardKind::None;
+        if (reward == StageRewardKind::Gold) expected += std::stoll(DataManager::Instance().csvData.GetBattleStageByID(stage)->UnlockItemValue);
         EXPECT_EQ(SavedGold(), expected) << (won ? "won" : "lost") << ": the battle's gold and the map reward, each once";
         EXPECT_EQ(Player().unpaidBattleGold, 0);
         EXPECT_EQ(Player().curLevelID, was.curLevelID + (won ? 1 : 0));
-        EXPECT_EQ(Player().boxCount, was.boxCount + (reward == 2 ? 1 : 0));
-        if (reward != 0) {
+        EXPECT_EQ(Player().boxCount, was.boxCount + (reward == StageRewardKind::Box ? 1 : 0));
+        if (reward != StageRewardKind::None) {
             EXPECT_EQ(Player().maxUnlockLvOutBattle, stage) << "the reward is marked paid";
         }
         GameObject* counter = FindPath("MenuCanvas/GoldBar/Gold");

@@ -5,6 +5,7 @@
 #include "data/DataManager.h"
 #include "data/GlobalConstant.h"
 #include "data/SaveManager.h"
+#include "data/StageRewards.h"
 #include "menus/LevelInfoItem.h"
 #include "foundation/MsgType.h"
 #include "menus/GameQuitController.h"
@@ -102,8 +103,8 @@ TEST_F(MainMenuTest, GoldAndBoxStageRewardsArePaidOnceAcrossVisits) {
 // its map reward is never paid, even when its row names one.
 TEST_F(MainMenuTest, AWonStageOffTheMapPaysNoMapReward) {
     auto& rows = DataManager::Instance().csvData._BattleStageByID;  // the fixture reloads the table for each test
-    rows.at(45)->StageType = 2;
-    rows.at(70)->StageType = 1;
+    rows.at(45)->StageType = static_cast<int32_t>(StageRewardKind::Box);
+    rows.at(70)->StageType = static_cast<int32_t>(StageRewardKind::Gold);
     rows.at(70)->UnlockItemValue = "3700";
     Player().boxCount = 0;
     Player().maxUnlockLvOutBattle = 44;
@@ -121,7 +122,7 @@ TEST_F(MainMenuTest, AWonStageOffTheMapPaysNoMapReward) {
 TEST_F(MainMenuTest, NoShippedMapRewardSitsOnAMultipleOfFive) {
     int rewards = 0;
     for (const auto& row : DataManager::Instance().csvData.BattleStage) {
-        const bool reward = row->StageType == 1 || row->StageType == 2;
+        const bool reward = StageRewards::Of(*row).PaidOnMap();
         rewards += reward;
         EXPECT_FALSE(reward && row->ID % 5 == 0) << "stage " << row->ID << " has a map reward the map never pays";
     }
