@@ -2,6 +2,7 @@
 
 #include "battle/AllyController.h"
 #include "battle/ArmyGestures.h"
+#include "battle/GridCursor.h"
 #include "battle/MonsterSummons.h"
 #include "battle/BattleSetUp.h"
 #include "battle/AttackArea.h"
@@ -62,6 +63,7 @@ PlayerConfig& Player() { return BattleSupport::Player(); }
 
 BattleController::BattleController()
     : mGestures(std::make_unique<ArmyGestures>(*this)),
+      mCursor(std::make_unique<GridCursor>(*this)),
       mSummons(std::make_unique<MonsterSummons>(*this)),
       mSetUp(std::make_unique<BattleSetUp>(*this)) {}
 BattleController::~BattleController() = default;
@@ -101,6 +103,7 @@ void BattleController::Awake() {
 }
 
 void BattleController::Start() {
+    engine::FocusNavigator::AddRegion(mCursor.get());
     const int32_t level = Player().NextLevel();
     mStageData = level <= GlobalConstant::MaxStageNum ? BattleSupport::BattleStage(level) : nullptr;
     mSetUp->ReadBornPoints(mStageData);
@@ -466,6 +469,7 @@ void BattleController::DestroyBattle() {
 
 void BattleController::OnDestroy() {
     mEvents.Clear();
+    engine::FocusNavigator::RemoveRegion(mCursor.get());
     ReleaseSoldiers();  // units destroyed after the battle must not call it
     if (auto* drag = GetComponent<DragDropController>()) drag->ClearAll();
 }

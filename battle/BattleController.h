@@ -21,6 +21,7 @@
 
 class AllyController;
 class ArmyGestures;
+class GridCursor;
 class MonsterSummons;
 class BattleSetUp;
 class DragDropController;
@@ -124,6 +125,8 @@ public:
     AllyController* dragAlly() const;
     CampSoldierCellController* dragUIArmy() const;
     int mergeEffectCount() const;
+    /// The keys' and pads' cursor on the grid.
+    GridCursor& gridCursor() const { return *mCursor; }
     void PlayUnlockGridFx();
     void PlayKillSound();
     void DestroyBattle();
@@ -189,6 +192,7 @@ private:
     std::vector<SoldierController*> mEnemySoldiers;
     float mCampHeight = 0;
     std::unique_ptr<ArmyGestures> mGestures;
+    std::unique_ptr<GridCursor> mCursor;
     std::unique_ptr<MonsterSummons> mSummons;
     std::unique_ptr<BattleSetUp> mSetUp;
     /// Finger pixels one turn of the mouse wheel stands for when it pans the camera.

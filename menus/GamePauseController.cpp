@@ -8,6 +8,7 @@
 #include "platform/SceneManager.h"
 #include "platform/Time.h"
 #include "platform/input/BackKey.h"
+#include "platform/input/Input.h"
 
 #include <algorithm>
 #include <cmath>
@@ -79,6 +80,11 @@ void GamePauseController::QuitToFormation() {
 }
 
 void GamePauseController::Update() {
+    // A pad's Start pauses and resumes, as the back key does here.
+    if (engine::Input::GetKeyDown(engine::KeyCode::Start) && !mEnded && !mLeaving) {
+        if (mPaused) Resume();
+        else Pause();
+    }
     // The box pops in on real time: the game itself stands still.
     if (!mPaused || mPop >= 0.25f) return;
     mPop += engine::Time::unscaledDeltaTime();

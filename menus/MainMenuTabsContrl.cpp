@@ -9,7 +9,10 @@
 #include "menus/AlertTipsController.h"
 #include "menus/TabsBtnItem.h"
 #include "platform/Log.h"
+#include "platform/input/Input.h"
 #include "platform/tween/Tweens.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/UiSystem.h"
 
 using tolvane::MsgType;
 using tolvane::SoundManager;
@@ -32,6 +35,25 @@ void MainMenuTabsContrl::Start() {
     RefreshGolds();
     if (tasBtnItems.size() > 1)
         if (TabsBtnItem* home = tasBtnItems[1].Get()) home->OnClickHome(true);
+}
+
+void MainMenuTabsContrl::Update() {
+    const bool left = engine::Input::GetKeyDown(engine::KeyCode::ShoulderLeft), right = engine::Input::GetKeyDown(engine::KeyCode::ShoulderRight);
+    if (left == right || mIsMoveing) return;
+    int at = -1;
+    for (size_t i = 0; i < tasBtnItems.size(); ++i)
+        if (TabsBtnItem* t = tasBtnItems[i].Get(); t && t->btnType == _curClickBtn) at = static_cast<int>(i);
+    const int next = at + (right ? 1 : -1);
+    if (at < 0 || next < 0 || next >= static_cast<int>(tasBtnItems.size())) return;
+    TabsBtnItem* tab = tasBtnItems[static_cast<size_t>(next)].Get();
+    auto* button = tab ? tab->GetComponent<engine::Button>() : nullptr;
+    auto* rt = tab ? tab->GetComponent<engine::RectTransform>() : nullptr;
+    if (!button || !rt) return;
+    // A panel or a dim over the tab bar keeps the tabs where they are, as it would for a finger.
+    engine::ui::UpdateLayout();
+    engine::Vector3 c[4];
+    rt->GetWorldCorners(c);
+    if (engine::EventSystem::HandlerAt(engine::Vector2((c[0].x + c[2].x) / 2, (c[0].y + c[2].y) / 2)) == button) button->Click();
 }
 
 void MainMenuTabsContrl::OnDestroy() {

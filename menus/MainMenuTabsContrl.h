@@ -64,6 +64,8 @@ public:
 protected:
     void Awake() override;
     void Start() override;
+    /// The shoulder keys press the tab beside the current one, when a finger could.
+    void Update() override;
     void OnDestroy() override;
 
 private:

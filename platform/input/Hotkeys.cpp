@@ -12,6 +12,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/DebugOverlay.h"
+#include "platform/ui/FocusNavigator.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/UiSystem.h"
 
@@ -25,7 +26,8 @@ int gHook = 0;
 constexpr const char* kPrefMuted = "audio_muted";
 
 void OnKeys() {
-    if (Input::GetKeyDown(KeyCode::Space)) Hotkeys::PressMainButton();
+    // With the focus ring showing, Space presses what it is on, as Enter does.
+    if (Input::GetKeyDown(KeyCode::Space) && !FocusNavigator::Submit()) Hotkeys::PressMainButton();
     if (Input::GetKeyDown(KeyCode::M)) Hotkeys::ToggleMute();
     if (Input::GetKeyDown(KeyCode::F3)) DebugOverlay::Toggle();
     if (Input::GetKeyDown(KeyCode::F11)) Renderer::ToggleFullscreen();

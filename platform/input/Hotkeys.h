@@ -1,4 +1,5 @@
-// The window's keys that are the same on every screen: Space presses the screen's main button,
+// The window's keys that are the same on every screen: Space presses the screen's main button (or,
+// while the focus ring shows, the button it is on),
 // M mutes, F3 shows the frame statistics, F11 (or Alt+Enter) switches full screen, F12 writes a
 // screenshot to the pictures folder. Escape ("back") is left to the screens.
 #pragma once

@@ -2,10 +2,12 @@
 #include "platform/input/Input.h"
 
 #include "platform/input/BackKey.h"
+#include "platform/input/Gamepad.h"
 
 #include "platform/Engine.h"
 #include "platform/SceneManager.h"
 #include "platform/Time.h"
+#include "platform/ui/FocusNavigator.h"
 #include "platform/ui/UiSystem.h"
 
 #include <algorithm>
@@ -79,9 +81,11 @@ void Input::Install() {
     if (gHook) return;
     SceneManager::AddSceneLoaded([](const Scene&) { OnSceneChanged(); });
     gHook = Engine::AddFrameHook(FramePhase::Input, [] {
+        Gamepad::Update();
         BeginFrame();
         ui::ProcessEvents();
         BackKey::Dispatch();
+        FocusNavigator::Step();
     });
 }
 
@@ -177,7 +181,7 @@ static Vector2& LastPos(std::vector<std::pair<int, Vector2>>& list, int finger) 
 }
 
 void ScriptedInput::Press(Vector2 position, int fingerId) {
-    FrameAt(sCursor).push_back({false, {Input::PointerEvent::Down, fingerId, position}});
+    FrameAt(sCursor).push_back({false, KeyCode::Escape, {Input::PointerEvent::Down, fingerId, position}});
     LastPos(sLastPos, fingerId) = position;
     ++sCursor;
 }
@@ -187,19 +191,19 @@ void ScriptedInput::Drag(Vector2 to, int frames, int fingerId) {
     const Vector2 from = LastPos(sLastPos, fingerId);
     for (int i = 1; i <= frames; ++i) {
         const Vector2 p = from + (to - from) * (static_cast<float>(i) / static_cast<float>(frames));
-        FrameAt(sCursor).push_back({false, {Input::PointerEvent::Move, fingerId, p}});
+        FrameAt(sCursor).push_back({false, KeyCode::Escape, {Input::PointerEvent::Move, fingerId, p}});
         ++sCursor;
     }
     LastPos(sLastPos, fingerId) = to;
 }
 
 void ScriptedInput::Release(int fingerId) {
-    FrameAt(sCursor).push_back({false, {Input::PointerEvent::Up, fingerId, LastPos(sLastPos, fingerId)}});
+    FrameAt(sCursor).push_back({false, KeyCode::Escape, {Input::PointerEvent::Up, fingerId, LastPos(sLastPos, fingerId)}});
     ++sCursor;
 }
 
 void ScriptedInput::Cancel(int fingerId) {
-    FrameAt(sCursor).push_back({false, {Input::PointerEvent::Cancel, fingerId, LastPos(sLastPos, fingerId)}});
+    FrameAt(sCursor).push_back({false, KeyCode::Escape, {Input::PointerEvent::Cancel, fingerId, LastPos(sLastPos, fingerId)}});
     ++sCursor;
 }
 
@@ -212,8 +216,10 @@ void ScriptedInput::Wait(int frames) {
     for (int i = 0; i < frames; ++i) FrameAt(sCursor++);
 }
 
-void ScriptedInput::Back() {
-    FrameAt(sCursor).push_back({true, {}});
+void ScriptedInput::Back() { Key(KeyCode::Escape); }
+
+void ScriptedInput::Key(KeyCode key) {
+    FrameAt(sCursor).push_back({true, key, {}});
     ++sCursor;
 }
 
@@ -226,7 +232,7 @@ void ScriptedInput::Clear() {
 void ScriptedInput::PopFrame(std::vector<Input::Raw>& out, std::vector<KeyCode>& keys) {
     if (sFrames.empty()) return;
     for (const Step& s : sFrames.front()) {
-        if (s.key) keys.push_back(KeyCode::Escape);
+        if (s.key) keys.push_back(s.code);
         else out.push_back(s.raw);
     }
     sFrames.pop_front();

@@ -25,7 +25,11 @@ struct Touch {
 
 /// Keys the game reads. Escape is "back"; Space presses the screen's main button; M mutes; F3 shows
 /// the frame statistics; F11 (or Alt+Enter) toggles full screen; F12 writes a screenshot.
-enum class KeyCode { Escape, Space, M, F3, F5, F11, F12 };
+/// The moving keys come from the keyboard and from game pads alike: the arrows (a pad's D-pad or
+/// left stick) and Tab / Shift-Tab move the focus, Enter (a pad's A) presses the focused button,
+/// the shoulder keys (PageUp / PageDown, a pad's shoulder buttons) switch tabs, Start (a pad's
+/// Start) pauses; a pad's B is Escape.
+enum class KeyCode { Escape, Space, M, F3, F5, F11, F12, Up, Down, Left, Right, Tab, ShiftTab, Enter, ShoulderLeft, ShoulderRight, Start };
 
 /// A frame's touches change only at the start of the frame (FramePhase::Input): a finger put down
 /// shows as Began for exactly one frame, then Moved or Stationary, and Ended (or Canceled) for one
@@ -64,9 +68,9 @@ public:
     /// Small finger id for a device's finger id: 1, 2, ... (0 is the mouse). `release` frees it.
     static int FingerIdFor(int64_t deviceFinger, bool release = false);
 
-    /// Adds the input frame hook (idempotent): BeginFrame, then the interface's event step, then
-    /// the back key's handlers (BackKey); the window's events were read before, at the top of the
-    /// pass. Renderer::Init calls it; headless programs and tests call it themselves.
+    /// Adds the input frame hook (idempotent): the pads' repeats (Gamepad), BeginFrame, then the
+    /// interface's event step, the back key's handlers (BackKey) and the focus ring's moves
+    /// (FocusNavigator); the window's events were read before, at the top of the pass. Renderer::Init calls it; headless programs and tests call it themselves.
     static void Install();
     /// Builds this frame's touches from the fed and scripted events.
     static void BeginFrame();
@@ -108,6 +112,8 @@ public:
     static void Wait(int frames);
     /// The back key.
     static void Back();
+    /// A key pressed in the next free frame (the back key is Key(KeyCode::Escape)).
+    static void Key(KeyCode key);
     /// Frames of script not yet played.
     static int pendingFrames() { return static_cast<int>(sFrames.size()); }
     static void Clear();
@@ -116,6 +122,7 @@ private:
     friend class Input;
     struct Step {
         bool key = false;
+        KeyCode code = KeyCode::Escape;
         Input::Raw raw{};
     };
     static std::vector<Step>& FrameAt(size_t index);

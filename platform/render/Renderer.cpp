@@ -3,6 +3,7 @@
 
 #include "platform/Engine.h"
 #include "platform/Log.h"
+#include "platform/input/Gamepad.h"
 #include "platform/input/Hotkeys.h"
 #include "platform/input/Input.h"
 #include "platform/Paths.h"
@@ -80,10 +81,27 @@ void FeedKey(const SDL_Keysym& key) {
         case SDL_SCANCODE_F11: Input::FeedKeyDown(KeyCode::F11); break;
         case SDL_SCANCODE_F12: Input::FeedKeyDown(KeyCode::F12); break;
         case SDL_SCANCODE_RETURN:
-        case SDL_SCANCODE_KP_ENTER:
-            if (key.mod & KMOD_ALT) Input::FeedKeyDown(KeyCode::F11);
-            break;
+        case SDL_SCANCODE_KP_ENTER: Input::FeedKeyDown(key.mod & KMOD_ALT ? KeyCode::F11 : KeyCode::Enter); break;
+        case SDL_SCANCODE_UP: Input::FeedKeyDown(KeyCode::Up); break;
+        case SDL_SCANCODE_DOWN: Input::FeedKeyDown(KeyCode::Down); break;
+        case SDL_SCANCODE_LEFT: Input::FeedKeyDown(KeyCode::Left); break;
+        case SDL_SCANCODE_RIGHT: Input::FeedKeyDown(KeyCode::Right); break;
+        case SDL_SCANCODE_TAB: Input::FeedKeyDown(key.mod & KMOD_SHIFT ? KeyCode::ShiftTab : KeyCode::Tab); break;
+        case SDL_SCANCODE_PAGEUP: Input::FeedKeyDown(KeyCode::ShoulderLeft); break;
+        case SDL_SCANCODE_PAGEDOWN: Input::FeedKeyDown(KeyCode::ShoulderRight); break;
         default: break;
+    }
+}
+
+// Keys that repeat while held: the focus walks on.
+bool Repeats(const SDL_Keysym& key) {
+    switch (key.scancode) {
+        case SDL_SCANCODE_UP:
+        case SDL_SCANCODE_DOWN:
+        case SDL_SCANCODE_LEFT:
+        case SDL_SCANCODE_RIGHT:
+        case SDL_SCANCODE_TAB: return true;
+        default: return false;
     }
 }
 
@@ -182,8 +200,13 @@ void PumpEvents() {
                 break;
             }
             case SDL_KEYDOWN:
-                if (!e.key.repeat) FeedKey(e.key.keysym);
+                if (!e.key.repeat || Repeats(e.key.keysym)) FeedKey(e.key.keysym);
                 break;
+            case SDL_CONTROLLERDEVICEADDED:
+            case SDL_CONTROLLERDEVICEREMOVED:
+            case SDL_CONTROLLERBUTTONDOWN:
+            case SDL_CONTROLLERBUTTONUP:
+            case SDL_CONTROLLERAXISMOTION: Gamepad::HandleEvent(e); break;
             case SDL_MOUSEWHEEL: {
                 const float turns = static_cast<float>(e.wheel.y) * (e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1.0f : 1.0f);
                 if (turns != 0) Input::FeedScroll(turns);
@@ -196,7 +219,10 @@ void PumpEvents() {
 
 void AddHooks() {
     Input::Install();
-    if (gWindow && !gConfig.offscreen) Hotkeys::Install();
+    if (gWindow && !gConfig.offscreen) {
+        Hotkeys::Install();
+        Gamepad::Open(false);  // the window's pump below hands the pads' events over
+    }
     // The window's events are read at the top of every pass of the loop, also while the game is
     // suspended, so focus back and the close request are always seen.
     if (gWindow && !gEventsHook) gEventsHook = Engine::AddFrameHook(FramePhase::Events, PumpEvents);
@@ -338,6 +364,7 @@ bool Renderer::Init(const WindowConfig& config) {
 
 void Renderer::Shutdown() {
     RememberPlacement();
+    Gamepad::Close();
     if (gEventsHook) Engine::RemoveFrameHook(gEventsHook);
     gEventsHook = 0;
     Engine::SetDisplayPaced(false);

@@ -1,0 +1,192 @@
+// The cell cursor: the finger's drag, played from the keys.
+#include "battle/GridCursor.h"
+
+#include "battle/AllyController.h"
+#include "battle/BattleController.h"
+#include "battle/BattleSupport.h"
+#include "battle/KnightGrid.h"
+#include "data/PlayerConfig.h"
+#include "platform/GameObject.h"
+#include "platform/input/BackKey.h"
+#include "platform/render/Camera.h"
+#include "platform/render/Screen.h"
+#include "platform/ui/UiSystem.h"
+
+#include <algorithm>
+#include <cmath>
+
+using engine::Rect;
+using engine::Vector2;
+using engine::Vector3;
+
+namespace {
+Vector3 AsScreen(Vector2 p) { return Vector3(p.x, p.y, 0); }
+
+// The screen rectangle around world points (those in front of the camera).
+bool ScreenBounds(const Vector3* world, int n, Rect& out) {
+    engine::Camera* cam = engine::Camera::main();
+    if (!cam) return false;
+    float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;
+    for (int i = 0; i < n; ++i) {
+        const Vector3 s = cam->WorldToScreenPoint(world[i]);
+        if (s.z <= 0) return false;
+        x0 = std::min(x0, s.x), y0 = std::min(y0, s.y), x1 = std::max(x1, s.x), y1 = std::max(y1, s.y);
+    }
+    out = {x0, y0, x1 - x0, y1 - y0};
+    return true;
+}
+}  // namespace
+
+GridCursor::GridCursor(BattleController& battle) : mBattle(battle) {}
+
+GridCursor::~GridCursor() {
+    engine::FocusNavigator::RemoveRegion(this);
+    if (mBackKey) engine::BackKey::Remove(mBackKey);
+}
+
+bool GridCursor::ScreenOf(int cell, Vector2& out) const {
+    engine::Camera* cam = engine::Camera::main();
+    if (!cam) return false;
+    Vector3 world;
+    if (cell == kRecycle) {
+        engine::GameObject* area = mBattle.RecycleArea();
+        if (!area || !area->activeSelf()) return false;
+        world = area->transform().position();
+    } else {
+        world = mBattle.GridIndexToPosition(cell);
+    }
+    const Vector3 s = cam->WorldToScreenPoint(world);
+    if (s.z <= 0 || s.x < 0 || s.y < 0 || s.x > static_cast<float>(engine::Screen::width()) || s.y > static_cast<float>(engine::Screen::height()))
+        return false;
+    out = Vector2(s.x, s.y);
+    return true;
+}
+
+bool GridCursor::Usable(int cell) const {
+    if (cell == kRecycle) return mCarrying;
+    return cell >= 0 && cell < KnightGrid::kCellCount && !BattleSupport::Player().IsLock(cell);
+}
+
+bool GridCursor::FocusAvailable() {
+    if (mBattle.battleBegun() || mBattle.closeMergeTouch() || !BattleController::IsDragActivated() || !mBattle.isReady()) return false;
+    if (mCarrying) return true;
+    // Open to the keys when it is open to a finger: no panel or dim in front of the grid's middle.
+    Vector2 middle;
+    return ScreenOf(KnightGrid::kCellCount / 2, middle) && !engine::EventSystem::IsScreenPointOverUI(middle);
+}
+
+Rect GridCursor::FocusArea() {
+    Rect all{};
+    bool any = false;
+    for (int i = 0; i < KnightGrid::kCellCount; ++i) {
+        if (!Usable(i)) continue;
+        const Vector3 c = mBattle.GridIndexToPosition(i);
+        const float h = KnightGrid::kCellSpacing * 0.5f;
+        const Vector3 corners[4] = {c + Vector3(-h, 0, -h), c + Vector3(h, 0, -h), c + Vector3(h, 0, h), c + Vector3(-h, 0, h)};
+        Rect r;
+        if (!ScreenBounds(corners, 4, r)) continue;
+        if (!any) all = r;
+        const float x0 = std::min(all.xMin(), r.xMin()), y0 = std::min(all.yMin(), r.yMin());
+        const float x1 = std::max(all.xMax(), r.xMax()), y1 = std::max(all.yMax(), r.yMax());
+        all = {x0, y0, x1 - x0, y1 - y0};
+        any = true;
+    }
+    return all;
+}
+
+void GridCursor::FocusEnter(Vector2 from) {
+    // The usable cell nearest to where the focus comes from.
+    int best = -1;
+    float bestDistance = 0;
+    for (int i = 0; i < KnightGrid::kCellCount; ++i) {
+        Vector2 p;
+        if (!Usable(i) || !ScreenOf(i, p)) continue;
+        const float d = glm::length(p - from);
+        if (best < 0 || d < bestDistance) best = i, bestDistance = d;
+    }
+    mCell = best;
+}
+
+void GridCursor::FocusLeave() {
+    Cancel();
+    mCell = -1;
+}
+
+bool GridCursor::FocusMove(Vector2 dir) {
+    Vector2 from;
+    if (mCell < 0 || !ScreenOf(mCell, from)) return false;
+    // The nearest usable cell that way, straight ahead before aside (as the focus ring's buttons).
+    int best = -1;
+    float bestScore = 0;
+    for (int i = 0; i <= kRecycle; ++i) {
+        Vector2 p;
+        if (i == mCell || !Usable(i) || !ScreenOf(i, p)) continue;
+        const Vector2 d = p - from;
+        const float along = d.x * dir.x + d.y * dir.y;
+        if (along <= 1.0f) continue;
+        const float score = along + 2.0f * std::abs(d.x * dir.y - d.y * dir.x);
+        if (best < 0 || score < bestScore) best = i, bestScore = score;
+    }
+    // A carried squad stays on the grid: nothing further that way keeps the cursor where it is.
+    if (best < 0) return mCarrying;
+    mCell = best;
+    Vector2 p;
+    if (mCarrying && ScreenOf(mCell, p)) mBattle.OnDraging(AsScreen(p));
+    return true;
+}
+
+void GridCursor::FocusSubmit() {
+    Vector2 p;
+    if (mCell < 0 || !ScreenOf(mCell, p)) return;
+    if (mCarrying) {
+        Drop(mCell);
+        return;
+    }
+    AllyController* cell = mCell < KnightGrid::kCellCount ? mBattle.AllyCell(mCell) : nullptr;
+    if (!cell || cell->IsEmpty()) return;
+    mBattle.OnDragStart(AsScreen(p));
+    if (mBattle.dragAlly() != cell) return;  // the drag refused it (the fight has begun)
+    mCarrying = true;
+    mFrom = mCell;
+    mBackKey = engine::BackKey::Add([this] {
+        Cancel();
+        return true;
+    });
+}
+
+void GridCursor::Drop(int cell) {
+    Vector2 p;
+    if (!mCarrying) return;
+    if (!ScreenOf(cell, p) && !ScreenOf(mFrom, p)) p = Vector2(-1, -1);
+    mCarrying = false;
+    if (mBackKey) engine::BackKey::Remove(mBackKey);
+    mBackKey = 0;
+    mBattle.OnDragEnd(AsScreen(p));
+    // Sold: the cursor goes back to the cell the squad left.
+    if (cell == kRecycle) mCell = mFrom;
+    mFrom = -1;
+}
+
+void GridCursor::Cancel() {
+    if (mCarrying) Drop(mFrom);
+    if (mCell == kRecycle) mCell = -1;
+}
+
+Rect GridCursor::FocusRect() {
+    Rect r{};
+    if (mCell == kRecycle) {
+        if (engine::GameObject* area = mBattle.RecycleArea()) {
+            const Vector3 c = area->transform().position();
+            const float hx = KnightGrid::kRecycleHalfX, hz = KnightGrid::kRecycleHalfZ;
+            const Vector3 corners[4] = {c + Vector3(-hx, 0, -hz), c + Vector3(hx, 0, -hz), c + Vector3(hx, 0, hz), c + Vector3(-hx, 0, hz)};
+            ScreenBounds(corners, 4, r);
+        }
+        return r;
+    }
+    if (mCell < 0) return r;
+    const Vector3 c = mBattle.GridIndexToPosition(mCell);
+    const float h = KnightGrid::kCellSpacing * 0.45f;
+    const Vector3 corners[4] = {c + Vector3(-h, 0, -h), c + Vector3(h, 0, -h), c + Vector3(h, 0, h), c + Vector3(-h, 0, h)};
+    ScreenBounds(corners, 4, r);
+    return r;
+}

@@ -1,0 +1,286 @@
+// Walking the touchable buttons with the keys, and the ring that shows where the focus is.
+#include "platform/ui/FocusNavigator.h"
+
+#include "platform/Engine.h"
+#include "platform/GameObject.h"
+#include "platform/World.h"
+#include "platform/input/Input.h"
+#include "platform/render/Screen.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Graphic.h"
+#include "platform/ui/UiSystem.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+namespace engine {
+
+namespace {
+
+struct Target {
+    Button* button = nullptr;
+    FocusRegion* region = nullptr;
+    Rect rect;
+};
+
+bool gActive = false;
+Ref<Button> gButton;
+FocusRegion* gRegion = nullptr;
+std::vector<FocusRegion*> gRegions;
+Ref<GameObject> gRingRoot;
+Ref<RectTransform> gRing;
+int gPlaceHook = 0;
+
+Rect ScreenRectOf(RectTransform& rt) {
+    Vector3 c[4];
+    rt.GetWorldCorners(c);
+    const float x0 = std::min({c[0].x, c[1].x, c[2].x, c[3].x}), x1 = std::max({c[0].x, c[1].x, c[2].x, c[3].x});
+    const float y0 = std::min({c[0].y, c[1].y, c[2].y, c[3].y}), y1 = std::max({c[0].y, c[1].y, c[2].y, c[3].y});
+    return {x0, y0, x1 - x0, y1 - y0};
+}
+
+bool OnScreen(Vector2 p) { return p.x >= 0 && p.y >= 0 && p.x <= Screen::width() && p.y <= Screen::height(); }
+
+// A button a finger could press now: shown, interactable, and the topmost touch target at its middle.
+bool Touchable(Button* b, Rect* rectOut = nullptr) {
+    if (!b || !b->isActiveAndEnabled() || !b->IsInteractable()) return false;
+    auto* rt = b->GetComponent<RectTransform>();
+    if (!rt) return false;
+    const Rect r = ScreenRectOf(*rt);
+    if (r.width <= 0 || r.height <= 0 || !OnScreen(r.center())) return false;
+    if (EventSystem::HandlerAt(r.center()) != b) return false;
+    if (rectOut) *rectOut = r;
+    return true;
+}
+
+std::vector<Target> Targets() {
+    ui::UpdateLayout();
+    std::vector<Target> out;
+    for (const auto& go : World::Objects()) {
+        if (!go || !go->activeInHierarchy() || go->IsTemplate()) continue;
+        auto* b = go->GetComponent<Button>();
+        Rect r;
+        if (Touchable(b, &r)) out.push_back({b, nullptr, r});
+    }
+    for (FocusRegion* region : gRegions)
+        if (region->FocusAvailable()) out.push_back({nullptr, region, region->FocusArea()});
+    return out;
+}
+
+// The screen's main button when a finger could press it, else its largest button (on a tie the
+// right-hand one), else a region.
+const Target* DefaultOf(const std::vector<Target>& targets) {
+    const Target* best = nullptr;
+    for (const Target& t : targets)
+        if (t.button && t.button->mainButton) return &t;
+    for (const Target& t : targets) {
+        if (!t.button) continue;
+        const float area = t.rect.width * t.rect.height, bestArea = best ? best->rect.width * best->rect.height : -1;
+        if (!best || area > bestArea + 1 || (std::abs(area - bestArea) <= 1 && t.rect.center().x > best->rect.center().x)) best = &t;
+    }
+    if (!best && !targets.empty()) best = &targets.front();
+    return best;
+}
+
+void Leave() {
+    if (gRegion) gRegion->FocusLeave();
+    gRegion = nullptr;
+    gButton.Reset();
+}
+
+void FocusOn(const Target& t, Vector2 from) {
+    if (t.region && t.region == gRegion) return;
+    Leave();
+    if (t.button) {
+        gButton = Ref<Button>(t.button);
+    } else if (t.region) {
+        gRegion = t.region;
+        gRegion->FocusEnter(from);
+    }
+}
+
+bool HasFocus() { return gRegion || gButton.Get(); }
+
+Rect CurrentRect() {
+    if (gRegion) return gRegion->FocusRect();
+    if (Button* b = gButton.Get())
+        if (auto* rt = b->GetComponent<RectTransform>()) return ScreenRectOf(*rt);
+    return {};
+}
+
+// The focus still stands on something a finger could use; otherwise it goes to the default.
+void Revalidate() {
+    bool ok = false;
+    if (gRegion) ok = std::find(gRegions.begin(), gRegions.end(), gRegion) != gRegions.end() && gRegion->FocusAvailable();
+    else if (Button* b = gButton.Get()) ok = Touchable(b);
+    if (ok) return;
+    if (gRegion && std::find(gRegions.begin(), gRegions.end(), gRegion) == gRegions.end()) gRegion = nullptr;
+    Leave();
+    const auto targets = Targets();
+    if (const Target* t = DefaultOf(targets)) FocusOn(*t, t->rect.center());
+}
+
+// The nearest target that lies in `dir` from `from`: distance along the way plus twice the
+// distance across it, so a button straight ahead beats a nearer one off to the side.
+const Target* Nearest(const std::vector<Target>& targets, Vector2 from, Vector2 dir) {
+    const Target* best = nullptr;
+    float bestScore = 0;
+    for (const Target& t : targets) {
+        if ((t.button && t.button == gButton.Get()) || (t.region && t.region == gRegion)) continue;
+        // A region is reached at its nearest point.
+        const Vector2 p = t.region ? Vector2(std::clamp(from.x, t.rect.xMin(), t.rect.xMax()), std::clamp(from.y, t.rect.yMin(), t.rect.yMax()))
+                                   : t.rect.center();
+        const Vector2 d = p - from;
+        const float along = d.x * dir.x + d.y * dir.y;
+        if (along <= 1.0f) continue;
+        const float across = std::abs(d.x * dir.y - d.y * dir.x);
+        const float score = along + 2.0f * across;
+        if (!best || score < bestScore) {
+            best = &t;
+            bestScore = score;
+        }
+    }
+    return best;
+}
+
+void Walk(bool forward) {
+    auto targets = Targets();
+    if (targets.empty()) return;
+    // Reading order: top row first, left to right (rows within a quarter of the smaller height).
+    std::stable_sort(targets.begin(), targets.end(), [](const Target& a, const Target& b) {
+        const Vector2 ca = a.rect.center(), cb = b.rect.center();
+        if (std::abs(ca.y - cb.y) > 8.0f) return ca.y > cb.y;
+        return ca.x < cb.x;
+    });
+    int at = -1;
+    for (size_t i = 0; i < targets.size(); ++i)
+        if ((targets[i].button && targets[i].button == gButton.Get()) || (targets[i].region && targets[i].region == gRegion)) at = static_cast<int>(i);
+    const int n = static_cast<int>(targets.size());
+    const int next = at < 0 ? 0 : ((at + (forward ? 1 : -1)) % n + n) % n;
+    FocusOn(targets[static_cast<size_t>(next)], CurrentRect().center());
+}
+
+void EnsureRing() {
+    if (gRing.Get()) return;
+    GameObject* root = GameObject::Create("FocusRing");
+    GameObject::DontDestroyOnLoad(root);
+    auto* canvas = root->AddComponent<Canvas>();
+    canvas->sortingLayerName = "Top";
+    canvas->sortingOrder = 31000;  // above every screen and panel, under the auto player's finger
+    GameObject* ring = GameObject::Create("Ring", &root->transform());
+    auto* rt = ring->AddComponent<RectTransform>();
+    rt->anchorMin = rt->anchorMax = rt->pivot = Vector2(0.5f, 0.5f);
+    auto* image = ring->AddComponent<Image>();
+    image->raycastTarget = false;
+    image->setSprite("UI/UiAtlas:focus_ring");
+    image->type = Image::Type::Sliced;
+    image->fillCenter = false;
+    gRingRoot = Ref<GameObject>(root);
+    gRing = Ref<RectTransform>(rt);
+}
+
+// After the behaviours have moved things: the ring over what has the focus.
+void PlaceRing() {
+    const bool show = gActive && HasFocus();
+    if (!show) {
+        if (GameObject* root = gRingRoot.Get(); root && root->activeSelf()) root->SetActive(false);
+        return;
+    }
+    EnsureRing();
+    GameObject* root = gRingRoot.Get();
+    RectTransform* rt = gRing.Get();
+    auto* canvas = root ? root->GetComponent<Canvas>() : nullptr;
+    if (!rt || !canvas) return;
+    if (!root->activeSelf()) root->SetActive(true);
+    ui::UpdateLayout();
+    const Rect r = CurrentRect();
+    const float scale = std::max(canvas->scaleFactor(), 1e-3f);
+    rt->setAnchoredPosition(canvas->ScreenToCanvas(r.center()));
+    rt->sizeDelta = r.size() / scale + Vector2(2 * FocusNavigator::kMargin, 2 * FocusNavigator::kMargin);
+}
+
+Vector2 DirectionOf(KeyCode k) {
+    switch (k) {
+        case KeyCode::Up: return {0, 1};
+        case KeyCode::Down: return {0, -1};
+        case KeyCode::Left: return {-1, 0};
+        case KeyCode::Right: return {1, 0};
+        default: return {0, 0};
+    }
+}
+
+}  // namespace
+
+bool FocusNavigator::active() { return gActive; }
+Button* FocusNavigator::focused() { return gRegion ? nullptr : gButton.Get(); }
+FocusRegion* FocusNavigator::focusedRegion() { return gRegion; }
+Rect FocusNavigator::focusRect() { return CurrentRect(); }
+
+void FocusNavigator::AddRegion(FocusRegion* region) {
+    if (region && std::find(gRegions.begin(), gRegions.end(), region) == gRegions.end()) gRegions.push_back(region);
+}
+
+void FocusNavigator::RemoveRegion(FocusRegion* region) {
+    std::erase(gRegions, region);
+    if (gRegion == region) gRegion = nullptr;  // it is going: nothing more is said to it
+}
+
+void FocusNavigator::Reset() {
+    Leave();
+    gActive = false;
+    if (GameObject* root = gRingRoot.Get()) GameObject::Destroy(root);
+    gRingRoot.Reset();
+    gRing.Reset();
+}
+
+bool FocusNavigator::Move(Vector2 dir) {
+    if (gRegion && gRegion->FocusMove(dir)) return true;
+    const auto targets = Targets();
+    const Vector2 from = CurrentRect().center();
+    const Target* t = Nearest(targets, from, dir);
+    if (!t) return false;
+    FocusOn(*t, from);
+    return true;
+}
+
+bool FocusNavigator::Submit() {
+    if (!gActive) return false;
+    Revalidate();
+    if (gRegion) {
+        gRegion->FocusSubmit();
+        return true;
+    }
+    if (Button* b = gButton.Get()) {
+        b->Click();
+        return true;
+    }
+    return false;
+}
+
+void FocusNavigator::Step() {
+    if (!gPlaceHook) gPlaceHook = Engine::AddFrameHook(FramePhase::LateUpdate, PlaceRing);
+    // A finger or the mouse takes over: the ring goes until the next key.
+    for (const Touch& t : Input::touches())
+        if (t.phase == TouchPhase::Began) {
+            if (gActive) Leave();
+            gActive = false;
+        }
+    const KeyCode keys[] = {KeyCode::Up, KeyCode::Down, KeyCode::Left, KeyCode::Right, KeyCode::Tab, KeyCode::ShiftTab, KeyCode::Enter};
+    for (KeyCode k : keys) {
+        if (!Input::GetKeyDown(k)) continue;
+        if (!gActive) {  // the first key only shows where the focus is
+            gActive = true;
+            Revalidate();
+            continue;
+        }
+        Revalidate();
+        if (k == KeyCode::Enter) Submit();
+        else if (k == KeyCode::Tab || k == KeyCode::ShiftTab) Walk(k == KeyCode::Tab);
+        else Move(DirectionOf(k));
+    }
+    if (gActive) Revalidate();
+}
+
+}  // namespace engine

@@ -1,0 +1,259 @@
+// The game played with a pad alone, through SDL's virtual joystick: the focus ring walked with the
+// D-pad, A pressing, B as the back key, the shoulders switching the town's tabs, Start pausing, and
+// the grid's cursor lifting, carrying and dropping squads by the drag's rules.
+#include "battle/AllyController.h"
+#include "battle/BattleController.h"
+#include "support/BattleSceneTest.h"
+#include "battle/GridCursor.h"
+#include "battle/KnightGrid.h"
+#include "data/DataManager.h"
+#include "data/GlobalConstant.h"
+#include "data/SaveManager.h"
+#include "foundation/MsgType.h"
+#include "menus/MainMenuController.h"
+#include "menus/MainMenuTabsContrl.h"
+#include "menus/TabsBtnItem.h"
+#include "platform/EventSubscriptions.h"
+#include "platform/GameObject.h"
+#include "platform/SceneManager.h"
+#include "platform/Time.h"
+#include "platform/input/Gamepad.h"
+#include "platform/input/Input.h"
+#include "platform/render/Camera.h"
+#include "platform/render/Screen.h"
+#include "platform/sdk/LocalAdMediationSdk.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/FocusNavigator.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/UiSystem.h"
+
+#include <SDL2/SDL.h>
+
+#include <cmath>
+#include <string>
+
+using engine::FocusNavigator;
+using engine::GameObject;
+using engine::Vector2;
+using tolvane::MsgType;
+
+namespace {
+
+class GamepadPlayTest : public fmtest::BattleSceneTest {
+protected:
+    void SetUp() override {
+        BattleSceneTest::SetUp();
+        engine::Screen::SetSize(540, 960);
+        engine::Input::Reset();
+        engine::Input::Install();
+        FocusNavigator::Reset();
+        SDL_SetHint(SDL_HINT_JOYSTICK_HIDAPI, "0");
+        ASSERT_TRUE(engine::Gamepad::Open(true)) << SDL_GetError();
+        const int index = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, SDL_CONTROLLER_AXIS_MAX, SDL_CONTROLLER_BUTTON_MAX, 0);
+        ASSERT_GE(index, 0) << SDL_GetError();
+        mPad = SDL_JoystickOpen(index);
+        ASSERT_NE(mPad, nullptr);
+        mPadId = SDL_JoystickInstanceID(mPad);
+        Step(2);
+        ASSERT_EQ(engine::Gamepad::count(), 1);
+    }
+    void TearDown() override {
+        if (mPad) SDL_JoystickClose(mPad);
+        SDL_JoystickDetachVirtual(mPadDevice());
+        engine::Gamepad::Close();
+        FocusNavigator::Reset();
+        BattleSceneTest::TearDown();
+    }
+    int mPadDevice() const {
+        for (int i = 0; i < SDL_NumJoysticks(); ++i)
+            if (SDL_JoystickGetDeviceInstanceID(i) == mPadId) return i;
+        return -1;
+    }
+
+    /// One press of a pad button: down for a frame, then up.
+    void Pad(SDL_GameControllerButton b, int settle = 2) {
+        SDL_JoystickSetVirtualButton(mPad, b, 1);
+        Step();
+        SDL_JoystickSetVirtualButton(mPad, b, 0);
+        Step(settle);
+    }
+    static std::string FocusName() {
+        if (FocusNavigator::focusedRegion()) return "grid";
+        engine::Button* b = FocusNavigator::focused();
+        return b ? b->gameObject()->name() : "";
+    }
+    static Vector2 CentreOf(GameObject* go) {
+        engine::ui::UpdateLayout();
+        engine::Vector3 c[4];
+        go->GetComponent<engine::RectTransform>()->GetWorldCorners(c);
+        return Vector2((c[0].x + c[2].x) / 2, (c[0].y + c[2].y) / 2);
+    }
+    /// The D-pad towards a screen point until `reached` holds: the nearer axis first, the other
+    /// when the ring would not move that way.
+    template <class Reached>
+    bool Steer(Vector2 target, Reached reached) {
+        for (int i = 0; i < 24; ++i) {
+            if (reached()) return true;
+            const Vector2 d = target - FocusNavigator::focusRect().center();
+            const bool horizontal = std::abs(d.x) > std::abs(d.y);
+            const SDL_GameControllerButton h = d.x > 0 ? SDL_CONTROLLER_BUTTON_DPAD_RIGHT : SDL_CONTROLLER_BUTTON_DPAD_LEFT;
+            const SDL_GameControllerButton v = d.y > 0 ? SDL_CONTROLLER_BUTTON_DPAD_UP : SDL_CONTROLLER_BUTTON_DPAD_DOWN;
+            const engine::Rect before = FocusNavigator::focusRect();
+            Pad(horizontal ? h : v);
+            const engine::Rect after = FocusNavigator::focusRect();
+            if (after.center() == before.center()) Pad(horizontal ? v : h);
+        }
+        return reached();
+    }
+    /// The ring onto the named button (the active object of that name).
+    bool PadTo(const std::string& name) {
+        GameObject* go = GameObject::Find(name);
+        if (!go) return false;
+        return Steer(CentreOf(go), [&] { return FocusName() == name; });
+    }
+    /// The grid's cursor onto a cell.
+    bool PadToCell(BattleController* b, int cell) {
+        const engine::Vector3 s = engine::Camera::main()->WorldToScreenPoint(b->GridIndexToPosition(cell));
+        return Steer(Vector2(s.x, s.y), [&] { return FocusNavigator::focusedRegion() && b->gridCursor().cell() == cell; });
+    }
+    static BattleController* Field() {
+        GameObject* go = GameObject::Find("Battle");
+        return go ? go->GetComponent<BattleController>() : nullptr;
+    }
+    static std::string SceneName() { return engine::SceneManager::GetActiveScene().name; }
+    /// A panel that pops in over the screen takes the ring: A on its largest button while it shows.
+    void CollectPanels() {
+        for (const char* name : {"UnlockGrid", "UnlockCard"})
+            for (int i = 0; i < 3; ++i) {
+                GameObject* go = GameObject::Find(name);
+                engine::Transform* get = go ? go->transform().Find(std::string(name) == "UnlockGrid" ? "Box/Face/BtnGet" : "Bg/Box/Face/BtnGet") : nullptr;
+                if (!get || !get->gameObject()->activeInHierarchy()) break;
+                Pad(SDL_CONTROLLER_BUTTON_A, 30);
+            }
+    }
+
+    /// Two equal squads that merge (none of the strong front squads): `from` onto `to`.
+    static bool Pair(BattleController* field, int& from, int& to) {
+        for (int a = 0; a < KnightGrid::kCellCount; ++a)
+            for (int b = a + 1; b < KnightGrid::kCellCount; ++b) {
+                AllyController* x = field->AllyCell(a);
+                AllyController* y = field->AllyCell(b);
+                if (x && y && !x->IsEmpty() && x->soldierID == y->soldierID && x->CanMerge && x->soldierID != 48) {
+                    from = b, to = a;
+                    return true;
+                }
+            }
+        return false;
+    }
+    /// The squad on `cell` lifted, carried onto the recycle area and dropped there.
+    void Sell(BattleController* field, int cell) {
+        const int64_t gold = Player().gold;
+        const int32_t price = field->AllyCell(cell)->RecycleGold;
+        ASSERT_TRUE(PadToCell(field, cell));
+        Pad(SDL_CONTROLLER_BUTTON_A);
+        ASSERT_TRUE(field->gridCursor().carrying());
+        const engine::Vector3 bin = engine::Camera::main()->WorldToScreenPoint(field->RecycleArea()->transform().position());
+        ASSERT_TRUE(Steer(Vector2(bin.x, bin.y), [&] { return field->gridCursor().cell() == GridCursor::kRecycle; }));
+        Pad(SDL_CONTROLLER_BUTTON_A, 10);
+        EXPECT_TRUE(field->AllyCell(cell)->IsEmpty()) << "sold";
+        EXPECT_EQ(Player().gold, gold + price);
+        EXPECT_EQ(field->gridCursor().cell(), cell) << "the cursor is back where the squad stood";
+    }
+
+    SDL_Joystick* mPad = nullptr;
+    SDL_JoystickID mPadId = -1;
+};
+
+// Three stages from the town with nothing but the pad: the fight button, two units bought and
+// merged on the grid, Battle, the end panel's Next; in the town the shoulders switch tabs and back.
+TEST_F(GamepadPlayTest, ThreeStagesPlayedWithThePadAlone) {
+    Player().curLevelID = 0;
+    Player().gold = 100000;
+    for (int cell = 0; cell < 3; ++cell) Player().AddArmy(cell, 48, 25);  // three squads that win; free cells left
+    ASSERT_TRUE(SaveManager::Instance().SavePlayerCfg());
+    engine::EventSubscriptions sub;
+    int32_t won = -1;
+    sub.Listen(MsgType::BATTLE_WIN, [&](int32_t g) { won = g; });
+    ASSERT_TRUE(engine::SceneManager::LoadScene(GlobalConstant::Scene_main_city));
+    Step(3);
+    for (int stage = 1; stage <= 3; ++stage) {
+        SCOPED_TRACE("stage " + std::to_string(stage));
+        if (auto* m = GameObject::Find("MenuCanvas")->GetComponent<MainMenuController>()) m->autoPlayDelay = -1;
+        auto& ads = dynamic_cast<engine::sdk::LocalAdMediationSdk&>(engine::sdk::AdMediationSdk::Instance());
+        for (int i = 0; i < 60 * 30 && ads.IsShowing(); ++i) Step();
+        StepSeconds(4);  // map rewards fly
+        auto* tabs = GameObject::Find("MenuCanvas")->GetComponent<MainMenuTabsContrl>();
+        if (stage == 2) {
+            Pad(SDL_CONTROLLER_BUTTON_LEFTSHOULDER, 40);
+            EXPECT_EQ(tabs->curClickBtn(), ButtonType::Troops);
+            Pad(SDL_CONTROLLER_BUTTON_RIGHTSHOULDER, 40);
+            EXPECT_EQ(tabs->curClickBtn(), ButtonType::Home);
+        }
+        if (!FocusNavigator::active()) Pad(SDL_CONTROLLER_BUTTON_A);  // the first press shows the ring
+        ASSERT_TRUE(FocusNavigator::active());
+        ASSERT_TRUE(PadTo("BtnFight")) << FocusName();
+        Pad(SDL_CONTROLLER_BUTTON_A, 3);
+        ASSERT_NE(SceneName(), GlobalConstant::Scene_main_city);
+        StepSeconds(1.5f);
+        CollectPanels();
+        BattleController* field = Field();
+        ASSERT_NE(field, nullptr);
+
+        // Last stage's merged squad is sold on the recycle area, carried there by the cursor.
+        for (int c = 0; c < KnightGrid::kCellCount; ++c)
+            if (AllyController* x = field->AllyCell(c); x && !x->IsEmpty() && x->soldierID != 48) Sell(field, c);
+        // Units bought with the buy button, each card taken with A, until two are equal (the shop
+        // picks at random; an odd one is sold when the cells run out).
+        int from = -1, to = -1;
+        for (int buy = 0; buy < 8 && !Pair(field, from, to); ++buy) {
+            bool freeCell = false;
+            for (int c = 0; c < KnightGrid::kCellCount; ++c)
+                freeCell = freeCell || (!Player().IsLock(c) && field->AllyCell(c) && field->AllyCell(c)->IsEmpty());
+            if (!freeCell) {
+                for (int c = KnightGrid::kCellCount - 1; c >= 0; --c)
+                    if (AllyController* x = field->AllyCell(c); x && !x->IsEmpty() && x->soldierID != 48) {
+                        Sell(field, c);
+                        break;
+                    }
+                continue;
+            }
+            ASSERT_TRUE(PadTo("BuyBtn")) << FocusName();
+            const int64_t gold = Player().gold;
+            Pad(SDL_CONTROLLER_BUTTON_A, 20);
+            ASSERT_EQ(FocusName(), "GetBtn") << "the new unit's card takes the ring";
+            Pad(SDL_CONTROLLER_BUTTON_A, 20);
+            EXPECT_LT(Player().gold, gold) << "bought";
+        }
+        if (from >= 0) {
+            const int64_t unit = field->AllyCell(from)->soldierID;
+            ASSERT_TRUE(PadToCell(field, from));
+            Pad(SDL_CONTROLLER_BUTTON_A);
+            ASSERT_TRUE(field->gridCursor().carrying());
+            ASSERT_TRUE(PadToCell(field, to));
+            Pad(SDL_CONTROLLER_BUTTON_A, 10);
+            EXPECT_FALSE(field->gridCursor().carrying());
+            EXPECT_TRUE(field->AllyCell(from)->IsEmpty()) << "the carried squad merged away";
+            EXPECT_EQ(field->AllyCell(to)->soldierID, Tables().GetKnightArmyByID(unit)->LevelUpId);
+            EXPECT_EQ(Player().armyCells[static_cast<size_t>(to)].armyID, field->AllyCell(to)->soldierID) << "saved";
+        } else {
+            ADD_FAILURE() << "no two equal squads after eight purchases";
+        }
+
+        won = -1;
+        ASSERT_TRUE(PadTo("BattleBtn")) << FocusName();
+        Pad(SDL_CONTROLLER_BUTTON_A);
+        EXPECT_TRUE(field->battleBegun());
+        EXPECT_EQ(FocusNavigator::focusedRegion(), nullptr) << "the grid closes with the fight";
+        for (int i = 0; i < 60 * 120 && won < 0; ++i) Step();
+        ASSERT_GE(won, 0) << "won";
+        StepSeconds(0.6f);
+        ASSERT_TRUE(PadTo("NextBtn")) << FocusName();
+        Pad(SDL_CONTROLLER_BUTTON_A);
+        for (int i = 0; i < 60 * 10 && SceneName() != GlobalConstant::Scene_main_city; ++i) Step();
+        ASSERT_EQ(SceneName(), GlobalConstant::Scene_main_city);
+        Step(3);
+        EXPECT_EQ(Player().curLevelID, stage);
+    }
+}
+
+}  // namespace
