@@ -2,10 +2,13 @@
 #include "app/AutoPlayerEyes.h"
 
 #include "battle/AllyController.h"
+#include "battle/ArmyGestures.h"
 #include "battle/ArmyValue.h"
 #include "battle/BattleController.h"
 #include "battle/CampController.h"
 #include "battle/CampSoldierCellController.h"
+#include "battle/FigureBounds.h"
+#include "battle/KnightGrid.h"
 #include "data/DataManager.h"
 #include "menus/BoxRewardCard.h"
 #include "data/KnightArmyDefine.h"
@@ -66,17 +69,39 @@ SeenUnit UnitOf(int64_t id) {
     return u;
 }
 
+/// Where a finger aims at cell i: a squad's own figure where no other is drawn over it, else a
+/// free spot of the cell's ground (a tall squad in front may cover the middle), else its middle.
+Vector2 AimAtCell(BattleController& battle, const engine::Camera& cam, const std::vector<FigureBounds::Part>& parts, int i) {
+    const Vector3 mid = battle.GridIndexToPosition(i);
+    const Vector3 middle = cam.WorldToScreenPoint(mid);
+    if (AllyController* a = battle.AllyCell(i); a && !a->IsEmpty()) {
+        for (GameObject* m : a->models()) {
+            const auto r = m ? FigureBounds::ScreenRect(*m, cam) : std::nullopt;
+            if (!r) continue;
+            const Vector2 p((r->minX + r->maxX) * 0.5f, (r->minY + r->maxY) * 0.5f);
+            if (FigureBounds::OwnerUnder(parts, p) == i) return p;
+        }
+        return Vector2(middle);
+    }
+    const float step = KnightGrid::kCellSpacing * 0.2f;
+    for (const Vector3 off : {Vector3(0), Vector3(-step, 0, 0), Vector3(-2 * step, 0, 0), Vector3(step, 0, 0), Vector3(0, 0, step), Vector3(0, 0, -step)}) {
+        const Vector2 p(cam.WorldToScreenPoint(mid + off));
+        if (FigureBounds::OwnerUnder(parts, p) < 0) return p;
+    }
+    return Vector2(middle);
+}
+
 void ReadFormation(AutoPlayerSight& s, BattleController& battle) {
     engine::Camera* cam = engine::Camera::main();
     const auto locked = engine::Resources::Load<engine::Material>(battle.mat_Unlcok);
+    const std::vector<FigureBounds::Part> parts = ArmyGestures::SquadParts(battle);
     for (int i = 0; i < 25; ++i) {
         SeenCell& c = s.grid[static_cast<size_t>(i)];
         GameObject* bg = battle.KnightGridBg(i);
         if (!bg || !cam) continue;
         auto* r = bg->GetComponentInChildren<engine::MeshRenderer>();
         c.open = r && r->sharedMaterial() != locked;
-        const Vector3 p = cam->WorldToScreenPoint(battle.GridIndexToPosition(i));
-        c.screen = Vector2(p.x, p.y);
+        c.screen = AimAtCell(battle, *cam, parts, i);
         if (AllyController* a = battle.AllyCell(i)) c.unit = UnitOf(a->soldierID);
     }
 }

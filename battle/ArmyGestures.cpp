@@ -36,6 +36,31 @@ std::optional<Vector3> ArmyGestures::GroundRay(const Vector3& screen) const {
     return hit.point;
 }
 
+std::vector<FigureBounds::Part> ArmyGestures::SquadParts(BattleController& battle, const AllyController* except) {
+    std::vector<FigureBounds::Part> parts;
+    engine::Camera* cam = engine::Camera::main();
+    if (!cam) return parts;
+    for (int i = 0; i < KnightGrid::kCellCount; ++i) {
+        AllyController* cell = battle.AllyCell(i);
+        if (!cell || cell == except || cell->IsEmpty() || !cell->gameObject()->activeInHierarchy()) continue;
+        for (GameObject* m : cell->models())
+            if (m) FigureBounds::AddParts(*m, *cam, i, parts);
+    }
+    return parts;
+}
+
+AllyController* ArmyGestures::SquadUnder(BattleController& battle, const Vector3& screen, const AllyController* except) {
+    const int i = FigureBounds::OwnerUnder(SquadParts(battle, except), Vector2(screen.x, screen.y));
+    return i >= 0 ? battle.AllyCell(i) : nullptr;
+}
+
+int ArmyGestures::CellUnder(const Vector3& screen, const AllyController* except) const {
+    if (AllyController* squad = SquadUnder(mBattle, screen, except)) return squad->Grid3dIndex;
+    auto hit = GroundRay(screen);
+    if (!hit || !mBattle.PosInGrid(*hit)) return -1;
+    return mBattle.PositionToGridIndex(*hit);
+}
+
 CampSoldierCellController* ArmyGestures::CampCellUnder(const Vector3& screen) {
     const auto hits = engine::EventSystem::RaycastAll(Vector2(screen.x, screen.y));
     if (hits.empty() || !hits.front().gameObject || hits.front().gameObject->tag() != "CampCell") return nullptr;
@@ -114,19 +139,23 @@ void ArmyGestures::OnDragStart(const Vector3& p) {
             }
         return;
     }
-    engine::Camera* cam = engine::Camera::main();
-    if (!cam) return;
-    engine::RaycastHit hit;
-    if (!engine::Physics::Raycast(cam->ScreenPointToRay(p), hit, 1000.0f, engine::Layers::GetMask({GlobalConstant::LayerName_Ground}))) return;
-    if (!mBattle.PosInGrid(hit.point)) {
-        engine::Log::Info("OnDragStart position not in grid tag is{} hit.point=({}, {}, {})", hit.gameObject ? hit.gameObject->tag() : std::string(),
-                          hit.point.x, hit.point.y, hit.point.z);
-        return;
+    // A finger on a figure takes that squad, even where the figure is drawn over the cell behind it.
+    AllyController* cell = SquadUnder(mBattle, p);
+    if (!cell) {
+        engine::Camera* cam = engine::Camera::main();
+        if (!cam) return;
+        engine::RaycastHit hit;
+        if (!engine::Physics::Raycast(cam->ScreenPointToRay(p), hit, 1000.0f, engine::Layers::GetMask({GlobalConstant::LayerName_Ground}))) return;
+        if (!mBattle.PosInGrid(hit.point)) {
+            engine::Log::Info("OnDragStart position not in grid tag is{} hit.point=({}, {}, {})", hit.gameObject ? hit.gameObject->tag() : std::string(),
+                              hit.point.x, hit.point.y, hit.point.z);
+            return;
+        }
+        cell = mBattle.AllyCell(mBattle.PositionToGridIndex(hit.point));
     }
-    const int index = mBattle.PositionToGridIndex(hit.point);
-    AllyController* cell = mBattle.AllyCell(index);
     if (!cell || cell->IsEmpty()) return;
     mDragAlly = cell;
+    mDragStartScreen = p;
     PickUp(cell);
 }
 
@@ -161,8 +190,7 @@ void ArmyGestures::OnDraging(const Vector3& p) {
             EventBus::Broadcast(MsgType::RECYCLE_GOLD, static_cast<int32_t>(dragged->RecycleGold));
             return;
         }
-        if (mBattle.PosInGrid(*hit)) {
-            const int index = mBattle.PositionToGridIndex(*hit);
+        if (const int index = CellUnder(p, dragged); index >= 0) {
             if (AllyController* target = mBattle.AllyCell(index)) {
                 if (target->IsEmpty() || target == dragged) EventBus::Broadcast(MsgType::HIDE_MERGE_STATE);
                 else EventBus::Broadcast(MsgType::SHOW_MERGE_STATE, target->soldierID == dragged->soldierID && target->CanMerge);
@@ -213,9 +241,12 @@ void ArmyGestures::DropFieldUnit(const Vector3& p) {
         EventBus::Broadcast(MsgType::CAMP_RECOVER_DRAG_SOLDIER);
         return;
     }
+    // A tap (the finger hardly moved) puts the squad back, whatever is drawn under the finger now
+    // that it is lifted.
+    const bool tap = dragged->Grid3dIndex >= 0 && glm::length(Vector2(p.x - mDragStartScreen.x, p.y - mDragStartScreen.y)) < kTapSlop;
     auto hit = GroundRay(p);
-    if (hit && mBattle.PosInGrid(*hit)) {
-        const int index = mBattle.PositionToGridIndex(*hit);
+    const int index = tap ? -1 : CellUnder(p, dragged);
+    if (index >= 0) {
         AllyController* target = mBattle.AllyCell(index);
         if (target && !Player().IsLock(index) && index != dragged->Grid3dIndex) {
             if (!target->ExchangeAlly(dragged, IsDragUIFromBegin)) {
@@ -224,7 +255,7 @@ void ArmyGestures::DropFieldUnit(const Vector3& p) {
                 BattleSupport::PlaySound(GlobalConstant::merge_soldier);
             }
         }
-    } else if (hit && mBattle.PosInRecycleGrid(*hit)) {
+    } else if (!tap && hit && mBattle.PosInRecycleGrid(*hit)) {
         BattleSupport::PlaySound(GlobalConstant::recycel_soldier);
         tolvane::Utils::PlayEffectWithName(GlobalConstant::SoldierDead_Knight, dragged->transform().position(), engine::Quaternion(1, 0, 0, 0));
         dragged->RecycleAlly();

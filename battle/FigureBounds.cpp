@@ -87,11 +87,15 @@ bool FigureBounds::WorldBox(const GameObject& figure, Vector3& lo, Vector3& hi) 
     return any;
 }
 
-std::optional<float> FigureBounds::DepthUnder(const GameObject& figure, const engine::Camera& cam, const Vector2& p) {
-    std::optional<float> best;
+void FigureBounds::AddParts(const GameObject& figure, const engine::Camera& cam, int owner, std::vector<Part>& out) {
     ForEachPart(figure, [&](const std::array<Vector3, 8>& w) {
-        const auto part = Project(w, cam);
-        if (part && part->first.Contains(p) && (!best || part->second < *best)) best = part->second;
+        if (auto p = Project(w, cam)) out.push_back(Part{p->first, p->second, owner});
     });
-    return best;
+}
+
+int FigureBounds::OwnerUnder(const std::vector<Part>& parts, const Vector2& p) {
+    const Part* best = nullptr;
+    for (const Part& part : parts)
+        if (part.rect.Contains(p) && (!best || part.depth < best->depth)) best = &part;
+    return best ? best->owner : -1;
 }

@@ -29,7 +29,15 @@ public:
     static std::optional<Rect> ScreenRect(const engine::GameObject& figure, const engine::Camera& cam);
     /// The world box (lowest and highest corner) around the figure's visible parts.
     static bool WorldBox(const engine::GameObject& figure, engine::Vector3& lo, engine::Vector3& hi);
-    /// Distance in front of the camera of the figure's nearest part under screen point `p`, or nothing
-    /// when no part of it is drawn there.
-    static std::optional<float> DepthUnder(const engine::GameObject& figure, const engine::Camera& cam, const engine::Vector2& p);
+    /// A drawn part of a figure of owner `owner`: its rectangle and the distance of its nearest corner
+    /// in front of the camera.
+    struct Part {
+        Rect rect;
+        float depth = 0;
+        int owner = -1;
+    };
+    /// Adds the drawn parts of `figure` to `out`, tagged with `owner`.
+    static void AddParts(const engine::GameObject& figure, const engine::Camera& cam, int owner, std::vector<Part>& out);
+    /// The owner of the part nearest to the camera among those drawn over screen point `p`; -1 when none is.
+    static int OwnerUnder(const std::vector<Part>& parts, const engine::Vector2& p);
 };

@@ -5,8 +5,12 @@
 #include "battle/BattleController.h"
 #include "battle/CampController.h"
 #include "battle/CampSoldierCellController.h"
+#include "battle/FigureBounds.h"
 #include "battle/MainBattleController.h"
 #include "units/SoldierController.h"
+#include "data/GlobalConstant.h"
+#include "platform/physics/Physics.h"
+#include "platform/Layers.h"
 #include "foundation/MsgType.h"
 #include "menus/ObtainNewArmyController.h"
 #include "platform/EventBus.h"
@@ -24,7 +28,9 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/UiSystem.h"
 
+#include <algorithm>
 #include <map>
+#include <optional>
 
 using engine::EventBus;
 using engine::GameObject;
@@ -80,6 +86,13 @@ protected:
     // Screen points of what a finger aims at.
     static Vector3 OnScreen(const Vector3& world) { return engine::Camera::main()->WorldToScreenPoint(world); }
     Vector3 Cell(int i) const { return OnScreen(battle->GridIndexToPosition(i)); }
+    /// The middle of the first figure of the squad on cell i, as drawn.
+    Vector3 Squad(int i) const {
+        const auto models = battle->AllyCell(i)->models();
+        const auto r = models.empty() || !models[0] ? std::nullopt : FigureBounds::ScreenRect(*models[0], *engine::Camera::main());
+        EXPECT_TRUE(r.has_value()) << "no figure drawn on cell " << i;
+        return r ? Vector3((r->minX + r->maxX) * 0.5f, (r->minY + r->maxY) * 0.5f, 0) : Cell(i);
+    }
     Vector3 Recycle() const { return OnScreen(battle->RecycleArea()->transform().position()); }
     Vector3 CampCell(int entry) const {
         engine::ui::UpdateLayout();  // headless nothing draws, and the layout runs when asked
@@ -223,6 +236,60 @@ TEST_F(ArmyGesturesTest, EveryDropLandsWhereItShould) {
 
 // The camp's buttons: sort switches between by kind and by star, merge-all merges every pair, and
 // each reaches the save at once (a restart reads the order and units the panel shows).
+// A tall squad's heads are drawn over the cell beyond it: a finger there means the squad it sees, to
+// pick it up, to tap it and to drop another squad onto it.
+TEST_F(ArmyGesturesTest, AFingerOnAFiguresHeadMeansThatSquadNotTheCellBehind) {
+    enum class Gesture { DragToEmptyCell, Tap, DropOntoIt };
+    struct Case {
+        const char* what;
+        bool campOpen;
+        Gesture gesture;
+        std::map<int, int64_t> grid2;
+    } cases[] = {
+        // Level-7 archers (eight tall figures) on cell 12, level-1 archers on cell 7 beyond them, and
+        // another level-7 squad on cell 13.
+        {"picked up by the head", false, Gesture::DragToEmptyCell, {{7, 9}, {11, 15}, {13, 15}}},
+        {"picked up by the head, camp open", true, Gesture::DragToEmptyCell, {{7, 9}, {11, 15}, {13, 15}}},
+        {"a tap on the head changes nothing", false, Gesture::Tap, {{7, 9}, {12, 15}, {13, 15}}},
+        {"a tap on the head changes nothing, camp open", true, Gesture::Tap, {{7, 9}, {12, 15}, {13, 15}}},
+        {"dropped onto the head merges", false, Gesture::DropOntoIt, {{7, 9}, {12, 16}}},
+        {"dropped onto the head merges, camp open", true, Gesture::DropOntoIt, {{7, 9}, {12, 16}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Player().DefaultValue();
+        SetPlayer({{7, 9}, {12, 15}, {13, 15}});
+        Load();
+        if (c.campOpen) OpenCamp();
+        // A point on the top part of one of cell 12's figures whose ground belongs to another cell.
+        engine::Camera* cam = engine::Camera::main();
+        std::optional<Vector3> head;
+        for (GameObject* m : battle->AllyCell(12)->models()) {
+            const auto parts = FigureBounds::PartRects(*m, *cam);
+            if (parts.empty()) continue;
+            const auto top = std::max_element(parts.begin(), parts.end(), [](const auto& a, const auto& b) { return a.maxY < b.maxY; });
+            const Vector3 p((top->minX + top->maxX) * 0.5f, top->maxY - 2.0f, 0);
+            engine::RaycastHit hit;
+            if (engine::Physics::Raycast(cam->ScreenPointToRay(p), hit, 1000.0f, engine::Layers::GetMask({GlobalConstant::LayerName_Ground})) &&
+                battle->PosInGrid(hit.point) && battle->PositionToGridIndex(hit.point) == 7) {
+                head = p;
+                break;
+            }
+        }
+        ASSERT_TRUE(head.has_value()) << "no head of cell 12 is drawn over cell 7";
+        switch (c.gesture) {
+            case Gesture::DragToEmptyCell: Drag(*head, Cell(11)); break;
+            case Gesture::Tap:
+                engine::ScriptedInput::Tap(Vector2(*head));
+                Step(5);
+                break;
+            case Gesture::DropOntoIt: Drag(Squad(13), *head); break;
+        }
+        EXPECT_EQ(Grid(), c.grid2);
+        EXPECT_EQ(SavedGrid(), c.grid2);
+    }
+}
+
 TEST_F(ArmyGesturesTest, CampSortSwitchesTheOrderAndSortAndMergeAllAreSavedAtOnce) {
     SetPlayer({{1, 1}}, {1, 10, 9, 9});  // kinds 1, 2, 2, 2; stars 1, 2, 1, 1
     Load();
@@ -559,16 +626,18 @@ TEST_F(ArmyGesturesTest, ScriptedPlayThroughOfTheFirstStage) {
     EXPECT_EQ(Grid().size(), 9u);
     EXPECT_EQ(Player().gold, gold0 - 5 * price);
 
-    Drag(Cell(1), Cell(2));
-    Drag(Cell(3), Cell(6));
+    Drag(Squad(1), Cell(2));
+    Drag(Squad(3), Cell(6));
     EXPECT_EQ(Grid().at(2), 2);
     EXPECT_EQ(Grid().at(6), 2);
 
     tap("Bottom/CampBtn");
     StepSeconds(2.5f);
     ASSERT_TRUE(camp->isOpen());
-    Drag(Cell(7), PanelFloor());
-    Drag(Cell(8), PanelFloor());
+    // With the camp open the camera looks lower: the heads of the squads nearer to it reach over the
+    // middles of the cells beyond them, and a finger takes a squad by its figure.
+    Drag(Squad(7), PanelFloor());
+    Drag(Squad(8), PanelFloor());
     ASSERT_EQ(SavedCamp(), std::multiset<int64_t>({1, 1}));
     int first = -1, second = -1;
     for (int i = 0; i < static_cast<int>(Player().campCells.size()); ++i)
@@ -578,7 +647,7 @@ TEST_F(ArmyGesturesTest, ScriptedPlayThroughOfTheFirstStage) {
     tap("CampPanel/Header/CloseBtn");
     StepSeconds(2.5f);
 
-    Drag(Cell(11), Recycle());
+    Drag(Squad(11), Recycle());
     EXPECT_EQ(Player().gold, gold0 - 5 * price + Unit(1).RecycleMoney);
 
     tap("Bottom/BattleBtn");
