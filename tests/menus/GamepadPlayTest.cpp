@@ -256,4 +256,41 @@ TEST_F(GamepadPlayTest, ThreeStagesPlayedWithThePadAlone) {
     }
 }
 
+// B puts a carried squad back where it stood and saves nothing; only the next B pauses. Start
+// pauses and resumes.
+TEST_F(GamepadPlayTest, BPutsACarriedSquadBackAndStartPauses) {
+    Player().curLevelID = 0;
+    Player().AddArmy(0, 1, 1);
+    Player().AddArmy(1, 2, 1);
+    ASSERT_TRUE(SaveManager::Instance().SavePlayerCfg());
+    ASSERT_TRUE(engine::SceneManager::LoadScene(Tables().GetBattleStageByID(1)->SceneName));
+    StepSeconds(1.5f);
+    CollectPanels();
+    BattleController* field = Field();
+    ASSERT_NE(field, nullptr);
+    const PlayerConfig saved = Reloaded();
+    Pad(SDL_CONTROLLER_BUTTON_A);  // the ring shows
+    ASSERT_TRUE(PadToCell(field, 0));
+    Pad(SDL_CONTROLLER_BUTTON_A);
+    ASSERT_TRUE(field->gridCursor().carrying());
+    ASSERT_TRUE(PadToCell(field, 1));  // over the other squad: a drop here would swap them
+    Pad(SDL_CONTROLLER_BUTTON_B, 5);
+    EXPECT_FALSE(field->gridCursor().carrying());
+    EXPECT_EQ(field->AllyCell(0)->soldierID, 1);
+    EXPECT_EQ(field->AllyCell(1)->soldierID, 2);
+    EXPECT_TRUE(field->AllyCell(0)->gameObject()->activeSelf());
+    EXPECT_EQ(engine::Time::timeScale(), 1.0f) << "the back key went to the carried squad, not to the pause";
+    const PlayerConfig after = Reloaded();
+    EXPECT_EQ(after.armyCells[0].armyID, saved.armyCells[0].armyID);
+    EXPECT_EQ(after.armyCells[1].armyID, saved.armyCells[1].armyID);
+
+    Pad(SDL_CONTROLLER_BUTTON_START, 5);
+    EXPECT_EQ(engine::Time::timeScale(), 0.0f) << "Start pauses";
+    EXPECT_EQ(FocusName(), "ContinueBtn") << "the pause panel takes the ring";
+    Pad(SDL_CONTROLLER_BUTTON_START, 5);
+    EXPECT_EQ(engine::Time::timeScale(), 1.0f) << "and resumes";
+    Pad(SDL_CONTROLLER_BUTTON_B, 5);
+    EXPECT_EQ(engine::Time::timeScale(), 0.0f) << "with nothing carried B is the pause's";
+}
+
 }  // namespace

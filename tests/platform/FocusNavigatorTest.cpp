@@ -1,0 +1,135 @@
+// The focus ring over a small interface: arrows to the nearest button that way, Tab in reading
+// order, Enter pressing, a panel in front taking the ring and giving it back, a touch hiding it.
+#include "platform/input/Hotkeys.h"
+#include "platform/input/Input.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/FocusNavigator.h"
+#include "platform/ui/Graphic.h"
+#include "support/UiTest.h"
+
+#include <map>
+#include <string>
+
+using namespace engine;
+
+namespace {
+
+class FocusNavigatorTest : public fmtest::UiTest {
+protected:
+    void SetUp() override {
+        UiTest::SetUp();
+        FocusNavigator::Reset();
+    }
+    void TearDown() override {
+        FocusNavigator::Reset();
+        UiTest::TearDown();
+    }
+    Button* Btn(const char* name, GameObject* parent, Vector2 pos, Vector2 size = {160, 90}) {
+        RectTransform* rt = Element(name, parent, {0.5f, 0.5f}, {0.5f, 0.5f}, pos, size);
+        rt->gameObject()->AddComponent<Image>();
+        auto* b = rt->gameObject()->AddComponent<Button>();
+        b->onClick.AddListener([this, name] { ++clicks[name]; });
+        return b;
+    }
+    void Key(KeyCode k) {
+        ScriptedInput::Key(k);
+        Step(2);
+    }
+    static std::string Focus() {
+        Button* b = FocusNavigator::focused();
+        return b ? b->gameObject()->name() : "";
+    }
+    std::map<std::string, int> clicks;
+};
+
+//   Top      Corner
+// Left  Mid  Right        (Mid is the main button)
+//   Bottom
+TEST_F(FocusNavigatorTest, ArrowsGoToTheNearestButtonThatWayAndTabWalksInReadingOrder) {
+    Btn("Top", canvas, {0, 300});
+    Btn("Corner", canvas, {220, 300}, {90, 90});
+    Btn("Left", canvas, {-220, 0});
+    Btn("Mid", canvas, {0, 0})->mainButton = true;
+    Btn("Right", canvas, {220, 0});
+    Btn("Bottom", canvas, {0, -300});
+    Step();
+    EXPECT_FALSE(FocusNavigator::active());
+    Key(KeyCode::Down);
+    EXPECT_TRUE(FocusNavigator::active());
+    EXPECT_EQ(Focus(), "Mid") << "the first key shows the ring on the main button without moving it";
+
+    struct Case {
+        KeyCode key;
+        const char* to;
+    };
+    // Straight ahead beats a nearer button off to the side; nothing that way keeps the ring.
+    const Case walk[] = {{KeyCode::Up, "Top"},         {KeyCode::Up, "Top"},         {KeyCode::Right, "Corner"}, {KeyCode::Down, "Right"},
+                         {KeyCode::Left, "Mid"},       {KeyCode::Left, "Left"},      {KeyCode::Down, "Bottom"},  {KeyCode::Tab, "Top"},
+                         {KeyCode::Tab, "Corner"},     {KeyCode::Tab, "Left"},       {KeyCode::ShiftTab, "Corner"}, {KeyCode::ShiftTab, "Top"},
+                         {KeyCode::ShiftTab, "Bottom"}};
+    for (const Case& c : walk) {
+        Key(c.key);
+        EXPECT_EQ(Focus(), c.to) << "key " << static_cast<int>(c.key);
+    }
+    Key(KeyCode::Enter);
+    EXPECT_EQ(clicks["Bottom"], 1);
+    EXPECT_EQ(clicks.size(), 1u);
+    EXPECT_FALSE(FocusNavigator::focusRect().width == 0);
+}
+
+// A panel with a dim in front: the ring goes to its largest button and stays among its buttons; a
+// button that is not interactable is passed over; when the panel goes the ring is back on the
+// screen's main button. A finger's touch hides the ring.
+TEST_F(FocusNavigatorTest, APanelInFrontTakesTheRingAndGivesItBack) {
+    Btn("Mid", canvas, {0, 0})->mainButton = true;
+    Btn("Right", canvas, {220, 0});
+    Step();
+    Key(KeyCode::Right);
+    ASSERT_EQ(Focus(), "Mid");
+
+    GameObject* panel = GameObject::Create("Panel");
+    panel->AddComponent<Canvas>()->sortingOrder = 10;
+    Element("Dim", panel, {0, 0}, {1, 1}, {0, 0}, {0, 0})->gameObject()->AddComponent<Image>();
+    Button* no = Btn("No", panel, {120, -200}, {220, 100});
+    Btn("Yes", panel, {-120, -200}, {200, 100});
+    Button* shut = Btn("Shut", panel, {0, 200}, {80, 80});
+    shut->interactable = false;
+    no->onClick.AddListener([panel] { panel->SetActive(false); });
+    Step();
+    EXPECT_EQ(Focus(), "No") << "the panel's largest button";
+    Key(KeyCode::Up);
+    EXPECT_EQ(Focus(), "No") << "the button that takes no touches is passed over, the dimmed screen too";
+    Key(KeyCode::Left);
+    EXPECT_EQ(Focus(), "Yes");
+    Key(KeyCode::Right);
+    Key(KeyCode::Enter);
+    EXPECT_EQ(clicks["No"], 1);
+    EXPECT_FALSE(panel->activeSelf());
+    EXPECT_EQ(Focus(), "Mid") << "back on the screen's main button";
+
+    ScriptedInput::Tap({10, 10});
+    Step(3);
+    EXPECT_FALSE(FocusNavigator::active()) << "a finger takes over";
+    Key(KeyCode::Enter);
+    EXPECT_EQ(clicks["Mid"], 0) << "the first key after a touch only shows the ring";
+    EXPECT_TRUE(FocusNavigator::active());
+}
+
+// Space presses the main button as before, or what the ring is on while it shows.
+TEST_F(FocusNavigatorTest, SpacePressesWhatTheRingIsOn) {
+    Hotkeys::Install();
+    Btn("Mid", canvas, {0, 0})->mainButton = true;
+    Btn("Right", canvas, {220, 0});
+    Step();
+    Key(KeyCode::Space);
+    EXPECT_EQ(clicks["Mid"], 1);
+    Key(KeyCode::Right);
+    Key(KeyCode::Right);
+    Key(KeyCode::Space);
+    EXPECT_EQ(clicks["Right"], 1);
+    EXPECT_EQ(clicks["Mid"], 1);
+    Hotkeys::Uninstall();
+}
+
+}  // namespace
