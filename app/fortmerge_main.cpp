@@ -32,6 +32,7 @@
 #include <filesystem>
 #include <iostream>
 #include <limits>
+#include <malloc.h>
 #include <vector>
 
 namespace {
@@ -171,6 +172,12 @@ engine::LogLevel ParseLevel(const std::string& s) {
 }  // namespace
 
 int main(int argc, char** argv) {
+#ifdef __GLIBC__
+    // Blocks of a megabyte and more (decoded images, converted sounds, the table file) get pages of
+    // their own, handed back when freed. Left to itself the allocator raises this bound after the first
+    // large free, and the interface atlas and the music then stay in the heap after they are let go.
+    mallopt(M_MMAP_THRESHOLD, 1 << 20);
+#endif
     CLI::App app{"Fort Merge: buy soldiers, merge them, and storm the castle."};
     app.set_version_flag("--version", std::string("fortmerge ") + FM_VERSION);
     Options o;
