@@ -162,7 +162,8 @@ def scene(name, look, cliffs):
     c = LOOKS[look]
     objs = [
         node("Main Camera", [46, 26, 0], rot=[38, 270, 0], tag="MainCamera", components=[
-            {"type": "Camera", "fieldOfView": 50, "backgroundColor": c["sky"], "farClipPlane": 400},
+            # On a screen narrower than 9:16 the view keeps the width of the field it has at 9:16.
+            {"type": "Camera", "fieldOfView": 50, "backgroundColor": c["sky"], "farClipPlane": 400, "keepWidthBelowAspect": 0.5625},
             {"type": "CameraController",
              "battlePos": [24, 30, 0], "battleRotation": [52, 270, 0],
              # With the camp open the whole grid sits between the top bar and the raised buttons.

@@ -57,14 +57,21 @@ Matrix4 Camera::worldToCameraMatrix() const {
     return glm::inverse(camToWorld);
 }
 
+float Camera::halfHeight() const {
+    const float base = orthographic ? orthographicSize : std::tan(glm::radians(std::clamp(fieldOfView, 1.0f, 179.0f)) * 0.5f);
+    const float a = aspect();
+    return keepWidthBelowAspect > 0.0f && a < keepWidthBelowAspect ? base * keepWidthBelowAspect / a : base;
+}
+
 Matrix4 Camera::projectionMatrix() const {
     const float n = std::max(nearClipPlane, 1e-4f);
     const float f = std::max(farClipPlane, n + 1e-3f);
+    const float h = halfHeight();
     if (orthographic) {
-        const float h = orthographicSize, w = h * aspect();
+        const float w = h * aspect();
         return glm::orthoLH_NO(-w, w, -h, h, n, f);
     }
-    return glm::perspectiveLH_NO(glm::radians(std::clamp(fieldOfView, 1.0f, 179.0f)), aspect(), n, f);
+    return glm::perspectiveLH_NO(std::min(2.0f * std::atan(h), glm::radians(179.0f)), aspect(), n, f);
 }
 
 Vector3 Camera::WorldToScreenPoint(const Vector3& world) const {
@@ -81,10 +88,11 @@ Vector3 Camera::ScreenToWorldPoint(const Vector3& screen) const {
     const float ndcX = (screen.x / static_cast<float>(Screen::width()) - rect.x) / std::max(rect.z, 1e-6f) * 2.0f - 1.0f;
     const float ndcY = (screen.y / static_cast<float>(Screen::height()) - rect.y) / std::max(rect.w, 1e-6f) * 2.0f - 1.0f;
     Vector3 cam;
+    const float h = halfHeight();
     if (orthographic) {
-        cam = {ndcX * orthographicSize * aspect(), ndcY * orthographicSize, screen.z};
+        cam = {ndcX * h * aspect(), ndcY * h, screen.z};
     } else {
-        const float th = std::tan(glm::radians(fieldOfView) * 0.5f);
+        const float th = std::min(h, std::tan(glm::radians(179.0f) * 0.5f));
         cam = {ndcX * th * aspect() * screen.z, ndcY * th * screen.z, screen.z};
     }
     return transform().position() + transform().rotation() * cam;

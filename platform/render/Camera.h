@@ -35,6 +35,10 @@ public:
     /// Draws after the interface, over it, inside `rect`, without clearing its colour: a model
     /// shown inside a panel. Such cameras never count as the main camera.
     bool overInterface = false;
+    /// On a view narrower than this shape (width / height; 0: never) the field of view widens
+    /// so that the view keeps the width it has at this shape: what a portrait screen shows side to
+    /// side stays in view on a taller one. Wider views keep the vertical field and see more.
+    float keepWidthBelowAspect = 0.0f;
 
     static void Fields(FieldList<Camera>& f) {
         f.Add("fieldOfView", &Camera::fieldOfView, "vertical field of view, degrees")
@@ -46,7 +50,8 @@ public:
             .Add("cullingMask", &Camera::cullingMask, "bit mask of the layers drawn")
             .Add("depth", &Camera::depth, "drawing order among cameras")
             .Add("rect", &Camera::rect, "viewport: x, y, width, height, 0..1 of the screen from the bottom left")
-            .Add("overInterface", &Camera::overInterface, "drawn over the interface inside its rect");
+            .Add("overInterface", &Camera::overInterface, "drawn over the interface inside its rect")
+            .Add("keepWidthBelowAspect", &Camera::keepWidthBelowAspect, "narrower than this width / height, the view keeps the width it has at it (0: off)");
     }
 
     /// The enabled camera tagged "MainCamera", else the first enabled camera; nullptr when none.
@@ -64,6 +69,9 @@ public:
     /// Camera space to clip space (OpenGL depth range -1..1).
     Matrix4 projectionMatrix() const;
     Matrix4 viewProjectionMatrix() const { return projectionMatrix() * worldToCameraMatrix(); }
+    /// Half the view's height at distance 1 (perspective) or in world units (orthographic), after
+    /// keepWidthBelowAspect.
+    float halfHeight() const;
 
     /// Screen pixel position of a world point; z is its distance in front of the camera (negative behind).
     Vector3 WorldToScreenPoint(const Vector3& world) const;

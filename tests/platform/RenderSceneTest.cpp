@@ -8,6 +8,8 @@
 #include "platform/render/Screen.h"
 #include "support/EngineTest.h"
 
+#include <cmath>
+
 namespace {
 
 using namespace engine;
@@ -60,6 +62,34 @@ TEST_F(RenderSceneTest, ScreenPointsAndRaysRoundTrip) {
     }
     const Ray mid = cam->ScreenPointToRay(Vector2(270, 480));
     EXPECT_NEAR(glm::dot(mid.direction, cam->transform().forward()), 1, 1e-5);
+}
+
+// A camera that keeps its portrait width: what sits at the side edges of a 9:16 view stays at the
+// edges of a taller one, a wider view keeps the vertical field (and sees more at the sides), and
+// screen points still round-trip through the widened field.
+TEST_F(RenderSceneTest, ACameraKeepsItsPortraitWidthOnTallerViewsAndItsHeightOnWiderOnes) {
+    Camera* cam = MakeCamera({0, 0, -10}, {0, 0, 0});
+    cam->fieldOfView = 50;
+    cam->keepWidthBelowAspect = 9.0f / 16.0f;
+    const Vector3 side = cam->ScreenToWorldPoint({540, 480, 10});  // right edge, middle height
+    const Vector3 top = cam->ScreenToWorldPoint({270, 960, 10});   // top edge, middle
+    struct Case {
+        int w, h;
+        bool sameSide, sameTop;
+    };
+    for (const Case c : {Case{540, 960, true, true}, Case{540, 1300, true, false}, Case{1280, 720, false, true}}) {
+        Screen::SetSize(c.w, c.h);
+        const Vector3 s = cam->WorldToScreenPoint(side), t = cam->WorldToScreenPoint(top);
+        EXPECT_EQ(std::fabs(s.x - static_cast<float>(c.w)) < 0.5f, c.sameSide) << c.w << " x " << c.h << ": the side point at x " << s.x;
+        EXPECT_EQ(std::fabs(t.y - static_cast<float>(c.h)) < 0.5f, c.sameTop) << c.w << " x " << c.h << ": the top point at y " << t.y;
+        EXPECT_NEAR(glm::distance(cam->ScreenToWorldPoint(s), side), 0, 1e-3);
+    }
+    // On a taller view the side point stays at the edge while the top one moves inside the view.
+    Screen::SetSize(540, 1300);
+    EXPECT_LT(cam->WorldToScreenPoint(top).y, 1300.0f);
+    // Without the setting a taller view keeps the vertical field and cuts the sides.
+    cam->keepWidthBelowAspect = 0;
+    EXPECT_GT(cam->WorldToScreenPoint(side).x, 541.0f);
 }
 
 TEST_F(RenderSceneTest, PrimitivesFaceOutward) {

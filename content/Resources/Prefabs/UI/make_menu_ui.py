@@ -507,7 +507,7 @@ def walkway(node, size=(1, 1, 1)):
 def town():
     objs = [
         {"name": "Main Camera", "tag": "MainCamera", "position": [0, 13, -14], "rotation": [42, 0, 0],
-         "components": [{"type": "Camera", "fieldOfView": 50, "backgroundColor": "8DBBE0"}]},
+         "components": [{"type": "Camera", "fieldOfView": 50, "backgroundColor": "8DBBE0", "keepWidthBelowAspect": 0.5625}]},
         {"name": "Ground", "layer": "Ground", "scale": [4, 1, 4],
          "components": [{"type": "MeshRenderer", "mesh": "plane", "color": "7DBA5C"}]},
         # The farmers walk on the paths only: their boxes are the town's walkable ground.
