@@ -44,10 +44,7 @@ class ArmyGesturesTest : public fmtest::BattleSceneTest {
 protected:
     void SetUp() override {
         BattleSceneTest::SetUp();
-        engine::Screen::SetSize(540, 960);
-        engine::Input::Reset();
-        engine::ui::ResetEvents();
-        engine::Input::Install();
+        TouchScreen();
         engine::Random::Seed(7);
     }
     static const KnightArmyDefine& Unit(int64_t id) { return *DataManager::Instance().csvData.GetKnightArmyByID(id); }

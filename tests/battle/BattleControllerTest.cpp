@@ -458,9 +458,7 @@ TEST_F(BattleControllerTest, EveryStageHasItsFormationAndScene) {
 // A double click on the town's fight button: the first click loads the battle; the second, begun
 // in the town, must not press the battle button that now lies under the pointer.
 TEST_F(BattleControllerTest, DoubleClickOnFightDoesNotPressTheBattleButton) {
-    engine::Screen::SetSize(540, 960);
-    engine::Input::Reset();
-    engine::Input::Install();
+    TouchScreen();
     SetPlayer(1, {{2, 1}, {7, 1}});
     ASSERT_TRUE(engine::SceneManager::LoadScene(GlobalConstant::Scene_main_city));
     Step(2);

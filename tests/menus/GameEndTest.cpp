@@ -118,9 +118,7 @@ protected:
 
     /// A phone-sized screen, touch input, no save: the splash and then the first stage.
     void StartNewGame() {
-        engine::Screen::SetSize(540, 960);
-        engine::Input::Reset();
-        engine::Input::Install();
+        TouchScreen();
         SaveManager::Instance().Close();
         std::filesystem::remove(dir + "/" + SaveManager::kFileName);
         ASSERT_TRUE(engine::SceneManager::LoadScene("Splash"));
@@ -387,9 +385,7 @@ TEST_F(GameEndTest, TheUnlockCardShowsUntilItIsCollectedAndNeverAgain) {
 }
 
 TEST_F(GameEndTest, ScriptedPlayThroughOfThreeStagesThroughTheButtons) {
-    engine::Screen::SetSize(540, 960);
-    engine::Input::Reset();
-    engine::Input::Install();
+    TouchScreen();
     Player().curLevelID = 0;
     Player().gold = 0;
     for (int cell = 0; cell < 15; ++cell) Player().AddArmy(cell, 48, 25);  // an army that wins

@@ -43,9 +43,7 @@ class GamepadPlayTest : public fmtest::BattleSceneTest {
 protected:
     void SetUp() override {
         BattleSceneTest::SetUp();
-        engine::Screen::SetSize(540, 960);
-        engine::Input::Reset();
-        engine::Input::Install();
+        TouchScreen();
         FocusNavigator::Reset();
         SDL_SetHint(SDL_HINT_JOYSTICK_HIDAPI, "0");
         ASSERT_TRUE(engine::Gamepad::Open(true)) << SDL_GetError();

@@ -34,9 +34,7 @@ class UnitCardsTest : public fmtest::BattleSceneTest {
 protected:
     void SetUp() override {
         fmtest::BattleSceneTest::SetUp();
-        engine::Screen::SetSize(540, 960);
-        engine::Input::Reset();
-        engine::Input::Install();
+        TouchScreen();
     }
 
     void Tap(engine::RectTransform* rt) {

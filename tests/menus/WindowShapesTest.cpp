@@ -40,7 +40,6 @@ protected:
         engine::Screen::SetSize(540, 960);
         BattleSceneTest::TearDown();
     }
-    static PlayerConfig& Player() { return SaveManager::Instance().playerConfig; }
     /// The check over what shows now, and a picture of it when asked for.
     void Look(const std::string& screen, Shape s) {
         SCOPED_TRACE(screen + " at " + std::to_string(s.w) + " x " + std::to_string(s.h));

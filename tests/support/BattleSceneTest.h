@@ -15,6 +15,8 @@
 #include "platform/anim/AnimationPlayback.h"
 #include "platform/input/Input.h"
 #include "platform/nav/NavMesh.h"
+#include "platform/render/Screen.h"
+#include "platform/ui/UiSystem.h"
 #include "support/FlowTest.h"
 
 #include <cstdio>
@@ -74,6 +76,13 @@ protected:
         for (int i = 0; i < 5 && b && !b->isReady(); ++i) Step();
         EXPECT_TRUE(b && b->isReady());
         return b;
+    }
+    /// A phone-sized screen (540 x 960) under scripted touches, no finger down.
+    static void TouchScreen() {
+        engine::Screen::SetSize(540, 960);
+        engine::Input::Reset();
+        engine::ui::ResetEvents();
+        engine::Input::Install();
     }
     /// The same for the scene of the player's next stage.
     BattleController* LoadNextBattle(bool keepScreen = false) { return LoadBattle(NextStageScene(), keepScreen); }
