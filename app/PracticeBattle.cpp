@@ -103,6 +103,8 @@ std::string PracticeBattle::Prepare() {
     const TableData& tables = DataManager::Instance().csvData;
     PlayerConfig& player = SaveManager::Instance().playerConfig;
     player.curLevelID = sRun.stage - 1;
+    // A practice battle is nobody's first session: the hints stay for a real save's first stages.
+    player.guideSeen = -1;
     if (!sRun.army.empty()) {
         for (const Cells& c : sRun.army)
             if (!tables.GetKnightArmyByID(c.unitId)) {

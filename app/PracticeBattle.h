@@ -34,7 +34,7 @@ public:
     static std::int32_t stage() { return sRun.stage; }
 
     /// Once the tables and the save are loaded: puts the stage and the army into the records (in
-    /// memory) and returns the battle scene to load. Empty, with an error line, when the battle
+    /// memory), marks every first-session hint as seen, and returns the battle scene to load. Empty, with an error line, when the battle
     /// cannot be set up (an unknown unit, no scene for the stage, no soldier to fight).
     static std::string Prepare();
 

@@ -3,6 +3,7 @@
 // game and refusing once the battle is over; the settings switches reaching the sound and the save.
 #include "app/AutoPlayerEyes.h"
 #include "app/AutoPlayerPlanner.h"
+#include "app/PracticeBattle.h"
 #include "battle/MainBattleController.h"
 #include "support/BattleSceneTest.h"
 #include "data/BattleStageDefine.h"
@@ -652,6 +653,23 @@ TEST_F(GameEndTest, FirstSessionShowsEachHintOnceInOrderOnItsTarget) {
     for (const Seen& h : hints) EXPECT_FALSE(h.panelOpen) << h.what << " showed over a panel";
     EXPECT_EQ(Player().guideSeen, 0b1111) << "every hint is saved as followed";
     engine::Input::Reset();
+}
+
+// A practice battle (--stage) on a new save plays stage 1 with the starting army, and shows no hint:
+// hints belong to a real save's first session.
+TEST_F(GameEndTest, APracticeBattleOnANewSaveShowsNoHint) {
+    PracticeBattle::Enable(1, {});
+    StartNewGame();
+    int shown = 0;
+    for (int i = 0; i < 60 * 4; ++i) {
+        Step();
+        GameObject* guide = GameObject::Find(BattleGuide::kObjectName);
+        engine::Transform* hand = guide ? guide->transform().Find("Hand") : nullptr;
+        shown += hand && hand->gameObject()->activeInHierarchy();
+    }
+    PracticeBattle::ResetForTests();
+    EXPECT_TRUE(Active("Bottom/BuyBtn")) << "the battle screen is up";
+    EXPECT_EQ(shown, 0) << "frames with a hint's hand";
 }
 
 }  // namespace
