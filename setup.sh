@@ -16,7 +16,7 @@ packages=(
   librecast-dev nlohmann-json3-dev libcurl4-openssl-dev libssl-dev libcpp-httplib-dev
   libsqlite3-dev libpq-dev libspdlog-dev libfmt-dev libcli11-dev fonts-dejavu-core fonts-quicksand
   libgtest-dev libgmock-dev libbenchmark-dev
-  clang libclang-rt-14-dev libgl1-mesa-dri libegl-mesa0 python3
+  clang libclang-rt-14-dev libgl1-mesa-dri libegl-mesa0 python3 gettext
   librsvg2-bin desktop-file-utils appstream dpkg-dev
 )
 

@@ -135,10 +135,20 @@ int AutoPlayerSight::FreeCells() const {
 }
 
 int64_t AutoPlayerEyes::NumberIn(std::string_view text) {
+    // Digit groups ("12,500", "12.500", "12 500" with a no-break space) read as one number.
+    auto isGroupByte = [](unsigned char c) { return c == ',' || c == '.' || c == '\'' || c == ' ' || c >= 0x80; };
     int64_t n = -1;
-    for (char ch : text) {
-        if (std::isdigit(static_cast<unsigned char>(ch))) n = (n < 0 ? 0 : n * 10) + (ch - '0');
-        else if (n >= 0) break;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const auto ch = static_cast<unsigned char>(text[i]);
+        if (std::isdigit(ch)) {
+            n = (n < 0 ? 0 : n * 10) + (ch - '0');
+            continue;
+        }
+        if (n < 0) continue;
+        size_t j = i;
+        while (j < text.size() && j - i < 3 && isGroupByte(static_cast<unsigned char>(text[j]))) ++j;
+        if (j == i || j >= text.size() || !std::isdigit(static_cast<unsigned char>(text[j]))) break;
+        i = j - 1;
     }
     return n;
 }

@@ -22,6 +22,7 @@
 #include "platform/ui/SpriteAtlas.h"
 #include "platform/Settings.h"
 #include "platform/Time.h"
+#include "platform/Translation.h"
 #include "platform/World.h"
 
 #include <CLI/CLI.hpp>
@@ -260,6 +261,14 @@ int main(int argc, char** argv) {
     if (!o.balanceDir.empty()) return RunBalanceReport(o);  // the children keep data folders of their own
     if (!LockDataDir()) return 1;
     engine::Log::Debug("game files: {} and {}", engine::Paths::ContentDir(), engine::Paths::GeneratedDir());
+    {
+        // The catalogs: made by the build beside the generated assets, installed under share/locale.
+        std::vector<std::string> localeDirs{engine::Paths::GeneratedDir() + "/locale"};
+        std::error_code ec;
+        if (const auto exe = std::filesystem::read_symlink("/proc/self/exe", ec); !ec && exe.has_parent_path())
+            localeDirs.push_back((exe.parent_path().parent_path() / "share" / "locale").string());
+        engine::Translation::Init(engine::Paths::AppId(), localeDirs);
+    }
     // Settings: documented defaults, then the settings file, then the command line.
     engine::Settings::Reload();
     if (!o.server.empty() && !engine::Settings::Set("server_url", o.server)) return 2;

@@ -25,6 +25,7 @@
 #include "foundation/GameCoroutine.h"
 #include "foundation/MsgType.h"
 #include "foundation/RunOptions.h"
+#include "platform/Translation.h"
 #include "units/UnitMsgType.h"
 #include "battle/BattleMsgType.h"
 #include "foundation/Utils.h"
@@ -116,7 +117,7 @@ void BattleController::Start() {
         // The stage names its enemies but none could be read: the battle would end at once as a win
         // that was never fought.
         mUnplayable = true;
-        BattleSupport::ShowTip("the enemies of this stage could not be read");
+        BattleSupport::ShowTip(N_("the enemies of this stage could not be read"));
         engine::RunStatus::Fail(fmt::format("stage {}: no enemy could be read from its formation file '{}'; the battle cannot be fought", level,
                                             formationName));
         StartRoutine(BackToTownUnplayed());
@@ -269,7 +270,7 @@ int32_t BattleController::StageLevel() const { return Player().NextLevel(); }
 void BattleController::BeginBattle() {
     if (mUnplayable) return;
     if (mKnightSoldiers.empty()) {
-        BattleSupport::ShowTip("no soldier for battle");
+        BattleSupport::ShowTip(N_("no soldier for battle"));
         EventBus::Broadcast(MsgType::RECYCLE_HIDE);
         return;
     }

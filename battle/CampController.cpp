@@ -9,6 +9,7 @@
 #include "battle/BattleMsgType.h"
 #include "platform/EventBus.h"
 #include "platform/Resources.h"
+#include "platform/Translation.h"
 #include "platform/tween/Tweens.h"
 
 #include <algorithm>
@@ -195,7 +196,7 @@ void CampController::ShowTempCell(int64_t soldierID, engine::Vector2 screenPos, 
 void CampController::CreateCampSoldier(int64_t soldierID) {
     auto& p = Player();
     if (p.IsCampFull()) {
-        BattleSupport::ShowTip("camp is full");
+        BattleSupport::ShowTip(N_("camp is full"));
         return;
     }
     const KnightArmyDefine* rec = BattleSupport::KnightArmy(soldierID);

@@ -10,6 +10,7 @@
 #include "foundation/MsgType.h"
 #include "foundation/Utils.h"
 #include "platform/Log.h"
+#include "platform/Translation.h"
 #include "platform/render/Camera.h"
 #include "platform/ui/UiSystem.h"
 #include "foundation/WeightedPick.h"
@@ -113,12 +114,12 @@ void MainBattleController::Awake() {
     if (auto* b = campBtn.Get()) b->onClick.AddListener([this] { OnClickCampBtn(); });
 
     const int32_t level = Player().NextLevel();
-    const std::string title = fmt::format("Level {}", level);
-    if (auto* t = stageNum.Get()) t->text = title;
+    // TRANSLATORS: the stage being played, on the battle screen's top bar.
+    if (auto* t = stageNum.Get()) t->SetLocalized(N_("Level {0}"), {std::to_string(level)});
     if (auto* t = tempGoldText.Get()) t->text = "0";
-    if (auto* t = curLevelText.Get()) t->text = title;
+    if (auto* t = curLevelText.Get()) t->SetLocalized(N_("Level {0}"), {std::to_string(level)});
     mTakeOutCost = TakeOutCost(level);
-    if (auto* t = buyCost.Get()) t->text = std::to_string(mTakeOutCost);
+    if (auto* t = buyCost.Get()) t->text = engine::FormatNumber(mTakeOutCost);
     if (GameObject* r = red.Get()) engine::tw::Scale(&r->transform(), 1.1f, 0.5f)->SetEase(engine::Ease::Linear)->SetLoops(-1, engine::LoopType::Yoyo);
     RefreshGold();
     RefreshCampSoldierCount();
@@ -145,7 +146,7 @@ engine::Canvas* MainBattleController::MainCanvas() const { return GetComponent<e
 
 void MainBattleController::RefreshGold() {
     const int64_t gold = Player().gold;
-    if (auto* t = curGoldText.Get()) t->text = std::to_string(gold);
+    if (auto* t = curGoldText.Get()) t->text = engine::FormatNumber(gold);
     const bool canPay = gold >= mTakeOutCost;
     Show(red.Get(), canPay);
     if (auto* t = buyCost.Get()) t->color = tolvane::Utils::ColorConvert(canPay ? "f2f2f2" : "e41b37");
@@ -156,7 +157,7 @@ void MainBattleController::RefreshCampSoldierCount() {
 }
 
 void MainBattleController::RefreshTempGold(int64_t gold) {
-    if (auto* t = tempGoldText.Get()) t->text = std::to_string(gold);
+    if (auto* t = tempGoldText.Get()) t->text = engine::FormatNumber(gold);
 }
 
 void MainBattleController::SetBattleInfo(int32_t enemies, int32_t knights) {
@@ -183,12 +184,12 @@ void MainBattleController::OnClickBuyBtn() {
     engine::EventBus::Broadcast(MsgType::HIDE_GUIDE);
     if (mFightBegun) return;
     BattleSupport::PlaySound(GlobalConstant::ui_click);
-    if (Player().gold < mTakeOutCost) return Fail("you are no gold", "noGold");
+    if (Player().gold < mTakeOutCost) return Fail(N_("you are no gold"), "noGold");
     mHints.Done(BattleGuide::Buy);
     const std::vector<int> free = FreeCells();
     int index = -1;
     if (!free.empty()) index = free[static_cast<size_t>(engine::Random::Range(0, static_cast<int>(free.size())))];
-    else if (Player().IsCampFull()) return Fail("no grid cell for new soldier", "noGrid");
+    else if (Player().IsCampFull()) return Fail(N_("no grid cell for new soldier"), "noGrid");
     const int64_t id = TakeOutSoldierID(Player().NextLevel());
     if (id <= 0 || !BattleSupport::KnightArmy(id)) {
         // A stage whose drop lists give no unit sells nothing.
@@ -207,7 +208,7 @@ bool MainBattleController::CompletePurchase(int64_t id, int32_t cell) {
         return false;
     }
     if (p.gold < mTakeOutCost) {
-        Fail("you are no gold", "noGold");
+        Fail(N_("you are no gold"), "noGold");
         return false;
     }
     // The cell picked at the purchase may have been taken since.
@@ -215,7 +216,7 @@ bool MainBattleController::CompletePurchase(int64_t id, int32_t cell) {
     if (cell >= 0 && std::find(free.begin(), free.end(), cell) == free.end())
         cell = free.empty() ? -1 : free[static_cast<size_t>(engine::Random::Range(0, static_cast<int>(free.size())))];
     if (cell < 0 && p.IsCampFull()) {
-        Fail("no grid cell for new soldier", "noGrid");
+        Fail(N_("no grid cell for new soldier"), "noGrid");
         return false;
     }
     bool placed = false;

@@ -35,6 +35,7 @@ set(packed
   "${PROJECT_SOURCE_DIR}/content@/content"
   "${host_data}/Resources@/data/Resources"
   "${host_data}/Scenes@/data/Scenes"
+  "${host_data}/locale@/data/locale"
   "${host_data}/TableData.bin@/data/TableData.bin")
 foreach(font IN LISTS fonts)
   list(APPEND packed "${font}@${font}")

@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <cctype>
 
 namespace {
 const char* TrueFalse(bool b) { return b ? "True" : "False"; }
@@ -41,7 +42,8 @@ std::string GlobalConfig::ToString() const {
 }
 
 nlohmann::json GlobalConfig::ToJson() const {
-    return {{"isSoundOn", isSoundOn}, {"isMusicOn", isMusicOn}, {"unlockCards", unlockCards}, {"sendSignUp", sendSignUp}};
+    return {{"isSoundOn", isSoundOn}, {"isMusicOn", isMusicOn}, {"unlockCards", unlockCards}, {"sendSignUp", sendSignUp},
+            {"language", language},   {"textSize", textSize},   {"effects", effects}};
 }
 
 GlobalConfig GlobalConfig::Defaults() {
@@ -58,7 +60,8 @@ bool GlobalConfig::CheckTypes(const nlohmann::json& j, std::string& why) {
         return false;
     }
     return engine::SaveFile::CheckFields(
-        j, {{"isSoundOn", Kind::Boolean}, {"isMusicOn", Kind::Boolean}, {"sendSignUp", Kind::Boolean}, {"unlockCards", Kind::List}}, why);
+        j, {{"isSoundOn", Kind::Boolean}, {"isMusicOn", Kind::Boolean}, {"sendSignUp", Kind::Boolean}, {"unlockCards", Kind::List}, {"textSize", Kind::Integer}, {"effects", Kind::Integer}},
+        why);
 }
 
 GlobalConfig GlobalConfig::FromJson(const nlohmann::json& j) {
@@ -66,6 +69,14 @@ GlobalConfig GlobalConfig::FromJson(const nlohmann::json& j) {
     engine::SaveFile::ReadField(j, "isSoundOn", c.isSoundOn);
     engine::SaveFile::ReadField(j, "isMusicOn", c.isMusicOn);
     engine::SaveFile::ReadField(j, "sendSignUp", c.sendSignUp);
+    // Preferences out of their range go back to the default rather than failing the record.
+    if (j.is_object() && j.contains("language") && j["language"].is_string()) {
+        const std::string lang = j["language"].get<std::string>();
+        const bool plain = lang.size() <= 16 && std::all_of(lang.begin(), lang.end(), [](char ch) { return std::isalnum(static_cast<unsigned char>(ch)) || ch == '_'; });
+        if (plain) c.language = lang;
+    }
+    if (engine::SaveFile::ReadField(j, "textSize", c.textSize) && c.textSize != 100 && c.textSize != 125 && c.textSize != 150) c.textSize = 100;
+    if (engine::SaveFile::ReadField(j, "effects", c.effects) && (c.effects < 0 || c.effects > 2)) c.effects = 2;
     if (j.is_object() && j.contains("unlockCards") && j["unlockCards"].is_array()) {
         const auto& cards = j["unlockCards"];
         if (cards.size() > c.unlockCards.size()) c.unlockCards.resize(cards.size(), 0);

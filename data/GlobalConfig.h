@@ -1,4 +1,5 @@
-// The saved global settings: sound and music switches, owned unit cards, the sign-up flag.
+// The saved global settings: sound and music switches, language, text size and effects, owned unit
+// cards, the sign-up flag.
 #pragma once
 
 #include <nlohmann/json_fwd.hpp>
@@ -13,6 +14,9 @@ public:
     bool isMusicOn = false;
     std::vector<std::int64_t> unlockCards;  // IDs of the owned unit cards; 0 = free slot
     bool sendSignUp = false;                // the sign-up request has been triggered
+    std::string language;                   // "" follows the system; "de", "pt_BR", ... the player's choice
+    std::int32_t textSize = 100;            // per cent: 100, 125 or 150
+    std::int32_t effects = 2;               // screen shake and flashes: 0 off, 1 low, 2 full
 
     /// Sound and music on, sign-up not sent (the cards are left as they are).
     void DefaultValue();

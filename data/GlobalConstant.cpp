@@ -1,6 +1,8 @@
 // The fixed texts, defined in declaration order so they are set in that order.
 #include "data/GlobalConstant.h"
 
+#include "platform/Translation.h"
+
 const std::string GlobalConstant::Scene_main_city = "MainCity";
 const std::string GlobalConstant::battle_lose = "Sound/battleLose";
 const std::string GlobalConstant::battle_win = "Sound/battleWin";
@@ -48,7 +50,7 @@ const std::string GlobalConstant::STAGE_TYPE_ICON_BOX = "tip_icon_box";
 const std::string GlobalConstant::STAGE_TYPE_ICON_GRID = "tip_icon_grid";
 const std::string GlobalConstant::HeadIconPrefex = "head_";
 const std::string GlobalConstant::HeadKindPrefex = "head_kind_";
-const std::string GlobalConstant::SKILL_UNLOCK_INFO = "Level 5 Unlock";
+const std::string GlobalConstant::SKILL_UNLOCK_INFO = N_("Level 5 Unlock");
 const std::string GlobalConstant::LayerName_Ground = "Ground";
 const std::string GlobalConstant::LayerName_Wall = "Wall";
 const std::string GlobalConstant::LayerName_DeathArea = "DeathArea";

@@ -3,6 +3,8 @@
 
 #include "foundation/SoundManager.h"
 #include "platform/Log.h"
+#include "platform/Translation.h"
+#include "platform/ui/Text.h"
 
 #include <nlohmann/json.hpp>
 
@@ -25,6 +27,12 @@ void SaveManager::Init() {
     }
     LoadPlayerCfg();
     LoadGlobalCfg();
+    ApplyPreferences();
+}
+
+void SaveManager::ApplyPreferences() const {
+    engine::Translation::SetLanguage(globalConfig.language);
+    engine::Text::SetTextScale(static_cast<float>(globalConfig.textSize) / 100.0f);
 }
 
 bool SaveManager::CheckRecords(const nlohmann::json& records, std::string& why) {
@@ -104,13 +112,13 @@ std::string SaveManager::UnsavedText() const {
     if (!mUnsaved) return {};
     switch (mLastError) {
         case ENOSPC:
-        case EDQUOT: return "progress not saved: disk full";
+        case EDQUOT: return N_("progress not saved: disk full");
         case EROFS:
         case EACCES:
-        case EPERM: return "progress not saved: the save folder is read-only";
+        case EPERM: return N_("progress not saved: the save folder is read-only");
         case ENOTDIR:
-        case ENOENT: return "progress not saved: the save folder cannot be made";
-        default: return "progress not saved: the save file cannot be written";
+        case ENOENT: return N_("progress not saved: the save folder cannot be made");
+        default: return N_("progress not saved: the save file cannot be written");
     }
 }
 

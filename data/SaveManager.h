@@ -32,6 +32,8 @@ public:
     /// Replaces the in-memory record by the stored one when there is one; otherwise it stays as it was.
     void LoadPlayerCfg();
     void LoadGlobalCfg();
+    /// Puts the saved language and text size into effect.
+    void ApplyPreferences() const;
     /// The save file's check: each record present has the fields' types (see PlayerConfig::CheckTypes).
     static bool CheckRecords(const nlohmann::json& records, std::string& why);
     /// Stores the record under its key and writes the file; false when it did not reach storage.

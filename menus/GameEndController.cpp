@@ -66,7 +66,7 @@ void GameEndController::Show(int32_t killMoney, bool win) {
     if (auto* w = winPanel.Get()) w->SetActive(win);
     if (auto* l = losePanel.Get()) l->SetActive(!win);
     if (auto* u = unlockSoldier.Get()) u->SetActive(false);
-    if (auto* t = awardGold.Get()) t->text = std::to_string(mKillMoney);
+    if (auto* t = awardGold.Get()) t->text = engine::FormatNumber(mKillMoney);
     // Nothing earned: no video doubles it and no coins fly.
     if (auto* b = doubleBtn.Get()) b->gameObject()->SetActive(mKillMoney > 0);
     SetButtons(true);
@@ -101,7 +101,7 @@ void GameEndController::SetButtons(bool on) {
 }
 
 void GameEndController::RefreshCurGold() {
-    if (auto* t = curGold.Get()) t->text = std::to_string(SaveManager::Instance().playerConfig.gold);
+    if (auto* t = curGold.Get()) t->text = engine::FormatNumber(SaveManager::Instance().playerConfig.gold);
 }
 
 void GameEndController::RequestFlight(std::function<void()> onArrive) {
@@ -212,7 +212,7 @@ void GameEndController::WatchCallBack(bool success, const std::string&, int) {
     }
     mPayout = true;
     mAdToken.Revoke();
-    if (auto* t = awardGold.Get()) t->text = std::to_string(static_cast<int64_t>(mKillMoney) * 2);
+    if (auto* t = awardGold.Get()) t->text = engine::FormatNumber(static_cast<int64_t>(mKillMoney) * 2);
     RequestFlight([this] {
         SoundManager::Instance().PlaySoundByName(GlobalConstant::goldFly);
         SettleGold(static_cast<int64_t>(mKillMoney) * 2);

@@ -6,6 +6,9 @@
 #include "foundation/MsgType.h"
 #include "foundation/SoundManager.h"
 #include "platform/Log.h"
+#include "platform/Translation.h"
+
+#include <algorithm>
 
 using tolvane::MsgType;
 using tolvane::SoundManager;
@@ -28,6 +31,9 @@ void GameSettingController::Awake() {
     if (auto* b = musicOffBtn.Get()) b->onClick.AddListener([this] { OnClickMusicOff(); });
     if (auto* b = soundOnBtn.Get()) b->onClick.AddListener([this] { OnClickSoundOn(); });
     if (auto* b = soundOffBtn.Get()) b->onClick.AddListener([this] { OnClickSoundOff(); });
+    if (auto* b = languageBtn.Get()) b->onClick.AddListener([this] { OnClickLanguage(); });
+    if (auto* b = textSizeBtn.Get()) b->onClick.AddListener([this] { OnClickTextSize(); });
+    if (auto* b = effectsBtn.Get()) b->onClick.AddListener([this] { OnClickEffects(); });
     if (auto* p = panel.Get()) p->SetActive(false);
 }
 
@@ -59,6 +65,63 @@ void GameSettingController::ShowSwitches() {
     Shown(musicOffBtn, !Global().isMusicOn);
     Shown(soundOnBtn, Global().isSoundOn);
     Shown(soundOffBtn, !Global().isSoundOn);
+    ShowChoices();
+}
+
+const std::vector<GameSettingController::LanguageChoice>& GameSettingController::Languages() {
+    // TRANSLATORS: the language setting's first choice: the game speaks the computer's language.
+    static const std::vector<LanguageChoice> kLanguages = {{"", N_("System")},  {"en", "English"},  {"de", "Deutsch"}, {"es", "Español"},
+                                                           {"fr", "Français"}, {"pt_BR", "Português (Brasil)"}, {"ru", "Русский"}};
+    return kLanguages;
+}
+
+void GameSettingController::ShowChoices() {
+    if (auto* t = languageText.Get()) {
+        const std::string& chosen = Global().language;
+        const auto& all = Languages();
+        const auto it = std::find_if(all.begin(), all.end(), [&](const LanguageChoice& c) { return chosen == c.code; });
+        if (it == all.end() || it->code[0] == '\0') {
+            t->SetLocalized(N_("System"));
+        } else {
+            t->translate = false;  // a language's own name reads the same in every language
+            t->text = it->name;
+        }
+    }
+    // TRANSLATORS: a text size in per cent, as in "125%".
+    if (auto* t = textSizeText.Get()) t->SetLocalized(N_("{0}%"), {std::to_string(Global().textSize)});
+    if (auto* t = effectsText.Get()) {
+        // TRANSLATORS: how strong the screen's flashes and shakes are: off, low or full.
+        static const char* const kNames[] = {N_("Off"), N_("Low"), N_("Full")};
+        t->SetLocalized(kNames[std::clamp(Global().effects, 0, 2)]);
+    }
+}
+
+void GameSettingController::OnClickLanguage() {
+    Click();
+    const auto& all = Languages();
+    const auto it = std::find_if(all.begin(), all.end(), [&](const LanguageChoice& c) { return Global().language == c.code; });
+    const size_t next = it == all.end() ? 0 : (static_cast<size_t>(it - all.begin()) + 1) % all.size();
+    Global().language = all[next].code;
+    engine::Translation::SetLanguage(Global().language);
+    ShowChoices();
+    Save();
+}
+
+void GameSettingController::OnClickTextSize() {
+    Click();
+    const auto* end = std::end(kTextSizes);
+    const auto* it = std::find(std::begin(kTextSizes), end, Global().textSize);
+    Global().textSize = it == end || it + 1 == end ? kTextSizes[0] : *(it + 1);
+    engine::Text::SetTextScale(static_cast<float>(Global().textSize) / 100.0f);
+    ShowChoices();
+    Save();
+}
+
+void GameSettingController::OnClickEffects() {
+    Click();
+    Global().effects = (std::clamp(Global().effects, 0, 2) + 1) % 3;
+    ShowChoices();
+    Save();
 }
 
 void GameSettingController::OnClickMusicOn() {

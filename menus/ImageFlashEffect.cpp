@@ -1,5 +1,6 @@
 #include "menus/ImageFlashEffect.h"
 
+#include "data/SaveManager.h"
 #include "platform/Log.h"
 #include "platform/Resources.h"
 #include "platform/render/Material.h"
@@ -8,10 +9,26 @@
 #include "platform/ui/RawImage.h"
 #include "platform/ui/SpriteAtlas.h"
 
+#include <algorithm>
+
 void ImageFlashEffect::Awake() {
     if (!Material && !mMaterialPath.empty()) Material = engine::Resources::Load<engine::Material>(mMaterialPath);
     if (!OverrideTexture && !mOverridePath.empty()) OverrideTexture = engine::Resources::Load<engine::Texture>(mOverridePath);
     UpdateParam();
+}
+
+float ImageFlashEffect::EffectsStrength() {
+    // The player's effects setting: off, low (a faint light) or full.
+    static constexpr float kStrength[] = {0.0f, 0.35f, 1.0f};
+    return kStrength[std::clamp(SaveManager::Instance().globalConfig.effects, 0, 2)];
+}
+
+void ImageFlashEffect::Update() {
+    // A change of the setting shows at once.
+    if (mDynaMaterial && EffectsStrength() != mStrength) {
+        mStrength = EffectsStrength();
+        mDynaMaterial->SetFloat("_LightPower", Power * mStrength);
+    }
 }
 
 void ImageFlashEffect::UpdateParam() {
@@ -50,7 +67,8 @@ void ImageFlashEffect::UpdateParam() {
         Interval = Duration + 0.5f;
     }
     m.SetColor("_LightColor", Color);
-    m.SetFloat("_LightPower", Power);
+    mStrength = EffectsStrength();
+    m.SetFloat("_LightPower", Power * mStrength);
     m.SetFloat("_LightScale", Scale);
     m.SetFloat("_LightAngle", Angle);
     m.SetFloat("_LightDuration", Duration);

@@ -48,15 +48,19 @@ public:
     /// Copies the material (once), hands it the texture and the parameters and gives it to the image.
     /// Without a material: a warning; on a text label: an error; the image is left as it was.
     void UpdateParam();
+    /// How strong screen flashes are drawn: 0, 0.35 or 1 by the player's effects setting.
+    static float EffectsStrength();
     /// The image's own copy of the material (nullptr before UpdateParam succeeded).
     const std::shared_ptr<engine::Material>& dynaMaterial() const { return mDynaMaterial; }
 
 protected:
     void Awake() override;
+    void Update() override;
 
 private:
     std::string mMaterialPath;
     std::string mOverridePath;
     std::shared_ptr<engine::Material> mDynaMaterial;
     engine::Ref<engine::Graphic> mGraphic;
+    float mStrength = 1;  // the effects setting the light was last given
 };

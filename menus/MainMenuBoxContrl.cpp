@@ -9,6 +9,7 @@
 #include "menus/BoxRewardPanel.h"
 #include "platform/Log.h"
 #include "platform/Time.h"
+#include "platform/Translation.h"
 #include "platform/anim/Animation.h"
 
 #include <algorithm>
@@ -80,7 +81,7 @@ void MainMenuBoxContrl::CountDown() {
     if (mDeltaTime <= 0) {
         isCountDown = false;
         if (auto* g = goYellow.Get()) g->SetActive(true);
-        if (auto* t = countDownTime.Get()) t->text = "Open!";
+        if (auto* t = countDownTime.Get()) t->text = N_("Open!");
         OnBoxCanOpen();
         return;
     }

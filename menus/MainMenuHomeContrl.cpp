@@ -44,7 +44,7 @@ void MainMenuHomeContrl::OnDestroy() {
 }
 
 void MainMenuHomeContrl::SetGolds() {
-    if (auto* t = goldText.Get()) t->text = std::to_string(SaveManager::Instance().playerConfig.gold);
+    if (auto* t = goldText.Get()) t->text = engine::FormatNumber(SaveManager::Instance().playerConfig.gold);
 }
 
 void MainMenuHomeContrl::OnInit() {

@@ -9,6 +9,7 @@
 #include "menus/AlertTipsController.h"
 #include "menus/TabsBtnItem.h"
 #include "platform/Log.h"
+#include "platform/Translation.h"
 #include "platform/input/Input.h"
 #include "platform/tween/Tweens.h"
 #include "platform/ui/Button.h"
@@ -77,7 +78,7 @@ void MainMenuTabsContrl::RefreshGolds() {
     if (mShownGold >= 0 && gold > mShownGold)
         mGoldCount = engine::tw::Count(t, mShownGold, gold, kGoldCountSeconds);
     else
-        t->text = std::to_string(gold);
+        t->text = engine::FormatNumber(gold);
     mShownGold = gold;
 }
 
@@ -109,7 +110,7 @@ void MainMenuTabsContrl::OnClickTroops() {
 
 void MainMenuTabsContrl::OnClickTask() {
     SoundManager::Instance().PlaySoundByName(GlobalConstant::ui_click);
-    AlertTipsController::ShowTips("Coming Soon!", {0, 0});
+    AlertTipsController::ShowTips(N_("Coming Soon!"), {0, 0});
 }
 
 void MainMenuTabsContrl::OnClickButton(ButtonType type) {

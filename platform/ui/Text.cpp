@@ -3,6 +3,7 @@
 
 #include "platform/GameObject.h"
 #include "platform/Log.h"
+#include "platform/Translation.h"
 #include "platform/render/Texture.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/GlyphAtlas.h"
@@ -73,6 +74,9 @@ struct Text::Layout {
     // Cache key.
     std::string text, font;
     int px = 0, wrapPx = 0, outlinePx = 0;
+    bool fit = true;
+    int boxWPx = 0, boxHPx = 0;  // the box it was fitted into
+    int drawnPx = 0;             // the size drawn after fitting
     TextAnchor align = TextAnchor::UpperLeft;
     FontStyle style = FontStyle::Normal;
     bool rich = true;
@@ -158,44 +162,91 @@ float Text::CanvasScale() const {
     return root ? root->scaleFactor() : 1.0f;
 }
 
+std::string Text::Render(const Key& key) {
+    if (key.counted) return Translation::FormatPlural(key.msgid, key.plural, key.n, key.args);
+    return key.args.empty() ? Translation::Tr(key.msgid) : Translation::Format(key.msgid, key.args);
+}
+
+void Text::Refresh() {
+    if (!translate) return;
+    const uint64_t generation = Translation::Generation();
+    if (text != mShown) mKey = Key{text, {}, 0, false, {}};  // given by a layout or by code since
+    else if (generation == mShownGeneration) return;
+    text = Render(mKey);
+    mShown = text;
+    mShownGeneration = generation;
+}
+
+void Text::SetLocalized(std::string msgid, std::vector<std::string> args) {
+    mKey = Key{std::move(msgid), {}, 0, false, std::move(args)};
+    translate = true;
+    text = Render(mKey);
+    mShown = text;
+    mShownGeneration = Translation::Generation();
+}
+
+void Text::SetLocalizedPlural(std::string singular, std::string plural, int64_t n, std::vector<std::string> args) {
+    mKey = Key{std::move(singular), std::move(plural), n, true, std::move(args)};
+    translate = true;
+    text = Render(mKey);
+    mShown = text;
+    mShownGeneration = Translation::Generation();
+}
+
+std::string Text::shownText() const {
+    if (!translate) return text;
+    if (text == mShown) return Translation::Generation() == mShownGeneration ? text : Render(mKey);
+    return Translation::Tr(text);
+}
+
 Vector2 Text::preferredSize() const {
+    const std::string text = shownText();
     if (text.empty() || fontSize <= 0) return {0, 0};
     GlyphAtlas& atlas = GlyphAtlas::Shared();
     std::vector<Char> chars;
     std::vector<Color> colours;
     Parse(text, richText, fontStyle == FontStyle::Bold, chars, colours);
+    const int size = std::max(1, static_cast<int>(std::lround(static_cast<float>(fontSize) * sTextScale)));
     std::vector<int> faces(chars.size());
-    for (size_t i = 0; i < chars.size(); ++i) faces[i] = atlas.Face(font, fontSize, chars[i].bold);
+    for (size_t i = 0; i < chars.size(); ++i) faces[i] = atlas.Face(font, size, chars[i].bold);
     std::vector<Placed> placed;
     std::vector<float> widths;
     BreakLines(chars, faces, 0, placed, widths);
-    const int face = atlas.Face(font, fontSize, fontStyle == FontStyle::Bold);
+    const int face = atlas.Face(font, size, fontStyle == FontStyle::Bold);
     const FaceMetrics m = atlas.Metrics(face);
     return {*std::max_element(widths.begin(), widths.end()), m.lineSkip * lineSpacing * static_cast<float>(widths.size())};
 }
 
+float Text::sTextScale = 1.0f;
+
+void Text::SetTextScale(float scale) { sTextScale = std::clamp(scale, 0.5f, 3.0f); }
+
 bool Text::DrawnSize(Vector2& out) const {
     const Layout* L = mLayout.get();
     const float scale = CanvasScale();
-    const int px = std::max(1, static_cast<int>(std::lround(static_cast<float>(fontSize) * scale)));
+    const int px = std::max(1, static_cast<int>(std::lround(static_cast<float>(fontSize) * sTextScale * scale)));
     if (!L || L->text != text || L->font != font || L->px != px || L->style != fontStyle || L->lineSpacing != lineSpacing) return false;
     out = {L->width / scale, L->height / scale};
     return true;
 }
 
 void Text::Populate(UiDrawList& out, const Matrix4& toScreen, const Rect& rect, float alpha) {
+    Refresh();
     if (text.empty() || fontSize <= 0) return;
     GlyphAtlas& atlas = GlyphAtlas::Shared();
     const float scale = CanvasScale();
-    const int px = std::max(1, static_cast<int>(std::lround(static_cast<float>(fontSize) * scale)));
+    // The size asked for: the layout's, grown by the player's text size.
+    const int px = std::max(1, static_cast<int>(std::lround(static_cast<float>(fontSize) * sTextScale * scale)));
     const auto* outline = GetComponent<Outline>();
     const auto* shadow = GetComponent<Shadow>();
     const int outlinePx =
         outline && outline->enabled() ? std::max(1, static_cast<int>(std::lround(std::max(std::fabs(outline->effectDistance.x), std::fabs(outline->effectDistance.y)) * scale))) : 0;
     const int wrapPx = wrap ? std::max(1, static_cast<int>(std::floor(rect.width * scale + 0.5f))) : 0;
+    const int boxWPx = static_cast<int>(std::floor(rect.width * scale + 0.5f)), boxHPx = static_cast<int>(std::floor(rect.height * scale + 0.5f));
     Layout* L = mLayout.get();
     if (!L || L->text != text || L->font != font || L->px != px || L->wrapPx != wrapPx || L->outlinePx != outlinePx || L->align != alignment || L->style != fontStyle ||
-        L->rich != richText || L->lineSpacing != lineSpacing || L->generation != atlas.generation()) {
+        L->rich != richText || L->lineSpacing != lineSpacing || L->generation != atlas.generation() || L->fit != fitToBox ||
+        (fitToBox && (L->boxWPx != boxWPx || L->boxHPx != boxHPx))) {
         auto fresh = std::make_shared<Layout>();
         fresh->text = text;
         fresh->font = font;
@@ -206,15 +257,45 @@ void Text::Populate(UiDrawList& out, const Matrix4& toScreen, const Rect& rect, 
         fresh->style = fontStyle;
         fresh->rich = richText;
         fresh->lineSpacing = lineSpacing;
+        fresh->fit = fitToBox;
+        fresh->boxWPx = boxWPx;
+        fresh->boxHPx = boxHPx;
         std::vector<Char> chars;
         Parse(text, richText, fontStyle == FontStyle::Bold, chars, fresh->colours);
         std::vector<int> faces(chars.size());
-        for (size_t i = 0; i < chars.size(); ++i) faces[i] = atlas.Face(font, px, chars[i].bold);
-        const int baseFace = atlas.Face(font, px, fontStyle == FontStyle::Bold);
-        if (baseFace < 0) return;
         std::vector<Placed> placed;
         std::vector<float> widths;
-        BreakLines(chars, faces, static_cast<float>(wrapPx), placed, widths);
+        // Lays the text out at a size; false when no font opens.
+        int drawPx = px;
+        auto layOut = [&](int size, float& w, float& h) {
+            for (size_t i = 0; i < chars.size(); ++i) faces[i] = atlas.Face(font, size, chars[i].bold);
+            const int face = atlas.Face(font, size, fontStyle == FontStyle::Bold);
+            if (face < 0) return false;
+            BreakLines(chars, faces, static_cast<float>(wrapPx), placed, widths);
+            const FaceMetrics fm = atlas.Metrics(face);
+            w = *std::max_element(widths.begin(), widths.end());
+            h = fm.lineSkip * lineSpacing * static_cast<float>(widths.size() - 1) + fm.height;
+            return true;
+        };
+        float blockW0 = 0, blockH0 = 0;
+        if (!layOut(drawPx, blockW0, blockH0)) return;
+        if (fitToBox && boxWPx > 0 && boxHPx > 0) {
+            // Too big for its box (a longer translation, a larger text size): smaller steps until it
+            // fits, down to kSmallestFit of the layout's own size; below that it overflows.
+            const int smallest = std::max(1, static_cast<int>(std::lround(static_cast<float>(fontSize) * kSmallestFit * scale)));
+            const float boxW = rect.width * scale, boxH = rect.height * scale;
+            for (int tries = 0; tries < 12 && drawPx > smallest; ++tries) {
+                const float over = std::max(blockW0 / boxW, blockH0 / boxH);
+                if (over <= 1.0f) break;
+                // Wrapped text loses lines as it shrinks: its area, not its width, follows the size.
+                const float step = wrapPx > 0 && widths.size() > 1 ? std::sqrt(over) : over;
+                drawPx = std::max(smallest, std::min(drawPx - 1, static_cast<int>(std::floor(static_cast<float>(drawPx) / step))));
+                if (!layOut(drawPx, blockW0, blockH0)) return;
+            }
+        }
+        fresh->drawnPx = drawPx;
+        const int baseFace = atlas.Face(font, drawPx, fontStyle == FontStyle::Bold);
+        if (baseFace < 0) return;
         const FaceMetrics m = atlas.Metrics(baseFace);
         const float lineH = m.lineSkip * lineSpacing;
         const float blockW = *std::max_element(widths.begin(), widths.end());
@@ -280,6 +361,22 @@ void Text::Populate(UiDrawList& out, const Matrix4& toScreen, const Rect& rect, 
 }
 
 std::string FormatNumber(int64_t n) {
+    // In a translated language the digits group the way that language writes them, whatever the
+    // system's locale (which may not even be installed); in English the system's locale decides.
+    const std::string& lang = Translation::Language();
+    const char* sep = nullptr;
+    if (lang == "de" || lang.rfind("es", 0) == 0 || lang.rfind("pt", 0) == 0) sep = ".";
+    else if (lang == "fr") sep = "\u202f";
+    else if (lang == "ru") sep = "\u00a0";
+    if (sep) {
+        const std::string digits = std::to_string(n < 0 ? -(n + 1) + 1ull : static_cast<unsigned long long>(n));
+        std::string out = n < 0 ? "-" : "";
+        for (size_t i = 0; i < digits.size(); ++i) {
+            if (i > 0 && (digits.size() - i) % 3 == 0) out += sep;
+            out += digits[i];
+        }
+        return out;
+    }
     try {
         return fmt::format(std::locale(""), "{:L}", n);
     } catch (const std::exception&) {

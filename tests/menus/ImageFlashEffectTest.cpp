@@ -1,5 +1,6 @@
 // The light sweep: what UpdateParam gives the image, and where the drawn band is at a given time.
 #include "menus/ImageFlashEffect.h"
+#include "data/SaveManager.h"
 #include "platform/Resources.h"
 #include "platform/Time.h"
 #include "platform/render/Material.h"
@@ -148,6 +149,27 @@ TEST_F(ImageFlashEffectTest, TheDrawnBandIsWhereTheParametersPutItAtThatTime) {
             EXPECT_EQ(litPoints, 0);
         }
     }
+}
+
+TEST_F(ImageFlashEffectTest, TheEffectsSettingDimsOrStopsTheLightAtOnce) {
+    Image* img = Panel();
+    auto* fx = img->gameObject()->AddComponent<ImageFlashEffect>();
+    fx->Material = Template();
+    fx->Power = 0.8f;
+    int& effects = SaveManager::Instance().globalConfig.effects;
+    const int saved = effects;
+    effects = 2;
+    fx->UpdateParam();
+    const struct {
+        int setting;
+        float power;
+    } cases[] = {{1, 0.8f * 0.35f}, {0, 0.0f}, {2, 0.8f}};
+    for (const auto& c : cases) {
+        effects = c.setting;
+        Step();
+        EXPECT_FLOAT_EQ(img->material->GetFloat("_LightPower"), c.power) << "effects " << c.setting;
+    }
+    effects = saved;
 }
 
 }  // namespace

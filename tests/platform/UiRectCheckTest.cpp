@@ -30,6 +30,7 @@ protected:
         t->text = s;
         t->fontSize = fontSize;
         t->font = "DejaVuSans-Bold";
+        t->fitToBox = false;  // measured as given: a label that fits itself never overflows
         return t;
     }
     static bool Has(const std::vector<UiRectProblem>& ps, Kind k, const std::string& element) {

@@ -175,22 +175,40 @@ def pause_panel(root):
 def setting_panel(root):
     P = root + "/"
     def row(name, icon, caption, y):
-        return node(name, [rt(pos=(0, y), size=(460, 120))], [
-            node("Icon", [rt((0, 0.5), (0, 0.5), (50, 0), (80, 80)), image(icon, "8A5A2B")]),
-            label("Label", caption, 40, rt((0, 0.5), (0, 0.5), (190, 0), (180, 60)), "6B4226", CREAM),
+        return node(name, [rt(pos=(0, y), size=(500, 110))], [
+            node("Icon", [rt((0, 0.5), (0, 0.5), (50, 0), (76, 76)), image(icon, "8A5A2B")]),
+            label("Label", caption, 38, rt((0, 0.5), (0, 0.5), (210, 0), (220, 60)), "6B4226", CREAM),
             node("OnBtn", [rt((1, 0.5), (1, 0.5), (-70, 0), (130, 70)), image("toggle_on", ray=True),
                            {"type": "Button", "pressedColor": "D0D0D0"}]),
             node("OffBtn", [rt((1, 0.5), (1, 0.5), (-70, 0), (130, 70)), image("toggle_off", ray=True),
                             {"type": "Button", "pressedColor": "D0D0D0"}], active=False),
         ])
-    inner = box("Box", (580, 440), "Settings", [
-        row("Music", "icon_music", "Music", 50),
-        row("Sound", "icon_sound", "Sound", -90),
+
+    def choice(name, icon, caption, y):
+        # A setting of a few values: its button shows the value and steps to the next one.
+        return node(name, [rt(pos=(0, y), size=(500, 110))], [
+            node("Icon", [rt((0, 0.5), (0, 0.5), (50, 0), (76, 76)), image(icon, "8A5A2B")]),
+            label("Label", caption, 34, rt((0, 0.5), (0, 0.5), (170, 0), (160, 90)), "6B4226", CREAM),
+            node("ValueBtn", [rt((1, 0.5), (1, 0.5), (-130, 0), (260, 84)), image("btn_blue", ray=True),
+                              {"type": "Button", "pressedSprite": UI + "btn_blue_pressed"}], [
+                label("Value", "System", 30, rt((0, 0), (1, 1), (0, 3), (-24, -8)), "FFFFFF", "102A5A"),
+            ]),
+        ])
+    inner = box("Box", (580, 800), "Settings", [
+        row("Music", "icon_music", "Music", 230),
+        row("Sound", "icon_sound", "Sound", 110),
+        choice("Language", "icon_language", "Language", -10),
+        choice("TextSize", "icon_text", "Text size", -130),
+        choice("Effects", "icon_effects", "Effects", -250),
         node("CloseBtn", [rt((1, 1), (1, 1), (-20, -20), (84, 84)), image("btn_red", ray=True),
                           {"type": "Button", "pressedSprite": UI + "btn_red_pressed"}], [
             node("Icon", [rt(size=(48, 48)), image("icon_close")])]),
     ])
     panel = node("Panel", [fill()], [dim(), inner], active=False)
-    return node("GameSetting", [fill(), {"type": "GameSettingController", "panel": P + "Panel", "closeBtn": P + "Panel/Box/CloseBtn",
-                                         "musicOnBtn": P + "Panel/Box/Music/OnBtn", "musicOffBtn": P + "Panel/Box/Music/OffBtn",
-                                         "soundOnBtn": P + "Panel/Box/Sound/OnBtn", "soundOffBtn": P + "Panel/Box/Sound/OffBtn"}], [panel])
+    B = P + "Panel/Box/"
+    return node("GameSetting", [fill(), {"type": "GameSettingController", "panel": P + "Panel", "closeBtn": B + "CloseBtn",
+                                         "musicOnBtn": B + "Music/OnBtn", "musicOffBtn": B + "Music/OffBtn",
+                                         "soundOnBtn": B + "Sound/OnBtn", "soundOffBtn": B + "Sound/OffBtn",
+                                         "languageBtn": B + "Language/ValueBtn", "languageText": B + "Language/ValueBtn/Value",
+                                         "textSizeBtn": B + "TextSize/ValueBtn", "textSizeText": B + "TextSize/ValueBtn/Value",
+                                         "effectsBtn": B + "Effects/ValueBtn", "effectsText": B + "Effects/ValueBtn/Value"}], [panel])

@@ -1,0 +1,276 @@
+// Every panel in every shipped language, at the normal and the largest text size, portrait and
+// landscape: no label's text may overflow its box (the interface check's clipped-text finding).
+// Also the settings panel's own choices: language, text size and effects, applied and saved.
+#include "data/SaveManager.h"
+#include "foundation/MsgType.h"
+#include "menus/GameSettingController.h"
+#include "menus/ItemArmyInfo.h"
+#include "menus/MainMenuController.h"
+#include "menus/MainMenuTabsContrl.h"
+#include "menus/TabsBtnItem.h"
+#include "platform/EventBus.h"
+#include "platform/GameObject.h"
+#include "platform/SceneManager.h"
+#include "platform/Translation.h"
+#include "platform/World.h"
+#include "platform/render/Screen.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Text.h"
+#include "platform/ui/UiRectCheck.h"
+#include "support/BattleSceneTest.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <functional>
+#include <optional>
+#include <string>
+
+namespace {
+
+using engine::EventBus;
+using engine::GameObject;
+using engine::Translation;
+using tolvane::MsgType;
+
+class TextsFitTest : public fmtest::BattleSceneTest {
+protected:
+    void SetUp() override {
+        BattleSceneTest::SetUp();
+        // The system speaks English here, whatever the machine running the tests speaks.
+        if (const char* v = std::getenv("LANGUAGE")) mLanguageVar = v;
+        else mLanguageVar.reset();
+        setenv("LANGUAGE", "en", 1);
+        Translation::Reset();
+        Translation::Init("fortmerge", {std::string(FM_DATA_DIR) + "/locale"});
+    }
+    void TearDown() override {
+        engine::World::Clear();
+        engine::Screen::SetSize(540, 960);
+        engine::Text::SetTextScale(1);
+        Translation::Reset();
+        if (mLanguageVar) setenv("LANGUAGE", mLanguageVar->c_str(), 1);
+        else unsetenv("LANGUAGE");
+        BattleSceneTest::TearDown();
+    }
+    std::optional<std::string> mLanguageVar;
+    static GameObject* Find(const std::string& path) {
+        const size_t slash = path.find('/');
+        GameObject* go = GameObject::Find(path.substr(0, slash));
+        if (go && slash != std::string::npos) {
+            engine::Transform* t = go->transform().Find(path.substr(slash + 1));
+            go = t ? t->gameObject() : nullptr;
+        }
+        return go;
+    }
+    static void Press(const std::string& path) {
+        GameObject* go = Find(path);
+        ASSERT_TRUE(go && go->activeInHierarchy()) << path << " shows";
+        auto* b = go->GetComponent<engine::Button>();
+        ASSERT_NE(b, nullptr) << path;
+        b->Click();
+    }
+    static std::string Shown(const std::string& path) {
+        GameObject* go = Find(path);
+        auto* t = go ? go->GetComponent<engine::Text>() : nullptr;
+        return t ? t->shownText() : "(no label " + path + ")";
+    }
+    void Battle(int won, int64_t gold) {
+        Player().curLevelID = won;
+        Player().gold = gold;
+        ASSERT_TRUE(SaveManager::Instance().SavePlayerCfg());
+        ASSERT_TRUE(engine::SceneManager::LoadScene("Battle_Grass"));
+        StepSeconds(1.0f);
+    }
+    void Town(int won) {
+        Player().curLevelID = won;
+        Player().gold = 1234567;  // the widest counter a player reaches
+        Player().boxCount = 1;
+        Player().openBoxTime = 1;
+        ASSERT_TRUE(SaveManager::Instance().SavePlayerCfg());
+        ASSERT_TRUE(engine::SceneManager::LoadScene("MainCity"));
+        Step(3);
+        if (auto* go = GameObject::Find("MenuCanvas"))
+            if (auto* m = go->GetComponent<MainMenuController>()) m->autoPlayDelay = -1;
+        StepSeconds(1.0f);
+    }
+    /// Texts that overflow on the screen that shows now, one a line.
+    static std::string Overflows() {
+        auto problems = engine::UiRectCheck::Run();
+        std::erase_if(problems, [](const engine::UiRectProblem& p) { return p.kind != engine::UiRectProblem::Kind::TextClipped; });
+        return engine::UiRectCheck::Describe(problems);
+    }
+
+    struct Screen {
+        const char* name;
+        std::function<void(TextsFitTest&)> open;
+    };
+    /// Every screen and panel a player meets, each opened from a fresh scene.
+    static const std::vector<Screen>& Screens() {
+        static const std::vector<Screen> screens = {
+            {"battle", [](TextsFitTest& t) { t.Battle(0, 1234567); }},
+            {"new unit card",
+             [](TextsFitTest& t) {
+                 t.Battle(0, 1000);
+                 Press("BattleScreen/Bottom/BuyBtn");
+                 t.StepSeconds(1.0f);
+             }},
+            {"camp",
+             [](TextsFitTest& t) {
+                 t.Battle(0, 1000);
+                 Press("BattleScreen/Bottom/CampBtn");
+                 t.StepSeconds(1.0f);
+             }},
+            {"battle settings",
+             [](TextsFitTest& t) {
+                 t.Battle(0, 1000);
+                 EventBus::Broadcast(MsgType::SHOW_SETTING_PANEL);
+                 t.StepSeconds(0.5f);
+             }},
+            {"vs and pause",
+             [](TextsFitTest& t) {
+                 Player().InitArmyCells();
+                 for (size_t i = 0; i < 5; ++i) Player().armyCells[i] = {1, 1, false};
+                 t.Battle(0, 1000);
+                 Press("BattleScreen/Bottom/BattleBtn");
+                 t.StepSeconds(0.5f);
+                 ASSERT_EQ(Overflows(), "") << "the VS panel";
+                 t.StepSeconds(3.0f);
+                 Press("BattleScreen/TopBar/PauseBtn");
+                 t.StepSeconds(0.5f);
+             }},
+            {"end won",
+             [](TextsFitTest& t) {
+                 t.Battle(1, 1000);
+                 EventBus::Broadcast(MsgType::BATTLE_WIN, int32_t(1234));
+                 t.StepSeconds(1.0f);
+             }},
+            {"end lost",
+             [](TextsFitTest& t) {
+                 t.Battle(1, 1000);
+                 EventBus::Broadcast(MsgType::BATTLE_LOSE, int32_t(0));
+                 t.StepSeconds(1.0f);
+             }},
+            {"new cell",
+             [](TextsFitTest& t) {
+                 t.Battle(1, 1000);
+                 EventBus::Broadcast(MsgType::SHOW_UNLOCK_GRID_PANEL);
+                 t.StepSeconds(1.0f);
+             }},
+            {"new unit unlocked",
+             [](TextsFitTest& t) {
+                 t.Battle(2, 1000);
+                 EventBus::Broadcast(MsgType::SHOW_UNLOCK_PANEL, engine::Vector3(0, 0, 0));
+                 t.StepSeconds(1.0f);
+             }},
+            {"town", [](TextsFitTest& t) { t.Town(3); }},
+            {"troops and a unit",
+             [](TextsFitTest& t) {
+                 t.Town(3);
+                 GameObject::Find("MenuCanvas")->GetComponent<MainMenuTabsContrl>()->OnClickTroops();
+                 t.StepSeconds(1.0f);
+                 ASSERT_EQ(Overflows(), "") << "the troops tab";
+                 for (int64_t unit : {1, 5, 13}) {
+                     ItemArmyInfo::Open(unit);
+                     t.StepSeconds(1.0f);
+                     ASSERT_EQ(Overflows(), "") << "unit " << unit;
+                 }
+             }},
+            {"warehouse",
+             [](TextsFitTest& t) {
+                 t.Town(3);
+                 EventBus::Broadcast(MsgType::ON_CLICK_WAREROOM);
+                 t.StepSeconds(1.0f);
+             }},
+            {"box",
+             [](TextsFitTest& t) {
+                 t.Town(3);
+                 Press("MainMenuHome/UIRoot/BoxBtn");
+                 t.StepSeconds(1.0f);
+             }},
+            {"town settings",
+             [](TextsFitTest& t) {
+                 t.Town(3);
+                 EventBus::Broadcast(MsgType::SHOW_SETTING_PANEL);
+                 t.StepSeconds(0.5f);
+             }},
+        };
+        return screens;
+    }
+};
+
+class TextsFitEveryLanguage : public TextsFitTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(TextsFitEveryLanguage, NoTextOverflowsItsBoxOnAnyScreenAtAnyTextSize) {
+    Translation::SetLanguage(GetParam());
+    ASSERT_EQ(Translation::Language(), GetParam());
+    struct Shape {
+        int w, h;
+    };
+    for (const Shape shape : {Shape{540, 960}, Shape{1280, 720}})
+        for (const float size : {1.0f, 1.5f}) {
+            engine::Text::SetTextScale(size);
+            for (const Screen& s : Screens()) {
+                SCOPED_TRACE(std::string(s.name) + " at " + std::to_string(shape.w) + " x " + std::to_string(shape.h) + ", text " +
+                             std::to_string(static_cast<int>(size * 100)) + " %");
+                engine::Screen::SetSize(shape.w, shape.h);
+                s.open(*this);
+                if (HasFatalFailure()) return;
+                EXPECT_EQ(Overflows(), "");
+            }
+        }
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, TextsFitEveryLanguage, ::testing::Values("en", "de", "es", "fr", "pt_BR", "ru"),
+                         [](const ::testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
+
+TEST_F(TextsFitTest, TheSettingsPanelChangesTheLanguageTextSizeAndEffectsAtOnceAndSavesThem) {
+    Town(3);
+    EventBus::Broadcast(MsgType::SHOW_SETTING_PANEL);
+    StepSeconds(0.5f);
+    const std::string box = "MenuCanvas/GameSetting/Panel/Box/";
+    // System, English, Deutsch, Español, Français, Português (Brasil), Русский, and round again.
+    const struct {
+        const char* value;
+        const char* title;
+        const char* tab;
+    } steps[] = {{"English", "Settings", "Troops"},
+                 {"Deutsch", "Einstellungen", "Truppen"},
+                 {"Español", "Ajustes", "Tropas"},
+                 {"Français", "Réglages", "Troupes"},
+                 {"Português (Brasil)", "Ajustes", "Tropas"},
+                 {"Русский", "Настройки", "Войска"}};
+    for (const auto& s : steps) {
+        Press(box + "Language/ValueBtn");
+        Step(2);
+        EXPECT_EQ(Shown(box + "Language/ValueBtn/Value"), s.value);
+        EXPECT_EQ(Shown(box + "Ribbon/Title"), s.title) << "the panel itself";
+        EXPECT_EQ(Shown("MenuCanvas/TabBar/Troops/Label"), s.tab) << "the screen behind it";
+    }
+    EXPECT_EQ(Global().language, "ru");
+    Press(box + "TextSize/ValueBtn");
+    Step(2);
+    EXPECT_EQ(Shown(box + "TextSize/ValueBtn/Value"), "125 %");
+    EXPECT_FLOAT_EQ(engine::Text::TextScale(), 1.25f);
+    Press(box + "Effects/ValueBtn");
+    Step(2);
+    EXPECT_EQ(Shown(box + "Effects/ValueBtn/Value"), "Выкл.");
+
+    // A restart reads them back and applies them before anything is drawn.
+    Translation::SetLanguage("");
+    engine::Text::SetTextScale(1);
+    SaveManager::Instance().Close();
+    SaveManager::Instance().Init();
+    EXPECT_EQ(Global().language, "ru");
+    EXPECT_EQ(Global().textSize, 125);
+    EXPECT_EQ(Global().effects, 0);
+    EXPECT_EQ(Translation::Language(), "ru");
+    EXPECT_FLOAT_EQ(engine::Text::TextScale(), 1.25f);
+
+    // Round to the system's language again.
+    Press(box + "Language/ValueBtn");
+    Step(2);
+    EXPECT_EQ(Global().language, "");
+    EXPECT_EQ(Shown(box + "Language/ValueBtn/Value"), "System");
+}
+
+}  // namespace
