@@ -23,6 +23,7 @@ struct State {
     std::vector<AudioSource*> playing;
     std::vector<AudioSource*> channelOwner;  // mixer channel → source playing on it
     bool hooked = false;
+    bool subsystem = false;  // SDL's audio is up (it stays up once started, see Init)
 };
 State& S() {
     static State s;
@@ -56,16 +57,19 @@ bool Audio::Init(bool silent) {
         Log::Info("audio: silent backend (clips keep their timing)");
         return false;
     }
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) < 0) {
+    auto& s = S();
+    // SDL's audio stays up once started, device or not: taking it down waits for its device watcher
+    // thread (up to a tenth of a second with ALSA), which a start without sound and every exit paid.
+    // The watcher ends with the process.
+    if (!s.subsystem && SDL_InitSubSystem(SDL_INIT_AUDIO) < 0) {
         Log::Warning("audio: no audio device ({}); using the silent backend", SDL_GetError());
         return false;
     }
+    s.subsystem = true;
     if (Mix_OpenAudio(kMixRate, AUDIO_S16SYS, 2, 1024) < 0) {
         Log::Warning("audio: cannot open the audio device ({}); using the silent backend", Mix_GetError());
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return false;
     }
-    auto& s = S();
     s.mixer = true;
     s.device = ++s.openings;
     const char* drv = SDL_GetCurrentAudioDriver();
@@ -82,7 +86,6 @@ void Audio::Shutdown() {
     if (!s.mixer) return;
     Mix_HaltChannel(-1);
     Mix_CloseAudio();
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
     s.mixer = false;
     s.device = 0;
     s.driver.clear();

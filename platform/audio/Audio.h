@@ -15,7 +15,7 @@ public:
     /// play silently but stay playing for exactly their clip's length of real time. Logs the choice.
     /// Returns true when sound goes to a device.
     static bool Init(bool silent);
-    /// Stops every source and closes the device (back to the silent backend).
+    /// Stops every source and closes the device (back to the silent backend); SDL's audio itself stays up.
     static void Shutdown();
     static bool IsSilent();
     /// Name of the SDL audio driver in use ("" when silent).
