@@ -246,10 +246,7 @@ TEST_F(BattleControllerTest, WinIsSavedAndAnnouncedTwoRealSecondsLater) {
         EXPECT_FALSE(saved.IsLock(cell));
         EXPECT_EQ(saved.unpaidBattleGold, gold) << "the win and the gold it is owed are one save";
         engine::Time::setTimeScale(1);
-        // Next round starts from a fresh save.
-        SaveManager::Instance().Close();
-        std::filesystem::remove(dir + "/" + SaveManager::kFileName);
-        SaveManager::Instance().Init();
+        FreshSave();  // the next round starts from a new save
     }
 }
 

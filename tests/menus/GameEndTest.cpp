@@ -288,8 +288,7 @@ TEST_F(GameEndTest, LeavingThroughPauseReloadsTheSameStageAndSavesNothing) {
     EXPECT_EQ(engine::Time::timeScale(), 1.0f);
     EXPECT_EQ(engine::SceneManager::GetActiveScene().name, "Battle_Grass");
     EXPECT_FALSE(GameObject::Find("GamePause")->GetComponent<GamePauseController>()->paused());
-    SaveManager::Instance().Close();
-    SaveManager::Instance().Init();
+    Reloaded();
     EXPECT_EQ(Player().curLevelID, 0);
 }
 
@@ -315,16 +314,14 @@ TEST_F(GameEndTest, SettingsSwitchesReachTheSoundAndSurviveARestart) {
         EXPECT_FALSE(Shown("GameSetting", "Panel/Box/Music/OnBtn")) << scene;
         EXPECT_TRUE(Shown("GameSetting", "Panel/Box/Sound/OffBtn")) << scene;
         EXPECT_FALSE(sound.IsPlaying(GlobalConstant::main_city_bgm, tolvane::SoundManager::AUDIO_BGM_MUSK));
-        SaveManager::Instance().Close();
-        SaveManager::Instance().Init();
+        Reloaded();
         EXPECT_FALSE(SaveManager::Instance().globalConfig.isMusicOn) << scene;
         EXPECT_FALSE(SaveManager::Instance().globalConfig.isSoundOn) << scene;
         // And back on: the town's music starts once.
         Switch("Music/OffBtn")->Click();
         Step();
         EXPECT_TRUE(sound.IsPlaying(GlobalConstant::main_city_bgm, tolvane::SoundManager::AUDIO_BGM_MUSK)) << scene;
-        SaveManager::Instance().Close();
-        SaveManager::Instance().Init();
+        Reloaded();
         EXPECT_TRUE(SaveManager::Instance().globalConfig.isMusicOn) << scene;
         Btn("CloseBtn")->Click();
         EXPECT_FALSE(Shown("GameSetting", "Panel"));

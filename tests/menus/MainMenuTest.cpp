@@ -81,20 +81,17 @@ TEST_F(MainMenuTest, GoldAndBoxStageRewardsArePaidOnceAcrossVisits) {
     EXPECT_EQ(Player().gold, 650);
     EXPECT_EQ(Player().maxUnlockLvOutBattle, 7);
     OpenTown(7, Player().gold);  // the menu again (a restart reads the same save)
-    SaveManager::Instance().Close();
-    SaveManager::Instance().Init();
+    Reloaded();
     EXPECT_EQ(Player().gold, 650) << "the gold of a stage is paid once";
 
     Player().boxCount = 0;
     Player().openBoxTime = 0;
     OpenTown(9, Player().gold);
-    SaveManager::Instance().Close();  // a kill while the box flies: its timer is already saved with it
-    SaveManager::Instance().Init();
+    Reloaded();  // a kill while the box flies: its timer is already saved with it
     EXPECT_EQ(Player().boxCount, 1);
     EXPECT_GT(Player().openBoxTime, 0);
     OpenTown(9, Player().gold);
-    SaveManager::Instance().Close();
-    SaveManager::Instance().Init();
+    Reloaded();
     EXPECT_EQ(Player().boxCount, 1) << "one box for the box stage, however often the town opens";
     EXPECT_EQ(Player().maxUnlockLvOutBattle, 9);
 }
@@ -111,8 +108,7 @@ TEST_F(MainMenuTest, AWonStageOffTheMapPaysNoMapReward) {
     OpenTown(45, 100);
     Player().maxUnlockLvOutBattle = 69;
     OpenTown(70, Player().gold);
-    SaveManager::Instance().Close();
-    SaveManager::Instance().Init();
+    Reloaded();
     EXPECT_EQ(Player().boxCount, 0);
     EXPECT_EQ(Player().gold, 100);
     EXPECT_EQ(Player().maxUnlockLvOutBattle, 69);
@@ -160,8 +156,7 @@ TEST_F(MainMenuTest, FightEntersTheNextStageOrARandomSceneAboveTheLast) {
     EXPECT_TRUE(MainMenuController::EnterNextStage());
     Step();
     EXPECT_EQ(engine::SceneManager::GetActiveScene().name, DataManager::Instance().csvData.GetBattleStageByID(2)->SceneName);
-    SaveManager::Instance().Close();
-    SaveManager::Instance().Init();
+    Reloaded();
     EXPECT_FALSE(Player().IsLock(cell)) << "the stage's new cell is unlocked and saved before the battle";
 
     OpenTown(80);
@@ -232,8 +227,7 @@ TEST_F(MainMenuTest, QuitQuestionClosesOnNoAndOnBackAndSavesOnYes) {
     press("YesBtn");
     EXPECT_TRUE(engine::Engine::QuitRequested());
     engine::Engine::ClearQuit();
-    SaveManager::Instance().Close();
-    SaveManager::Instance().Init();
+    Reloaded();
     EXPECT_EQ(Player().gold, 777);
 }
 

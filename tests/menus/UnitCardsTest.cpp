@@ -134,8 +134,7 @@ TEST_F(UnitCardsTest, ALevelOnceOwnedStaysRecruitedAfterItIsMergedOrSold) {
     Player().AddCampSoldier(17, 3, 1);
     Player().ClearCampSoldier(0);  // sold
     ASSERT_TRUE(SaveManager::Instance().SavePlayerCfg());
-    SaveManager::Instance().Close();
-    SaveManager::Instance().Init();
+    Reloaded();
     MainMenuCardCtrl* ctrl = OpenTroops();
     ASSERT_NE(ctrl, nullptr);
     for (int64_t id : {1, 2, 3, 9, 10, 17})

@@ -53,16 +53,20 @@ protected:
         SaveManager::Instance().Init();
         return Player();
     }
+    /// The save file and its backup gone; the save starts again from its defaults.
+    void FreshSave() {
+        SaveManager::Instance().Close();
+        for (const char* suffix : {"", ".bak"}) std::remove((dir + "/" + SaveManager::kFileName + suffix).c_str());
+        SaveManager::Instance().Init();
+    }
     /// A new player in a fresh process on the same folders: an empty world, nobody listening, no
     /// save file, the tables read again and the save started from its defaults.
     void NewGame() {
         engine::Engine::ResetForTests();
         engine::SceneManager::CreateScene("Test");
         engine::EventBus::Reset();
-        SaveManager::Instance().Close();
-        for (const char* suffix : {"", ".bak"}) std::remove((dir + "/" + SaveManager::kFileName + suffix).c_str());
         DataManager::Instance().InitData();
-        SaveManager::Instance().Init();
+        FreshSave();
     }
     /// Loads a battle scene, takes its screen away (nobody pays or leaves) unless told to keep it,
     /// and runs its set-up.
