@@ -30,7 +30,7 @@ using tolvane::MsgType;
 struct Shape {
     int w, h;
 };
-constexpr Shape kShapes[] = {{540, 960}, {1280, 720}, {1920, 1080}, {2560, 1080}};
+constexpr Shape kShapes[] = {{540, 960}, {1280, 720}, {1920, 1080}, {2560, 1080}, {540, 1200}, {768, 1024}, {1024, 768}};
 
 class WindowShapesTest : public fmtest::BattleSceneTest {
 protected:
