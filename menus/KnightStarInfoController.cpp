@@ -4,6 +4,8 @@
 #include "foundation/Utils.h"
 #include "platform/EventBus.h"
 
+#include <algorithm>
+
 using engine::EventBus;
 using engine::GameObject;
 using tolvane::MsgType;
@@ -48,6 +50,24 @@ void KnightStarInfoController::Follow() {
     if (!unit || !r) return;
     const engine::Vector3 p = tolvane::Utils::World2Canvas(c.Get(), unit->transform().position());
     r->setAnchoredPosition({p.x, p.y});
+    // Over the far rows (with the camp open the grid rises under the top bar) the badge and its
+    // signs would cover the level and the gold: they slide down over the squad instead.
+    engine::RectTransform* roof = ceiling.Get();
+    if (!roof || r->rect().height <= 0) return;
+    engine::Vector3 w[4];
+    roof->GetWorldCorners(w);
+    const float roofBottom = std::min(w[0].y, w[1].y);
+    r->GetWorldCorners(w);
+    const float scale = (w[1].y - w[0].y) / r->rect().height;  // screen pixels per canvas unit
+    float top = w[1].y;
+    for (const auto& sign : {mergeSign, exchangeSign, recycleGold})
+        if (GameObject* go = sign.Get())
+            if (auto* rt = go->GetComponent<engine::RectTransform>()) {
+                rt->GetWorldCorners(w);
+                top = std::max(top, w[1].y);
+            }
+    const float over = top - (roofBottom - kCeilingGap * scale);
+    if (over > 0 && scale > 0) r->setAnchoredPosition({p.x, p.y - over / scale});
 }
 
 void KnightStarInfoController::ShowStarInfo(GameObject* unit, int32_t starLv) {

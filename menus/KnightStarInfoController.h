@@ -26,6 +26,10 @@ public:
     engine::Ref<engine::GameObject> recycleGold;
     engine::Ref<engine::Text> goldNumber;
     engine::Ref<engine::Canvas> c;
+    /// The bar the badge and its signs stay under (the top bar with the level and the gold).
+    engine::Ref<engine::RectTransform> ceiling;
+    /// Room kept between the highest sign and the ceiling, canvas units.
+    static constexpr float kCeilingGap = 8.0f;
 
     static void Fields(engine::FieldList<KnightStarInfoController>& f) {
         f.Add("infoBg", &KnightStarInfoController::infoBg, "the badge's rectangle")
@@ -38,7 +42,8 @@ public:
             .Add("exchangeSign", &KnightStarInfoController::exchangeSign, "shown over a unit it swaps with")
             .Add("recycleGold", &KnightStarInfoController::recycleGold, "shown over the recycle area")
             .Add("goldNumber", &KnightStarInfoController::goldNumber, "gold paid for selling")
-            .Add("c", &KnightStarInfoController::c, "the screen's canvas");
+            .Add("c", &KnightStarInfoController::c, "the screen's canvas")
+            .Add("ceiling", &KnightStarInfoController::ceiling, "the badge stays under this bar");
     }
 
     KnightStarInfoController() = default;

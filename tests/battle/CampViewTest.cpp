@@ -2,9 +2,13 @@
 // every grid cell in the strip between the top bar and the raised buttons, where a finger can see
 // and reach it, on the shipped battle scenes and on other window shapes.
 #include "support/BattleSceneTest.h"
+#include "battle/AllyController.h"
 #include "battle/BattleController.h"
+#include "battle/FigureBounds.h"
 #include "battle/KnightGrid.h"
 #include "battle/MainBattleController.h"
+#include "foundation/MsgType.h"
+#include "platform/EventBus.h"
 #include "platform/GameObject.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Screen.h"
@@ -88,6 +92,40 @@ TEST_F(CampViewTest, EveryGridCellStaysInSightAndReachWithTheCampOpen) {
                 const auto hits = engine::EventSystem::RaycastAll(Vector2(p));
                 EXPECT_TRUE(hits.empty()) << "cell " << i << " under " << (hits.empty() ? "" : hits.front().gameObject->name()) << " at " << p.x << ", " << p.y;
             }
+        }
+    }
+}
+
+// A squad lifted with the camp open shows its stars and, over a squad it can merge with, the MERGE
+// sign above it: both stay under the top bar's level and gold wherever the squad was taken from.
+TEST_F(CampViewTest, ALiftedSquadsSignsStayUnderTheTopBar) {
+    PlayerConfig& p = SaveManager::Instance().playerConfig;
+    p.UnlockAllArmyCell();
+    for (int i = 0; i < KnightGrid::kCellCount; ++i) p.AddArmy(i, 1, 1);
+    ASSERT_TRUE(SaveManager::Instance().SavePlayerCfg());
+    const std::pair<int, int> sizes[] = {{540, 960}, {720, 1600}, {1080, 1920}};
+    for (auto [w, h] : sizes) {
+        SCOPED_TRACE(std::to_string(w) + " x " + std::to_string(h));
+        engine::Screen::SetSize(w, h);
+        BattleController* battle = LoadBattle("Battle_Grass", true);
+        ASSERT_NE(battle, nullptr);
+        GameObject::Find("BattleScreen")->GetComponent<MainBattleController>()->OnClickCampBtn();
+        StepSeconds(3.0f);
+        engine::ui::UpdateLayout();
+        const float topBarBottom = EdgeY("TopBar", false);
+        for (int i = 0; i < KnightGrid::kCellCount; ++i) {
+            const auto drawn = FigureBounds::ScreenRect(*battle->AllyCell(i)->models().at(0), *engine::Camera::main());
+            ASSERT_TRUE(drawn.has_value());
+            const Vector3 finger((drawn->minX + drawn->maxX) * 0.5f, (drawn->minY + drawn->maxY) * 0.5f, 0);
+            battle->OnDragStart(finger);
+            ASSERT_EQ(battle->AllyCell(i)->transform().position().y, AllyController::mOffsetY) << "cell " << i << " lifted";
+            engine::EventBus::Broadcast(tolvane::MsgType::SHOW_MERGE_STATE, true);
+            Step();
+            engine::ui::UpdateLayout();
+            for (const char* sign : {"KnightStarInfo/InfoBg/MergeSign", "KnightStarInfo/InfoBg/Stars"})
+                EXPECT_LT(EdgeY(sign, true), topBarBottom) << sign << " of the squad of cell " << i;
+            battle->OnDragEnd(finger);
+            Step();
         }
     }
 }

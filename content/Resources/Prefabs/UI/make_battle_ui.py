@@ -313,7 +313,8 @@ def star_info():
                                            "star7": "KnightStarInfo/InfoBg/Star7", "star8": "KnightStarInfo/InfoBg/Star8",
                                            "mergeSign": "KnightStarInfo/InfoBg/MergeSign", "exchangeSign": "KnightStarInfo/InfoBg/ExchangeSign",
                                            "recycleGold": "KnightStarInfo/InfoBg/RecycleGold",
-                                           "goldNumber": "KnightStarInfo/InfoBg/RecycleGold/GoldNumber", "c": "/"}], [inner])
+                                           "goldNumber": "KnightStarInfo/InfoBg/RecycleGold/GoldNumber", "c": "/",
+                                           "ceiling": "TopBar"}], [inner])
 
 
 def recycle_hint():
