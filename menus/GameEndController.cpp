@@ -28,7 +28,10 @@ void Click() { SoundManager::Instance().PlaySoundByName(GlobalConstant::ui_click
 void GameEndController::Awake() {
     mEvents.Listen(MsgType::BATTLE_WIN, this, &GameEndController::WinGame);
     mEvents.Listen(MsgType::BATTLE_LOSE, this, &GameEndController::LoseGame);
-    if (auto* b = nextBtn.Get()) b->onClick.AddListener([this] { NextLevel(); });
+    if (auto* b = nextBtn.Get()) {
+        b->mainButton = true;  // the panel's way out: Space, and the focus ring's first stop
+        b->onClick.AddListener([this] { NextLevel(); });
+    }
     if (auto* b = doubleBtn.Get()) b->onClick.AddListener([this] { DoubleGold(); });
     if (auto* p = panel.Get()) p->SetActive(false);
     if (auto* n = noAdAni.Get()) n->SetActive(false);

@@ -26,6 +26,10 @@ struct Target {
 };
 
 bool gActive = false;
+// Frames left in which a focus the player did not choose may still move to a main button that
+// comes into reach (a panel sliding in).
+int gSettling = 0;
+constexpr int kSettleFrames = 60;
 Ref<Button> gButton;
 FocusRegion* gRegion = nullptr;
 std::vector<FocusRegion*> gRegions;
@@ -91,6 +95,7 @@ void Leave() {
 }
 
 void FocusOn(const Target& t, Vector2 from) {
+    gSettling = 0;
     if (t.region && t.region == gRegion) return;
     Leave();
     if (t.button) {
@@ -115,11 +120,26 @@ void Revalidate() {
     bool ok = false;
     if (gRegion) ok = std::find(gRegions.begin(), gRegions.end(), gRegion) != gRegions.end() && gRegion->FocusAvailable();
     else if (Button* b = gButton.Get()) ok = Touchable(b);
+    if (ok && gSettling > 0) {
+        --gSettling;
+        if (Button* b = gButton.Get(); b && b->mainButton) return;
+        const auto targets = Targets();
+        for (const Target& t : targets)
+            if (t.button && t.button->mainButton) {
+                FocusOn(t, t.rect.center());
+                gSettling = 0;
+                return;
+            }
+        return;
+    }
     if (ok) return;
     if (gRegion && std::find(gRegions.begin(), gRegions.end(), gRegion) == gRegions.end()) gRegion = nullptr;
     Leave();
     const auto targets = Targets();
-    if (const Target* t = DefaultOf(targets)) FocusOn(*t, t->rect.center());
+    if (const Target* t = DefaultOf(targets)) {
+        FocusOn(*t, t->rect.center());
+        gSettling = kSettleFrames;
+    }
 }
 
 // The nearest target that lies in `dir` from `from`: distance along the way plus twice the

@@ -116,6 +116,32 @@ TEST_F(FocusNavigatorTest, APanelInFrontTakesTheRingAndGivesItBack) {
     EXPECT_TRUE(FocusNavigator::active());
 }
 
+// A screen whose main button comes a moment later (its panel slides in): the ring first stands on
+// what there is, then goes to the main button; once the player has moved it, it stays.
+TEST_F(FocusNavigatorTest, AMainButtonThatComesLateTakesTheRingUnlessThePlayerMovedIt) {
+    for (const bool moved : {false, true}) {
+        SCOPED_TRACE(moved ? "moved" : "not moved");
+        FocusNavigator::Reset();
+        GameObject* screen = GameObject::Create("Screen");
+        screen->AddComponent<Canvas>()->sortingOrder = 1;
+        Btn("Tab", screen, {-200, -400}, {150, 80});
+        Btn("Tab2", screen, {200, -400}, {150, 80});
+        Button* fight = Btn("Fight", screen, {0, 0}, {300, 120});
+        fight->mainButton = true;
+        fight->gameObject()->SetActive(false);
+        Step();
+        Key(KeyCode::Down);
+        ASSERT_EQ(Focus(), "Tab2");
+        if (moved) Key(KeyCode::Left);
+        Step(10);
+        fight->gameObject()->SetActive(true);
+        Step(3);
+        EXPECT_EQ(Focus(), moved ? "Tab" : "Fight");
+        GameObject::Destroy(screen);
+        Step();
+    }
+}
+
 // Space presses the main button as before, or what the ring is on while it shows.
 TEST_F(FocusNavigatorTest, SpacePressesWhatTheRingIsOn) {
     Hotkeys::Install();

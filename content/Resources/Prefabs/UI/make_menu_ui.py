@@ -463,7 +463,7 @@ def quit_panel(root):
     """The town's "quit?" question, asked by the back key when no panel is open."""
     P = root + "/"
     inner = end_ui.box("Box", (560, 420), "Quit?", [
-        end_ui.label("Question", "Leave the town for now?", 36, rt(pos=(0, 50), size=(480, 80)), WOOD, CREAM),
+        end_ui.label("Question", "Quit the game for now?", 36, rt(pos=(0, 50), size=(480, 80)), WOOD, CREAM),
         end_ui.button("YesBtn", rt(pos=(-125, -100), size=(220, 100)), "btn_red", "Yes", 44),
         end_ui.button("NoBtn", rt(pos=(125, -100), size=(220, 100)), "btn_green", "No", 44),
     ])
