@@ -2,10 +2,16 @@
 #include "battle/GridCursor.h"
 
 #include "battle/AllyController.h"
+#include "battle/ArmyGestures.h"
+#include "battle/CampController.h"
+#include "battle/CampSoldierCellController.h"
 #include "battle/BattleController.h"
 #include "battle/BattleSupport.h"
 #include "battle/KnightGrid.h"
+#include "data/GlobalConstant.h"
 #include "data/PlayerConfig.h"
+#include "platform/Layers.h"
+#include "platform/physics/Physics.h"
 #include "platform/GameObject.h"
 #include "platform/input/BackKey.h"
 #include "platform/render/Camera.h"
@@ -60,6 +66,32 @@ bool GridCursor::ScreenOf(int cell, Vector2& out) const {
         return false;
     out = Vector2(s.x, s.y);
     return true;
+}
+
+Vector2 GridCursor::TouchPointOf(int cell) const {
+    Vector2 centre(-1, -1);
+    ScreenOf(cell, centre);
+    engine::Camera* cam = engine::Camera::main();
+    if (cell == kRecycle || !cam) return centre;
+    const AllyController* carried = mCarrying ? mBattle.dragAlly() : nullptr;
+    // What a finger at a point would take: the nearest figure drawn there, else the cell of the ground.
+    auto takes = [&](Vector2 p) {
+        if (AllyController* squad = ArmyGestures::SquadUnder(mBattle, AsScreen(p), carried)) return squad->Grid3dIndex;
+        engine::RaycastHit hit;
+        if (!engine::Physics::Raycast(cam->ScreenPointToRay(AsScreen(p)), hit, 1000.0f, engine::Layers::GetMask({GlobalConstant::LayerName_Ground})) ||
+            !mBattle.PosInGrid(hit.point))
+            return -1;
+        return mBattle.PositionToGridIndex(hit.point);
+    };
+    // The middle first, then spots further out in the cell.
+    const Vector3 c = mBattle.GridIndexToPosition(cell);
+    const float steps[] = {0.0f, -0.25f, 0.25f, -0.4f, 0.4f};
+    for (float dz : steps)
+        for (float dx : steps) {
+            const Vector3 s = cam->WorldToScreenPoint(c + Vector3(dx, 0, dz) * KnightGrid::kCellSpacing);
+            if (s.z > 0 && takes(Vector2(s.x, s.y)) == cell) return Vector2(s.x, s.y);
+        }
+    return centre;
 }
 
 bool GridCursor::Usable(int cell) const {
@@ -131,7 +163,7 @@ bool GridCursor::FocusMove(Vector2 dir) {
     if (best < 0) return mCarrying;
     mCell = best;
     Vector2 p;
-    if (mCarrying && ScreenOf(mCell, p)) mBattle.OnDraging(AsScreen(p));
+    if (mCarrying && ScreenOf(mCell, p)) mBattle.OnDraging(AsScreen(TouchPointOf(mCell)));
     return true;
 }
 
@@ -144,10 +176,15 @@ void GridCursor::FocusSubmit() {
     }
     AllyController* cell = mCell < KnightGrid::kCellCount ? mBattle.AllyCell(mCell) : nullptr;
     if (!cell || cell->IsEmpty()) return;
-    mBattle.OnDragStart(AsScreen(p));
-    if (mBattle.dragAlly() != cell) return;  // the drag refused it (the fight has begun)
+    const Vector2 at = TouchPointOf(mCell);
+    mBattle.OnDragStart(AsScreen(at));
+    if (mBattle.dragAlly() != cell) {  // refused (the fight has begun), or another squad taken: put back
+        if (mBattle.dragAlly()) mBattle.OnDragEnd(AsScreen(at));
+        return;
+    }
     mCarrying = true;
     mFrom = mCell;
+    mLiftedAt = at;
     mBackKey = engine::BackKey::Add([this] {
         Cancel();
         return true;
@@ -157,7 +194,10 @@ void GridCursor::FocusSubmit() {
 void GridCursor::Drop(int cell) {
     Vector2 p;
     if (!mCarrying) return;
-    if (!ScreenOf(cell, p) && !ScreenOf(mFrom, p)) p = Vector2(-1, -1);
+    // Put back: the very point it was lifted at (a tap), else the cell's own.
+    if (cell == mFrom) p = mLiftedAt;
+    else if (ScreenOf(cell, p)) p = TouchPointOf(cell);
+    else p = mLiftedAt;
     mCarrying = false;
     if (mBackKey) engine::BackKey::Remove(mBackKey);
     mBackKey = 0;

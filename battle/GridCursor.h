@@ -39,6 +39,9 @@ public:
 private:
     /// The screen point of a cell's middle (or of the recycle area); false when it is not on view.
     bool ScreenOf(int cell, engine::Vector2& out) const;
+    /// A screen point that the drag takes for this cell: on its squad's figure where no nearer
+    /// figure is drawn over it, or on its ground where no figure is (the carried squad aside).
+    engine::Vector2 TouchPointOf(int cell) const;
     /// Cells the cursor may stand on now: the unlocked ones, and the recycle area while carrying.
     bool Usable(int cell) const;
     void Drop(int cell);
@@ -46,6 +49,7 @@ private:
     BattleController& mBattle;
     int mCell = -1;
     int mFrom = -1;  // the carried squad's own cell
+    engine::Vector2 mLiftedAt{0, 0};
     bool mCarrying = false;
     int mBackKey = 0;
 };

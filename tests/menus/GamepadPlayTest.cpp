@@ -2,6 +2,9 @@
 // D-pad, A pressing, B as the back key, the shoulders switching the town's tabs, Start pausing, and
 // the grid's cursor lifting, carrying and dropping squads by the drag's rules.
 #include "battle/AllyController.h"
+#include "battle/ArmyGestures.h"
+#include "battle/CampController.h"
+#include "battle/CampSoldierCellController.h"
 #include "battle/BattleController.h"
 #include "support/BattleSceneTest.h"
 #include "battle/GridCursor.h"
@@ -289,6 +292,38 @@ TEST_F(GamepadPlayTest, BPutsACarriedSquadBackAndStartPauses) {
     EXPECT_EQ(engine::Time::timeScale(), 1.0f) << "and resumes";
     Pad(SDL_CONTROLLER_BUTTON_B, 5);
     EXPECT_EQ(engine::Time::timeScale(), 0.0f) << "with nothing carried B is the pause's";
+}
+
+// Tall figures stand over the cell beyond them: the cursor still takes the squad of its own cell and
+// drops onto its own cell (here level-7 archers on cell 12 reach over cell 7's middle).
+TEST_F(GamepadPlayTest, TheCursorMeansItsOwnCellWhereTallFiguresReachOverIt) {
+    Player().curLevelID = 0;
+    for (int c : {6, 7, 12}) Player().armyCells[static_cast<size_t>(c)].isLock = false;
+    Player().AddArmy(6, 9, 1);
+    Player().AddArmy(7, 9, 1);
+    Player().AddArmy(12, 15, 1);
+    ASSERT_TRUE(SaveManager::Instance().SavePlayerCfg());
+    ASSERT_TRUE(engine::SceneManager::LoadScene(Tables().GetBattleStageByID(1)->SceneName));
+    StepSeconds(1.5f);
+    CollectPanels();
+    BattleController* field = Field();
+    ASSERT_NE(field, nullptr);
+    const engine::Vector3 middle = engine::Camera::main()->WorldToScreenPoint(field->GridIndexToPosition(7));
+    EXPECT_EQ(ArmyGestures::SquadUnder(*field, engine::Vector3(middle.x, middle.y, 0)), field->AllyCell(12))
+        << "the fixture: a finger on cell 7's middle would mean the squad of cell 12";
+    Pad(SDL_CONTROLLER_BUTTON_A);
+    ASSERT_TRUE(PadToCell(field, 7));
+    Pad(SDL_CONTROLLER_BUTTON_A);
+    ASSERT_TRUE(field->gridCursor().carrying());
+    EXPECT_EQ(field->dragAlly(), field->AllyCell(7)) << "lifted the squad of cell 7";
+    Pad(SDL_CONTROLLER_BUTTON_B, 5);
+    ASSERT_TRUE(PadToCell(field, 6));
+    Pad(SDL_CONTROLLER_BUTTON_A);
+    ASSERT_TRUE(PadToCell(field, 7));
+    Pad(SDL_CONTROLLER_BUTTON_A, 10);
+    EXPECT_TRUE(field->AllyCell(6)->IsEmpty());
+    EXPECT_EQ(field->AllyCell(7)->soldierID, 10) << "merged with the squad of cell 7";
+    EXPECT_EQ(field->AllyCell(12)->soldierID, 15) << "the tall squad stays";
 }
 
 }  // namespace
