@@ -149,6 +149,7 @@ void MainBattleController::RefreshGold() {
     if (auto* t = curGoldText.Get()) t->text = engine::FormatNumber(gold);
     const bool canPay = gold >= mTakeOutCost;
     Show(red.Get(), canPay);
+    Show(noGold.Get(), !canPay);
     if (auto* t = buyCost.Get()) t->color = tolvane::Utils::ColorConvert(canPay ? "f2f2f2" : "e41b37");
 }
 

@@ -37,6 +37,7 @@ public:
     engine::Ref<engine::Text> campInfo;
     engine::Ref<engine::GameObject> red;
     engine::Ref<engine::Text> buyCost;
+    engine::Ref<engine::GameObject> noGold;
     engine::Ref<engine::Text> tempGoldText;
     engine::Ref<engine::Text> curLevelText;
     engine::Ref<engine::Text> knightNum;
@@ -62,6 +63,7 @@ public:
             .Add("campInfo", &MainBattleController::campInfo, "units in the camp / its capacity")
             .Add("red", &MainBattleController::red, "marker on the buy button: the player can pay")
             .Add("buyCost", &MainBattleController::buyCost, "the price")
+            .Add("noGold", &MainBattleController::noGold, "strikes the price's coin through while the gold does not reach it")
             .Add("tempGoldText", &MainBattleController::tempGoldText, "this battle's kill gold")
             .Add("curLevelText", &MainBattleController::curLevelText, "level title during the fight")
             .Add("knightNum", &MainBattleController::knightNum, "the player's army count")

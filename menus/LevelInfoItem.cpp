@@ -59,8 +59,10 @@ void LevelInfoItem::ShowMarker(bool isCastle, int colour) {
     if (auto* g = castle.Get()) g->SetActive(isCastle);
     engine::Ref<engine::GameObject>* plain[] = {&lvbgBlue, &lvbgRed, &lvbgGray};
     engine::Ref<engine::GameObject>* castles[] = {&castleBlue, &castleRed, &castleGray};
+    engine::Ref<engine::GameObject>* marks[] = {&wonMark, &nextMark, &comingMark};
     for (int i = 0; i < 3; ++i) {
         if (auto* g = (isCastle ? castles : plain)[i]->Get()) g->SetActive(i == colour);
+        if (auto* g = marks[i]->Get()) g->SetActive(i == colour);
     }
 }
 

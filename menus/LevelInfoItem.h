@@ -18,6 +18,7 @@ public:
     engine::Ref<engine::Text> displayLv;
     engine::Ref<engine::GameObject> tips;
     engine::Ref<engine::Image> tipIcon;
+    engine::Ref<engine::GameObject> wonMark, nextMark, comingMark;
     engine::Ref<engine::GameObject> boxEndPos;
 
     static void Fields(engine::FieldList<LevelInfoItem>& f) {
@@ -27,7 +28,10 @@ public:
             .Add("castleRed", &LevelInfoItem::castleRed, "castle, next").Add("castleGray", &LevelInfoItem::castleGray, "castle, coming")
             .Add("displayLv", &LevelInfoItem::displayLv, "the stage number")
             .Add("tips", &LevelInfoItem::tips, "the floating hint above the marker")
-            .Add("tipIcon", &LevelInfoItem::tipIcon, "the hint's reward icon");
+            .Add("tipIcon", &LevelInfoItem::tipIcon, "the hint's reward icon")
+            .Add("wonMark", &LevelInfoItem::wonMark, "the sign of a won stage (a check)")
+            .Add("nextMark", &LevelInfoItem::nextMark, "the sign of the next stage (swords)")
+            .Add("comingMark", &LevelInfoItem::comingMark, "the sign of a stage still to come (a lock)");
     }
 
     /// Shows stage `level` of the map against the player's progress.

@@ -89,7 +89,9 @@ int GlyphAtlas::Face(const std::string& fontName, int px, bool bold) {
         return -1;
     }
     if (bold && !boldFile) rec.style = TTF_STYLE_BOLD;
-    const std::string fallback = FontFile(bold ? std::string(kFallbackFont) + "-Bold" : kFallbackFont);
+    // A bold face (asked for, or a "-Bold" file) takes the missing letters (Cyrillic in Quicksand) from
+    // the bold fallback too, so a word keeps one weight.
+    const std::string fallback = FontFile(bold || boldFile ? std::string(kFallbackFont) + "-Bold" : kFallbackFont);
     if (!fallback.empty() && fallback != file) rec.fallback = mImpl->Open(fallback, px);
     const int id = static_cast<int>(mImpl->faces.size());
     mImpl->faces.push_back(rec);

@@ -105,7 +105,9 @@ struct Placed {
     bool drop;
 };
 
-void BreakLines(const std::vector<Char>& chars, const std::vector<int>& faces, float wrapPx, std::vector<Placed>& out, std::vector<float>& lineWidths) {
+void BreakLines(const std::vector<Char>& chars, const std::vector<int>& faces, float wrapPx, std::vector<Placed>& out, std::vector<float>& lineWidths,
+                bool* brokeWord = nullptr) {
+    if (brokeWord) *brokeWord = false;
     GlyphAtlas& atlas = GlyphAtlas::Shared();
     out.assign(chars.size(), {0, 0, false});
     lineWidths.assign(1, 0);
@@ -136,6 +138,7 @@ void BreakLines(const std::vector<Char>& chars, const std::vector<int>& faces, f
                 lineWidths[static_cast<size_t>(line)] = out[static_cast<size_t>(lastSpace)].x;
             } else {
                 from = i;  // one long word: break inside it
+                if (brokeWord) *brokeWord = true;
                 lineWidths[static_cast<size_t>(line)] = pen;
             }
             ++line;
@@ -267,11 +270,12 @@ void Text::Populate(UiDrawList& out, const Matrix4& toScreen, const Rect& rect, 
         std::vector<float> widths;
         // Lays the text out at a size; false when no font opens.
         int drawPx = px;
+        bool brokeWord = false;
         auto layOut = [&](int size, float& w, float& h) {
             for (size_t i = 0; i < chars.size(); ++i) faces[i] = atlas.Face(font, size, chars[i].bold);
             const int face = atlas.Face(font, size, fontStyle == FontStyle::Bold);
             if (face < 0) return false;
-            BreakLines(chars, faces, static_cast<float>(wrapPx), placed, widths);
+            BreakLines(chars, faces, static_cast<float>(wrapPx), placed, widths, &brokeWord);
             const FaceMetrics fm = atlas.Metrics(face);
             w = *std::max_element(widths.begin(), widths.end());
             h = fm.lineSkip * lineSpacing * static_cast<float>(widths.size() - 1) + fm.height;
@@ -285,7 +289,8 @@ void Text::Populate(UiDrawList& out, const Matrix4& toScreen, const Rect& rect, 
             const int smallest = std::max(1, static_cast<int>(std::lround(static_cast<float>(fontSize) * kSmallestFit * scale)));
             const float boxW = rect.width * scale, boxH = rect.height * scale;
             for (int tries = 0; tries < 12 && drawPx > smallest; ++tries) {
-                const float over = std::max(blockW0 / boxW, blockH0 / boxH);
+                // A word cut in two does not fit either: smaller letters are better than "Textgröß-e".
+                const float over = std::max({blockW0 / boxW, blockH0 / boxH, brokeWord ? 1.05f : 0.0f});
                 if (over <= 1.0f) break;
                 // Wrapped text loses lines as it shrinks: its area, not its width, follows the size.
                 const float step = wrapPx > 0 && widths.size() > 1 ? std::sqrt(over) : over;

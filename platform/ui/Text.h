@@ -41,8 +41,8 @@ public:
     std::string text;
     /// Look the text up in the player's language (off for names and numbers that stay as written).
     bool translate = true;
-    /// A text too big for its rectangle is drawn smaller until it fits (down to kSmallestFit of
-    /// fontSize); off: it keeps its size and overflows.
+    /// A text too big for its rectangle, or one whose word would be cut across lines, is drawn
+    /// smaller until it fits (down to kSmallestFit of fontSize); off: it keeps its size and overflows.
     bool fitToBox = true;
     static constexpr float kSmallestFit = 0.7f;
     /// Font file name without extension: DejaVuSans, DejaVuSans-Bold, DejaVuSansCondensed,

@@ -378,6 +378,7 @@ TEST_F(ArmyGesturesTest, PurchaseDrawsByRateAndChargesOnceThePlayerTakesTheCard)
     EXPECT_EQ(Grid().size(), 3u);
     EXPECT_EQ(SavedGrid(), Grid());
     EXPECT_FALSE(Child("Bottom/BuyBtn/Red")->activeSelf());
+    EXPECT_TRUE(Child("Bottom/BuyBtn/NoGold")->activeSelf()) << "the price's coin struck through, not only red";
     // No gold: refused, nothing changes.
     screen->OnClickBuyBtn();
     EXPECT_FALSE(card->gameObject()->activeSelf());
@@ -386,6 +387,8 @@ TEST_F(ArmyGesturesTest, PurchaseDrawsByRateAndChargesOnceThePlayerTakesTheCard)
     Player().gold = 10 * price;
     for (int i : {2, 3, 6, 7, 8, 11, 12, 13})
         if (battle->AllyCell(i)->IsEmpty()) battle->TryBuySoldier(17, i);
+    screen->RefreshGold();
+    EXPECT_FALSE(Child("Bottom/BuyBtn/NoGold")->activeSelf());
     screen->OnClickBuyBtn();
     EXPECT_EQ(card->cellIndex(), -1);
     card->OnClickGetBtn();

@@ -41,6 +41,7 @@ protected:
             if (auto* m = go->GetComponent<MainMenuController>()) m->autoPlayDelay = -1;
     }
     /// The five map items in order: (stage, castle marker, colour shown: 'b' won, 'r' next, 'g' coming).
+    /// The sign beside the marker (check, swords, lock) must say the same, else the colour reads 'x'.
     std::vector<std::tuple<int, bool, char>> Map() {
         std::vector<std::tuple<int, bool, char>> out;
         for (int i = 1; i <= 5; ++i) {
@@ -52,7 +53,14 @@ protected:
                 auto* t = go->transform().Find(std::string(castle ? "Castle/" : "Lvbg/") + colour);
                 return t && t->gameObject()->activeInHierarchy();
             };
-            out.emplace_back(item->level(), castle, shown("Blue") ? 'b' : shown("Red") ? 'r' : shown("Gray") ? 'g' : '?');
+            const char colour = shown("Blue") ? 'b' : shown("Red") ? 'r' : shown("Gray") ? 'g' : '?';
+            auto sign = [&](const char* name) {
+                auto* t = go->transform().Find(std::string("Mark/") + name);
+                return t && t->gameObject()->activeInHierarchy();
+            };
+            const int signs = sign("Won") + sign("Next") + sign("Coming");
+            const char said = signs != 1 ? '?' : sign("Won") ? 'b' : sign("Next") ? 'r' : 'g';
+            out.emplace_back(item->level(), castle, said == colour ? colour : 'x');
         }
         return out;
     }

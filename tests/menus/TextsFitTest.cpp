@@ -1,6 +1,8 @@
 // Every panel in every shipped language, at the normal and the largest text size, portrait and
 // landscape: no label's text may overflow its box (the interface check's clipped-text finding).
 // Also the settings panel's own choices: language, text size and effects, applied and saved.
+// With FM_TEXT_SHOTS=DIR set and a GL context to be had, each screen is also written there as
+// DIR/<language>_<size>_<screen>_<w>x<h>.png.
 #include "data/SaveManager.h"
 #include "foundation/MsgType.h"
 #include "menus/GameSettingController.h"
@@ -13,6 +15,7 @@
 #include "platform/SceneManager.h"
 #include "platform/Translation.h"
 #include "platform/World.h"
+#include "platform/render/Renderer.h"
 #include "platform/render/Screen.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Text.h"
@@ -45,6 +48,7 @@ protected:
     }
     void TearDown() override {
         engine::World::Clear();
+        if (mShots) engine::Renderer::Shutdown();
         engine::Screen::SetSize(540, 960);
         engine::Text::SetTextScale(1);
         Translation::Reset();
@@ -99,6 +103,17 @@ protected:
         std::erase_if(problems, [](const engine::UiRectProblem& p) { return p.kind != engine::UiRectProblem::Kind::TextClipped; });
         return engine::UiRectCheck::Describe(problems);
     }
+
+    /// A picture of the screen when FM_TEXT_SHOTS names a folder.
+    void Shoot(std::string name, int w, int h) {
+        const char* dir = std::getenv("FM_TEXT_SHOTS");
+        if (!dir || !*dir) return;
+        std::replace(name.begin(), name.end(), ' ', '_');
+        if (!mShots) mShots = engine::Renderer::EnsureOffscreenContext(w, h);
+        engine::Screen::SetSize(w, h);
+        if (mShots) engine::Renderer::Screenshot(std::string(dir) + "/" + name + "_" + std::to_string(w) + "x" + std::to_string(h) + ".png");
+    }
+    bool mShots = false;
 
     struct Screen {
         const char* name;
@@ -216,6 +231,7 @@ TEST_P(TextsFitEveryLanguage, NoTextOverflowsItsBoxOnAnyScreenAtAnyTextSize) {
                 s.open(*this);
                 if (HasFatalFailure()) return;
                 EXPECT_EQ(Overflows(), "");
+                Shoot(std::string(GetParam()) + "_" + std::to_string(static_cast<int>(size * 100)) + "_" + s.name, shape.w, shape.h);
             }
         }
 }

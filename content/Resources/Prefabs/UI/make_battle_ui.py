@@ -228,6 +228,8 @@ def bottom_bar():
     buy = button("BuyBtn", rt((0.5, 0), (0.5, 0), (0, 104), (272, 160)), "F0A030", None, sweep=flash(3.0, power=0.55), children=[
         label("Caption", "Buy", 44, rt((0, 1), (1, 1), (0, -12), (0, 60), (0.5, 1)), "FFFFFF", 4, "7A4A00"),
         coin("Coin", rt((0.5, 0), (0.5, 0), (-52, 44), (48, 48))),
+        # Struck through while the gold does not reach the price (which also turns red).
+        node("NoGold", [rt((0.5, 0), (0.5, 0), (-52, 44), (52, 52)), spr("no_gold")], active=False),
         label("BuyCost", "100", 40, rt((0.5, 0), (0.5, 0), (22, 44), (120, 56)), "F2F2F2", 4, "7A4A00"),
         node("Red", [rt((1, 1), (1, 1), (-18, -18), (44, 44))], [
             node("Disc", [full(), spr("badge_red")]),
@@ -329,6 +331,7 @@ def battle_screen():
     main = {"type": "MainBattleController", "stageNum": "TopBar/StageGroup/StageNum", "bottom": "Bottom", "recycleHint": "RecycleHint",
             "campBtn": "Bottom/CampBtn", "battleBtn": "Bottom/BattleBtn", "buyBtn": "Bottom/BuyBtn", "pauseBtn": "TopBar/PauseBtn", "speedBtn": "TopBar/SpeedBtn", "speedText": "TopBar/SpeedBtn/Caption",
             "backBtn": "TopBar/BackBtn", "campInfo": "Bottom/CampBtn/CampInfo", "red": "Bottom/BuyBtn/Red", "buyCost": "Bottom/BuyBtn/BuyCost",
+            "noGold": "Bottom/BuyBtn/NoGold",
             "tempGoldText": "TopBar/KillGoldGroup/TempGoldText", "curLevelText": "TopBar/LevelGroup/CurLevelText",
             "knightNum": "BattleState/Blue/KnightNum", "enemyNum": "BattleState/Red/EnemyNum", "battleState": "BattleState",
             "battleStateAnim": "BattleState",

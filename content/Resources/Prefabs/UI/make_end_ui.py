@@ -188,8 +188,8 @@ def setting_panel(root):
         # A setting of a few values: its button shows the value and steps to the next one.
         return node(name, [rt(pos=(0, y), size=(500, 110))], [
             node("Icon", [rt((0, 0.5), (0, 0.5), (50, 0), (76, 76)), image(icon, "8A5A2B")]),
-            label("Label", caption, 34, rt((0, 0.5), (0, 0.5), (170, 0), (160, 90)), "6B4226", CREAM),
-            node("ValueBtn", [rt((1, 0.5), (1, 0.5), (-130, 0), (260, 84)), image("btn_blue", ray=True),
+            label("Label", caption, 34, rt((0, 0.5), (0, 0.5), (168, 0), (150, 90)), "6B4226", CREAM),
+            node("ValueBtn", [rt((1, 0.5), (1, 0.5), (-128, 0), (236, 84)), image("btn_blue", ray=True),
                               {"type": "Button", "pressedSprite": UI + "btn_blue_pressed"}], [
                 label("Value", "System", 30, rt((0, 0), (1, 1), (0, 3), (-24, -8)), "FFFFFF", "102A5A"),
             ]),

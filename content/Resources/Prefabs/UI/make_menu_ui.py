@@ -98,15 +98,24 @@ def level_item():
         node("Bubble", [fill(), image("panel", CREAM, ray=False)]),
         node("TipIcon", [rt(size=(44, 44)), image("coin", ray=False)]),
     ], active=False)
+    # The state also by shape, for eyes that do not tell the colours apart: a check on a won stage,
+    # swords on the next one, a lock on those still to come.
+    marks = node("Mark", [rt(pos=(36, -36), size=(46, 46))], [
+        node("Won", [fill(), image("check", ray=False)], active=False),
+        node("Next", [fill()], [node("Disc", [fill(), image("circle", "3E2614", ray=False)]),
+                                node("Icon", [rt(size=(34, 34)), image("icon_swords", ray=False)])], active=False),
+        node("Coming", [fill(), image("lock", ray=False)], active=False),
+    ])
     return {"name": "LevelItem",
             "components": [rt(size=(120, 120)),
                            {"type": "LevelInfoItem", "lvbg": "Lvbg", "lvbgBlue": "Lvbg/Blue", "lvbgRed": "Lvbg/Red",
                             "lvbgGray": "Lvbg/Gray", "castle": "Castle", "castleBlue": "Castle/Blue",
                             "castleRed": "Castle/Red", "castleGray": "Castle/Gray", "displayLv": "Number",
-                            "tips": "Tips", "tipIcon": "Tips/TipIcon"}],
+                            "tips": "Tips", "tipIcon": "Tips/TipIcon",
+                            "wonMark": "Mark/Won", "nextMark": "Mark/Next", "comingMark": "Mark/Coming"}],
             "children": [plain, castle,
                          node("Number", [rt(size=(120, 80)), text("1", 44, "FFFFFF", font=NUM), outline("000000", 2)]),
-                         tips]}
+                         marks, tips]}
 
 
 def home_panel():
