@@ -50,6 +50,9 @@ protected:
         if (!d || !*d) return;
         if (!shots) shots = engine::Renderer::EnsureOffscreenContext(s.w, s.h);
         engine::Screen::SetSize(s.w, s.h);
+        // The fixture runs no interface frame hook: the check has just placed the canvases, and a
+        // frame lets what follows them (a panel's model view) catch up before the picture.
+        Step();
         if (shots) engine::Renderer::Screenshot(std::string(d) + "/" + screen + "_" + std::to_string(s.w) + "x" + std::to_string(s.h) + ".png");
     }
     static engine::Button* Btn(const std::string& path) {
