@@ -1,14 +1,14 @@
 #include "foundation/RunOptions.h"
 
 namespace {
-RunOptions* gHandedOver = nullptr;  // owned by the application (or a test), never by this file
+RunOptions* sHandedOver = nullptr;  // owned by the application (or a test), never by this file
 }  // namespace
 
 RunOptions& RunOptions::Current() {
-    static RunOptions defaults;
-    if (gHandedOver) return *gHandedOver;
-    defaults = RunOptions{};  // nothing written to the defaults outlives the call that wrote it
-    return defaults;
+    static RunOptions sDefaults;
+    if (sHandedOver) return *sHandedOver;
+    sDefaults = RunOptions{};  // nothing written to the defaults outlives the call that wrote it
+    return sDefaults;
 }
 
-void RunOptions::Use(RunOptions* options) { gHandedOver = options; }
+void RunOptions::Use(RunOptions* options) { sHandedOver = options; }
