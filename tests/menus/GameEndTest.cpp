@@ -21,6 +21,8 @@
 #include "menus/MainMenuController.h"
 #include "platform/input/Input.h"
 #include "platform/render/Screen.h"
+#include "platform/ui/Graphic.h"
+#include "platform/ui/SpriteAtlas.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/UiSystem.h"
 #include "platform/EventBus.h"
@@ -636,6 +638,22 @@ TEST_F(GameEndTest, FirstSessionShowsEachHintOnceInOrderOnItsTarget) {
 
     // Stage 2: the new cell's panel first; the camp's hint waits behind it.
     ASSERT_TRUE(Active("UnlockGrid/Box/Face/BtnGet")) << "stage 2 promises a cell";
+    // The panel pictures the cell, between its title and its button.
+    {
+        GameObject* picture = FindPath("UnlockGrid/Box/Face/Picture");
+        ASSERT_NE(picture, nullptr);
+        const auto* image = picture->GetComponent<engine::Image>();
+        ASSERT_TRUE(image && image->sprite());
+        EXPECT_EQ(image->sprite()->name, "cell");
+        auto edge = [](const char* path, bool top) {
+            engine::Vector3 c[4];
+            FindPath(path)->GetComponent<engine::RectTransform>()->GetWorldCorners(c);
+            return top ? c[1].y : c[0].y;
+        };
+        engine::ui::UpdateLayout();
+        EXPECT_LE(edge("UnlockGrid/Box/Face/Picture", true), edge("UnlockGrid/Box/Face/Title", false));
+        EXPECT_GE(edge("UnlockGrid/Box/Face/Picture", false), edge("UnlockGrid/Box/Face/BtnGet", true));
+    }
     EXPECT_EQ(hints.size(), 3u) << "nothing shows over the panel";
     Tap("UnlockGrid/Box/Face/BtnGet");
     ASSERT_TRUE(waitForHint(4));

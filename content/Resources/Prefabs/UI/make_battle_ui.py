@@ -286,8 +286,10 @@ def unlock_card_panel():
 def unlock_grid_panel():
     return node("UnlockGrid", [full(), {"type": "UIUnlockGrid", "btnGet": "UnlockGrid/Box/Face/BtnGet"}], [
         node("Dim", [full(), image("00000099", True)]),
-        panel_box("Box", rt((0.5, 0.5), (0.5, 0.5), (0, 0), (480, 320)), CREAM, [
+        panel_box("Box", rt((0.5, 0.5), (0.5, 0.5), (0, 0), (480, 440)), CREAM, [
             label("Title", "A new cell for your army!", 32, rt((0, 1), (1, 1), (0, -56), (-30, 80), (0.5, 1)), WOOD_DARK, 4, None),
+            # The grid with the new cell lit, between the title and the button.
+            node("Picture", [rt((0.5, 0.5), (0.5, 0.5), (0, -4), (225, 150)), spr("cell")]),
             button("BtnGet", rt((0.5, 0), (0.5, 0), (0, 70), (220, 90)), GREEN, "Great!", 38)])])
 
 
