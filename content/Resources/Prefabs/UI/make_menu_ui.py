@@ -373,7 +373,8 @@ def card_panel():
 def stat_row(name, label, y):
     return node(name, [rt((0, 1), (0, 1), (0, y), (300, 50), (0, 1))], [
         node("Bg", [fill(), image("pill", "FFFFFF", ray=False, sliced=True)]),
-        node("Label", [rt((0, 0), (1, 1), (18, 0), (-36, 0)), text(label, 24, "D7E3F5", align=3)]),
+        # The caption leaves the right end to the value, so a long one shrinks rather than runs under it.
+        node("Label", [rt((0, 0), (1, 1), (-40, 0), (-116, 0)), text(label, 24, "D7E3F5", align=3)]),
         node("Value", [rt((0, 0), (1, 1), (-18, 0), (-36, 0)), text("0", 28, GOLD, align=5, font=NUM)]),
     ])
 
