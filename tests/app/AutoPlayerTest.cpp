@@ -291,8 +291,9 @@ TEST_F(AutoPlayerTest, LosingTheSameStageTooOftenEndsTheRunAsStuck) {
 // then fights; the save holds the box as opened.
 TEST_F(AutoPlayerTest, OpensAReadyBoxAndTakesACard) {
     WriteSave([](PlayerConfig& p) {
+        p.AddArmy();  // the starting army and its cells, then three stages won
         p.curLevelID = 3;
-        p.AddArmy();
+        p.gold = 2000;  // and gold for an army that wins stage 4
         p.boxCount = 1;
         p.openBoxTime = 0;  // long ago: ready to open
     });

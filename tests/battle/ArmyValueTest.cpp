@@ -71,11 +71,17 @@ TEST_F(ArmyValueTables, BossStagesAreThoseWhoseFormationHoldsABoss) {
     EXPECT_FALSE(ArmyValue::BossStage(Tables(), 4242));  // no such stage
 }
 
-// The shipped stages' enemy value climbs smoothly: no stage is more than kMaxStep times the one
-// before, except a boss stage (one whose formation holds a boss), which is followed by an easier stage.
+// The shipped stages' enemy value climbs smoothly after the opening: from stage kSmoothFrom no stage
+// is more than kMaxStep times the one before, except a boss stage (one whose formation holds a boss),
+// which is a clear step above the stage before and is followed by an easier stage. The first stages climb
+// faster on purpose, from a first fight any army wins to one that asks for the starting gold.
 // A content edit that breaks the curve fails here.
 TEST_F(ArmyValueTables, ShippedStagesRiseSmoothlyAndBossesAreFollowedByAnEasierStage) {
-    constexpr double kMaxStep = 1.35;
+    constexpr double kMaxStep = 1.4;  // in enemy value; the report's neighbour band measures winning armies
+    constexpr size_t kSmoothFrom = 6;
+    // The balance report's bands hold a boss to 1.3-1.6 times the stage before in the smallest army
+    // that wins; in enemy value, which weighs kinds differently, it only has to be a clear step.
+    constexpr double kBossStep[2] = {1.1, 1.7};
     const TableData& tables = Tables();
     ASSERT_FALSE(tables.BattleStage.empty());
     std::vector<std::int64_t> value(tables.BattleStage.size() + 1, 0);
@@ -88,9 +94,16 @@ TEST_F(ArmyValueTables, ShippedStagesRiseSmoothlyAndBossesAreFollowedByAnEasierS
         ASSERT_GT(value[s], 0) << "stage " << s;
         boss[s] = ArmyValue::BossStage(tables, static_cast<std::int64_t>(s));
         bosses += boss[s];
-        if (s > 1 && !boss[s]) {
+        if (s > 1) {
+            EXPECT_GT(value[s], value[s - 1] / 2) << "stage " << s << " drops to less than half the stage before";
+        }
+        if (s >= kSmoothFrom && !boss[s]) {
             EXPECT_LE(static_cast<double>(value[s]), kMaxStep * static_cast<double>(value[s - 1]))
                 << "stage " << s << " is worth " << value[s] << " against " << value[s - 1] << " before it";
+        }
+        if (s > 1 && boss[s]) {
+            const double step = static_cast<double>(value[s]) / static_cast<double>(value[s - 1]);
+            EXPECT_TRUE(step >= kBossStep[0] && step <= kBossStep[1]) << "boss stage " << s << " is " << step << " times the stage before";
         }
         if (s > 1 && boss[s - 1]) {
             EXPECT_LT(value[s], value[s - 1]) << "stage " << s << " follows a boss stage and should be easier";

@@ -263,7 +263,7 @@ TEST_F(TownEconomyTest, ThePanelsNumberFollowsTheClockAndTheTapPaysTheNumberShow
 // or the box until the clock catches up; both go on from now, and the jump pays nothing.
 TEST_F(TownEconomyTest, AClockThatRanAheadAndCameBackHoldsNeitherTheMineNorTheBox) {
     const RewardBoxDefine* row = DataManager::Instance().csvData.GetRewardBoxByID(0);
-    ASSERT_TRUE(row && row->CoolTime > 300);
+    ASSERT_TRUE(row && row->CoolTime > 100);
     Player().curLevelID = 3;
     Player().gold = 100;
     Player().saveTime = kStart - 3600;
@@ -282,12 +282,12 @@ TEST_F(TownEconomyTest, AClockThatRanAheadAndCameBackHoldsNeitherTheMineNorTheBo
     EXPECT_EQ(Reloaded().saveTime, now);
     EXPECT_EQ(Player().openBoxTime, now);
     EXPECT_EQ(Player().gold, 100 + paidAhead) << "nothing paid for the jump";
-    now += 300;
+    now += 100;
     const auto [speed, cap] = ReceiveTimeRewardPanel::Production(Player());
-    const int64_t fiveMinutes = ReceiveTimeRewardPanel::StoredGold(300, 0, speed, cap);
-    ASSERT_GT(fiveMinutes, 0);
-    EXPECT_EQ(ReceiveTimeRewardPanel::Collect(Player(), now), fiveMinutes) << "the mine produces again";
-    EXPECT_EQ(MainMenuBoxContrl::GetDeltaTime(Player(), now), row->CoolTime - 300) << "the box counts down";
+    const int64_t aWhile = ReceiveTimeRewardPanel::StoredGold(100, 0, speed, cap);
+    ASSERT_GT(aWhile, 0);
+    EXPECT_EQ(ReceiveTimeRewardPanel::Collect(Player(), now), aWhile) << "the mine produces again";
+    EXPECT_EQ(MainMenuBoxContrl::GetDeltaTime(Player(), now), row->CoolTime - 100) << "the box counts down";
 }
 
 TEST_F(TownEconomyTest, BoxCoolDownCountsFromItsStartAndTheAdvertisementTakesThreeHours) {
@@ -355,8 +355,9 @@ TEST_F(TownEconomyTest, TheBoxButtonCountsDownTheSavedCoolDownAndTheNextOneAfter
     EXPECT_EQ(Reloaded().boxCount, 1);
     EXPECT_EQ(Player().openBoxTime, now) << "the next box's cool-down starts at the opening";
     EXPECT_FALSE(box->goYellow.Get()->activeSelf());
-    ASSERT_EQ(second->CoolTime, 1200);
-    EXPECT_EQ(shows().rfind("00:19:", 0), 0u) << shows() << ": the next row's cool-down, counting";
+    ASSERT_GT(second->CoolTime, 60);
+    const std::string minutes = MainMenuBoxContrl::FormatTime(static_cast<float>(second->CoolTime - 1)).substr(0, 6);
+    EXPECT_EQ(shows().rfind(minutes, 0), 0u) << shows() << ": the next row's cool-down, counting";
 
     // A watched video takes three hours off the cool-down: more than is left, so the box is ready.
     box->OnClickBtn();
