@@ -337,8 +337,9 @@ int main(int argc, char** argv) {
         o.scene == "Splash")
         o.autoplay = 1;
     if (o.headless && !screenshot && o.autoplay == 0 && (!framesGiven || PracticeBattle::IsEnabled())) o.autoBattle = true;
-    // What the battle's auto driver and the town read for this run; it lives as long as the loop.
-    RunOptions run;
+    // What the battle's auto driver and the town read for this run. Static: in the browser the loop
+    // goes on after main has returned, so nothing the loop reads may live on main's stack.
+    static RunOptions run;
     engine::Ref<AutoPlayer> player;
     if (o.autoplay > 0) {
         o.autoBattle = false;
