@@ -168,12 +168,16 @@ const Target* Nearest(const std::vector<Target>& targets, Vector2 from, Vector2 
 void Walk(bool forward) {
     auto targets = Targets();
     if (targets.empty()) return;
-    // Reading order: top row first, left to right (rows within a quarter of the smaller height).
-    std::stable_sort(targets.begin(), targets.end(), [](const Target& a, const Target& b) {
-        const Vector2 ca = a.rect.center(), cb = b.rect.center();
-        if (std::abs(ca.y - cb.y) > 8.0f) return ca.y > cb.y;
-        return ca.x < cb.x;
-    });
+    // Reading order: top row first, each row left to right; a row is the targets whose middles lie
+    // within 8 pixels below its first one.
+    std::stable_sort(targets.begin(), targets.end(), [](const Target& a, const Target& b) { return a.rect.center().y > b.rect.center().y; });
+    for (size_t row = 0; row < targets.size();) {
+        size_t end = row + 1;
+        while (end < targets.size() && targets[row].rect.center().y - targets[end].rect.center().y <= 8.0f) ++end;
+        std::stable_sort(targets.begin() + static_cast<std::ptrdiff_t>(row), targets.begin() + static_cast<std::ptrdiff_t>(end),
+                         [](const Target& a, const Target& b) { return a.rect.center().x < b.rect.center().x; });
+        row = end;
+    }
     int at = -1;
     for (size_t i = 0; i < targets.size(); ++i)
         if ((targets[i].button && targets[i].button == gButton.Get()) || (targets[i].region && targets[i].region == gRegion)) at = static_cast<int>(i);
