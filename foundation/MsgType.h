@@ -27,7 +27,7 @@ public:
     static inline const engine::Event<> END_BATTLE{"end_battle"};
     /// int64 unit ID, int32 formation cell index. Sent by AllyController, MainBattleController, ObtainNewArmyController; heard by BattleController.
     static inline const engine::Event<int64_t, int32_t> BUY_SOLDIER{"buy_soldier"};
-    /// Sent by AllyController; heard by MainBattleController.
+    /// Sent by AllyController, GameSettingController; heard by MainBattleController.
     static inline const engine::Event<> REFRESH_GOLD{"refresh_gold"};
     /// int32 gold. Sent by ArmyGestures; heard by KnightStarInfoController.
     static inline const engine::Event<int32_t> RECYCLE_GOLD{"recycle_gold"};
@@ -69,7 +69,7 @@ public:
     static inline const engine::Event<> HIDE_STAR_INFO{"hide_star_info"};
     /// Sent by ReceiveTimeRewardPanel; heard by GoldProduceContrl.
     static inline const engine::Event<> RECEIVE_TIME_REWARD{"receive_time_reward"};
-    /// Sent by GoldProduceContrl, MainMenuHomeContrl; heard by MainMenuHomeContrl, MainMenuTabsContrl.
+    /// Sent by GameSettingController, GoldProduceContrl, MainMenuHomeContrl; heard by MainMenuHomeContrl, MainMenuTabsContrl.
     static inline const engine::Event<> REFRESH_MAINMENU_GOLD{"refresh_mainmenu_gold"};
     /// position, position. Sent by BattleController; heard by MainBattleController.
     static inline const engine::Event<Vector3, Vector3> SHOW_MERGE_SOLDIER{"show_merge_soldier"};

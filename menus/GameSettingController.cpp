@@ -5,6 +5,7 @@
 #include "data/SaveManager.h"
 #include "foundation/MsgType.h"
 #include "foundation/SoundManager.h"
+#include "platform/EventBus.h"
 #include "platform/Log.h"
 #include "platform/Translation.h"
 
@@ -103,6 +104,9 @@ void GameSettingController::OnClickLanguage() {
     const size_t next = it == all.end() ? 0 : (static_cast<size_t>(it - all.begin()) + 1) % all.size();
     Global().language = all[next].code;
     engine::Translation::SetLanguage(Global().language);
+    // The gold counters write their digits the new language's way.
+    engine::EventBus::Broadcast(MsgType::REFRESH_MAINMENU_GOLD);
+    engine::EventBus::Broadcast(MsgType::REFRESH_GOLD);
     ShowChoices();
     Save();
 }

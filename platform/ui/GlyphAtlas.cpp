@@ -99,6 +99,16 @@ int GlyphAtlas::Face(const std::string& fontName, int px, bool bold) {
     return id;
 }
 
+bool GlyphAtlas::Provides(int face, uint32_t codepoint) const {
+    if (face < 0 || face >= static_cast<int>(mImpl->faces.size())) return false;
+    TTF_Font* f = mImpl->faces[static_cast<size_t>(face)].font;
+    return f && TTF_GlyphIsProvided32(f, codepoint);
+}
+
+std::string GlyphAtlas::FallbackFont(const std::string& fontName, bool bold) {
+    return bold || fontName.find("Bold") != std::string::npos ? std::string(kFallbackFont) + "-Bold" : kFallbackFont;
+}
+
 FaceMetrics GlyphAtlas::Metrics(int face) const {
     if (face < 0 || face >= static_cast<int>(mImpl->faces.size())) return {};
     TTF_Font* f = mImpl->faces[static_cast<size_t>(face)].font;

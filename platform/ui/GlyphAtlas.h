@@ -45,6 +45,12 @@ public:
     /// rasterised and packed on first use; nullptr when it cannot be made.
     const Glyph* Get(int face, uint32_t codepoint, int outlinePx);
 
+    /// True when the face's own font has the code point (false: it comes from the fallback).
+    bool Provides(int face, uint32_t codepoint) const;
+    /// The font a label whose letters its own font lacks is drawn in as a whole (one look for a word):
+    /// DejaVuSans, or DejaVuSans-Bold for a bold face.
+    static std::string FallbackFont(const std::string& fontName, bool bold);
+
     /// Advance of a code point without rasterising it (measuring), pixels.
     float Advance(int face, uint32_t codepoint) const;
 

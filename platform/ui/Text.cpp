@@ -68,6 +68,16 @@ void Parse(const std::string& s, bool rich, bool boldBase, std::vector<Char>& ch
 
 int WrapAlignColumn(TextAnchor a) { return static_cast<int>(a) % 3; }
 
+// The font the label is drawn in: its own, or the fallback as a whole when its own lacks a letter
+// (Cyrillic in Quicksand), so a word does not mix two faces.
+std::string DrawFont(const std::string& font, int px, bool bold, const std::vector<Char>& chars) {
+    GlyphAtlas& atlas = GlyphAtlas::Shared();
+    const int face = atlas.Face(font, px, bold);
+    for (const Char& c : chars)
+        if (c.cp > 0x7f && c.cp != 0x00a0 && c.cp != 0x202f && !atlas.Provides(face, c.cp)) return GlyphAtlas::FallbackFont(font, bold);
+    return font;
+}
+
 }  // namespace
 
 struct Text::Layout {
@@ -211,11 +221,12 @@ Vector2 Text::preferredSize() const {
     Parse(text, richText, fontStyle == FontStyle::Bold, chars, colours);
     const int size = std::max(1, static_cast<int>(std::lround(static_cast<float>(fontSize) * sTextScale)));
     std::vector<int> faces(chars.size());
-    for (size_t i = 0; i < chars.size(); ++i) faces[i] = atlas.Face(font, size, chars[i].bold);
+    const std::string drawFont = DrawFont(font, size, fontStyle == FontStyle::Bold, chars);
+    for (size_t i = 0; i < chars.size(); ++i) faces[i] = atlas.Face(drawFont, size, chars[i].bold);
     std::vector<Placed> placed;
     std::vector<float> widths;
     BreakLines(chars, faces, 0, placed, widths);
-    const int face = atlas.Face(font, size, fontStyle == FontStyle::Bold);
+    const int face = atlas.Face(drawFont, size, fontStyle == FontStyle::Bold);
     const FaceMetrics m = atlas.Metrics(face);
     return {*std::max_element(widths.begin(), widths.end()), m.lineSkip * lineSpacing * static_cast<float>(widths.size())};
 }
@@ -271,9 +282,10 @@ void Text::Populate(UiDrawList& out, const Matrix4& toScreen, const Rect& rect, 
         // Lays the text out at a size; false when no font opens.
         int drawPx = px;
         bool brokeWord = false;
+        const std::string drawFont = DrawFont(font, px, fontStyle == FontStyle::Bold, chars);
         auto layOut = [&](int size, float& w, float& h) {
-            for (size_t i = 0; i < chars.size(); ++i) faces[i] = atlas.Face(font, size, chars[i].bold);
-            const int face = atlas.Face(font, size, fontStyle == FontStyle::Bold);
+            for (size_t i = 0; i < chars.size(); ++i) faces[i] = atlas.Face(drawFont, size, chars[i].bold);
+            const int face = atlas.Face(drawFont, size, fontStyle == FontStyle::Bold);
             if (face < 0) return false;
             BreakLines(chars, faces, static_cast<float>(wrapPx), placed, widths, &brokeWord);
             const FaceMetrics fm = atlas.Metrics(face);
@@ -299,7 +311,7 @@ void Text::Populate(UiDrawList& out, const Matrix4& toScreen, const Rect& rect, 
             }
         }
         fresh->drawnPx = drawPx;
-        const int baseFace = atlas.Face(font, drawPx, fontStyle == FontStyle::Bold);
+        const int baseFace = atlas.Face(drawFont, drawPx, fontStyle == FontStyle::Bold);
         if (baseFace < 0) return;
         const FaceMetrics m = atlas.Metrics(baseFace);
         const float lineH = m.lineSkip * lineSpacing;

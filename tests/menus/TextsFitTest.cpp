@@ -262,6 +262,7 @@ TEST_F(TextsFitTest, TheSettingsPanelChangesTheLanguageTextSizeAndEffectsAtOnceA
         EXPECT_EQ(Shown(box + "Ribbon/Title"), s.title) << "the panel itself";
         EXPECT_EQ(Shown("MenuCanvas/TabBar/Troops/Label"), s.tab) << "the screen behind it";
     }
+    EXPECT_EQ(Shown("MenuCanvas/GoldBar/Gold"), "1\u00a0234\u00a0567") << "the gold counter groups its digits the Russian way";
     EXPECT_EQ(Global().language, "ru");
     Press(box + "TextSize/ValueBtn");
     Step(2);
