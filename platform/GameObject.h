@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <typeinfo>
 #include <vector>
 
 namespace engine {
@@ -67,8 +68,17 @@ public:
 
     template <class T>
     T* GetComponent() const {
-        for (const auto& c : mComponents)
-            if (auto* p = dynamic_cast<T*>(c.get())) return p;
+        if constexpr (std::is_final_v<T>) {
+            // Only that very type can match: comparing types is a fraction of a failed dynamic_cast,
+            // and the interface's layout asks for its rectangles and canvases thousands of times a frame.
+            for (const auto& c : mComponents) {
+                Component* comp = c.get();
+                if (comp && typeid(*comp) == typeid(T)) return static_cast<T*>(comp);
+            }
+        } else {
+            for (const auto& c : mComponents)
+                if (auto* p = dynamic_cast<T*>(c.get())) return p;
+        }
         return nullptr;
     }
     template <class T>

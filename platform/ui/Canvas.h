@@ -25,7 +25,7 @@ enum class ScreenMatchMode { MatchWidthOrHeight = 0, Expand = 1, Shrink = 2 };
 /// Every canvas draws in screen space over the 3D view; a camera given to it is remembered but
 /// does not change where it draws. Canvases draw by sorting layer ("Default" under "UI" under
 /// "Top"), then sortingOrder, then age. The canvas's own point (0, 0) is the screen's middle.
-class Canvas : public Component {
+class Canvas final : public Component {
     ENGINE_COMPONENT(Canvas)
 public:
     Vector2 referenceResolution{720.0f, 1280.0f};
@@ -82,7 +82,7 @@ private:
 /// Alpha and input switches for a subtree: alpha multiplies the children's colours; with
 /// blocksRaycasts false nothing below is hit by touches; with interactable false buttons below
 /// ignore touches.
-class CanvasGroup : public Component {
+class CanvasGroup final : public Component {
     ENGINE_COMPONENT(CanvasGroup)
 public:
     float alpha = 1.0f;

@@ -11,7 +11,7 @@ namespace engine {
 /// Clips every graphic below it (not its own) to its rectangle on the screen; nested masks clip
 /// to their overlap. Touches outside the rectangle do not reach the clipped children either.
 /// A rotated mask clips to the screen-aligned box around it.
-class RectMask : public Component {
+class RectMask final : public Component {
     ENGINE_COMPONENT(RectMask)
 public:
     /// Insets of the clip from the rectangle: left, right, top, bottom, canvas units.

@@ -28,7 +28,7 @@ struct Rect {
 /// written from the anchored position, and a move of the transform (a tween, SetParent) is read
 /// back as a new anchored position. Positions of interface elements are screen pixels, because a
 /// root canvas sits at the middle of the screen scaled by its scale factor.
-class RectTransform : public Component {
+class RectTransform final : public Component {
     ENGINE_COMPONENT(RectTransform)
 public:
     Vector2 anchorMin{0.5f, 0.5f};
