@@ -50,7 +50,12 @@ std::vector<FigureBounds::Part> ArmyGestures::SquadParts(BattleController& battl
 }
 
 AllyController* ArmyGestures::SquadUnder(BattleController& battle, const Vector3& screen, const AllyController* except) {
-    const int i = FigureBounds::OwnerUnder(SquadParts(battle, except), Vector2(screen.x, screen.y));
+    // A figure's own parts first; then the rectangle a squad's figures span, so that a finger
+    // between two figures of one squad still takes it.
+    const std::vector<FigureBounds::Part> parts = SquadParts(battle, except);
+    const Vector2 p(screen.x, screen.y);
+    int i = FigureBounds::OwnerUnder(parts, p);
+    if (i < 0) i = FigureBounds::OwnerAround(parts, p);
     return i >= 0 ? battle.AllyCell(i) : nullptr;
 }
 

@@ -38,7 +38,8 @@ public:
     /// (and hidden squads).
     static std::vector<FigureBounds::Part> SquadParts(BattleController& battle, const AllyController* except = nullptr);
     /// The grid squad whose figure is drawn under a screen point (the nearest to the camera where
-    /// figures overlap), leaving out `except`; nullptr when no figure is there.
+    /// figures overlap), else the one whose figures span a rectangle around it, leaving out
+    /// `except`; nullptr when no squad is there.
     static AllyController* SquadUnder(BattleController& battle, const engine::Vector3& screen, const AllyController* except = nullptr);
 
     AllyController* dragAlly() const { return mDragAlly.Get(); }

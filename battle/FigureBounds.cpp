@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <array>
 #include <limits>
+#include <map>
 
 using engine::GameObject;
 using engine::MeshRenderer;
@@ -97,5 +98,20 @@ int FigureBounds::OwnerUnder(const std::vector<Part>& parts, const Vector2& p) {
     const Part* best = nullptr;
     for (const Part& part : parts)
         if (part.rect.Contains(p) && (!best || part.depth < best->depth)) best = &part;
+    return best ? best->owner : -1;
+}
+
+int FigureBounds::OwnerAround(const std::vector<Part>& parts, const Vector2& p) {
+    std::map<int, Part> spans;
+    for (const Part& part : parts) {
+        auto [it, fresh] = spans.try_emplace(part.owner, part);
+        if (!fresh) {
+            it->second.rect = it->second.rect.United(part.rect);
+            it->second.depth = std::min(it->second.depth, part.depth);
+        }
+    }
+    const Part* best = nullptr;
+    for (const auto& [owner, span] : spans)
+        if (span.rect.Contains(p) && (!best || span.depth < best->depth)) best = &span;
     return best ? best->owner : -1;
 }

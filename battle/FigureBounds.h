@@ -40,4 +40,7 @@ public:
     static void AddParts(const engine::GameObject& figure, const engine::Camera& cam, int owner, std::vector<Part>& out);
     /// The owner of the part nearest to the camera among those drawn over screen point `p`; -1 when none is.
     static int OwnerUnder(const std::vector<Part>& parts, const engine::Vector2& p);
+    /// The owner, nearest to the camera, whose parts together span a rectangle holding `p` (a point
+    /// between two figures of one squad); -1 when none does.
+    static int OwnerAround(const std::vector<Part>& parts, const engine::Vector2& p);
 };

@@ -285,6 +285,28 @@ TEST_F(ArmyGesturesTest, AFingerOnAFiguresHeadMeansThatSquadNotTheCellBehind) {
         EXPECT_EQ(Grid(), c.grid2);
         EXPECT_EQ(SavedGrid(), c.grid2);
     }
+
+    // Between two figures of a squad, where the ground is no cell of the grid (beyond its far edge),
+    // the finger still takes that squad.
+    Player().DefaultValue();
+    SetPlayer({{2, 15}});
+    Load();
+    engine::Camera* cam = engine::Camera::main();
+    std::vector<FigureBounds::Part> parts;
+    for (GameObject* m : battle->AllyCell(2)->models()) FigureBounds::AddParts(*m, *cam, 2, parts);
+    FigureBounds::Rect span = parts.at(0).rect;
+    for (const auto& part : parts) span = span.United(part.rect);
+    std::optional<Vector3> gap;
+    for (float y = span.maxY - 2; y > span.minY && !gap; y -= 2)
+        for (float x = span.minX + 2; x < span.maxX && !gap; x += 2) {
+            engine::RaycastHit hit;
+            const bool onGrid = engine::Physics::Raycast(cam->ScreenPointToRay(Vector2(x, y)), hit, 1000.0f, engine::Layers::GetMask({GlobalConstant::LayerName_Ground})) &&
+                                battle->PosInGrid(hit.point);
+            if (!onGrid && FigureBounds::OwnerUnder(parts, Vector2(x, y)) < 0) gap = Vector3(x, y, 0);
+        }
+    ASSERT_TRUE(gap.has_value()) << "no gap between the figures beyond the grid";
+    Drag(*gap, Cell(12));
+    EXPECT_EQ(Grid(), (std::map<int, int64_t>{{12, 15}}));
 }
 
 TEST_F(ArmyGesturesTest, CampSortSwitchesTheOrderAndSortAndMergeAllAreSavedAtOnce) {
