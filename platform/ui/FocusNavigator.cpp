@@ -9,6 +9,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Graphic.h"
+#include "platform/ui/ScrollView.h"
 #include "platform/ui/UiSystem.h"
 
 #include <algorithm>
@@ -23,6 +24,7 @@ struct Target {
     Button* button = nullptr;
     FocusRegion* region = nullptr;
     Rect rect;
+    bool scrolledAway = false;  // reached by scrolling its view
 };
 
 bool gActive = false;
@@ -59,6 +61,66 @@ bool Touchable(Button* b, Rect* rectOut = nullptr) {
     return true;
 }
 
+// The scroll view a button moves in (its content is above the button), or nullptr.
+ScrollView* ScrollerOf(Button* b) {
+    for (Transform* t = b->transform().parent(); t; t = t->parent())
+        if (auto* sv = t->gameObject()->GetComponent<ScrollView>(); sv && sv->isActiveAndEnabled() && sv->content.Get())
+            for (Transform* u = &b->transform(); u && u != t; u = u->parent())
+                if (u == &sv->content.Get()->transform()) return sv;
+    return nullptr;
+}
+
+RectTransform* ViewOf(ScrollView* sv) {
+    if (RectTransform* v = sv->viewport.Get()) return v;
+    return sv->GetComponent<RectTransform>();
+}
+
+// A button scrolled out of its view: a finger could press it once the view is scrolled, if
+// nothing covers the view itself.
+bool ScrolledAway(Button* b, Rect* rectOut) {
+    if (!b || !b->isActiveAndEnabled() || !b->IsInteractable()) return false;
+    ScrollView* sv = ScrollerOf(b);
+    auto* rt = b->GetComponent<RectTransform>();
+    RectTransform* view = sv ? ViewOf(sv) : nullptr;
+    if (!sv || !rt || !view) return false;
+    const Rect v = ScreenRectOf(*view);
+    if (v.Contains(ScreenRectOf(*rt).center())) return false;  // in view: Touchable decides
+    Component* h = EventSystem::HandlerAt(v.center());
+    bool inside = false;
+    for (Transform* t = h ? &h->transform() : nullptr; t && !inside; t = t->parent()) inside = t == &sv->transform();
+    if (!inside) return false;
+    *rectOut = ScreenRectOf(*rt);
+    return true;
+}
+
+// Scrolls a button's view just enough to show it whole.
+void ScrollIntoView(Button* b) {
+    ScrollView* sv = b ? ScrollerOf(b) : nullptr;
+    auto* rt = b ? b->GetComponent<RectTransform>() : nullptr;
+    RectTransform* view = sv ? ViewOf(sv) : nullptr;
+    RectTransform* content = sv ? sv->content.Get() : nullptr;
+    if (!sv || !rt || !view || !content) return;
+    const Rect v = ScreenRectOf(*view), r = ScreenRectOf(*rt);
+    Vector2 move(0, 0);  // screen pixels the content moves
+    if (sv->vertical) {
+        if (r.yMax() > v.yMax()) move.y = v.yMax() - r.yMax();
+        else if (r.yMin() < v.yMin()) move.y = v.yMin() - r.yMin();
+    }
+    if (sv->horizontal) {
+        if (r.xMin() < v.xMin()) move.x = v.xMin() - r.xMin();
+        else if (r.xMax() > v.xMax()) move.x = v.xMax() - r.xMax();
+    }
+    if (move == Vector2(0, 0)) return;
+    // Pixels to the content's own units: its world scale is the canvas's.
+    Vector3 c[4];
+    content->GetWorldCorners(c);
+    const float width = glm::length(c[3] - c[0]);
+    const float scale = content->rect().width > 0 && width > 0 ? width / content->rect().width : 1.0f;
+    sv->StopMovement();
+    content->setAnchoredPosition(content->anchoredPosition() + move / scale);
+    ui::UpdateLayout();
+}
+
 std::vector<Target> Targets() {
     ui::UpdateLayout();
     std::vector<Target> out;
@@ -67,6 +129,7 @@ std::vector<Target> Targets() {
         auto* b = go->GetComponent<Button>();
         Rect r;
         if (Touchable(b, &r)) out.push_back({b, nullptr, r});
+        else if (ScrolledAway(b, &r)) out.push_back({b, nullptr, r, true});
     }
     for (FocusRegion* region : gRegions)
         if (region->FocusAvailable()) out.push_back({nullptr, region, region->FocusArea()});
@@ -80,7 +143,7 @@ const Target* DefaultOf(const std::vector<Target>& targets) {
     for (const Target& t : targets)
         if (t.button && t.button->mainButton) return &t;
     for (const Target& t : targets) {
-        if (!t.button) continue;
+        if (!t.button || t.scrolledAway) continue;
         const float area = t.rect.width * t.rect.height, bestArea = best ? best->rect.width * best->rect.height : -1;
         if (!best || area > bestArea + 1 || (std::abs(area - bestArea) <= 1 && t.rect.center().x > best->rect.center().x)) best = &t;
     }
@@ -100,6 +163,7 @@ void FocusOn(const Target& t, Vector2 from) {
     Leave();
     if (t.button) {
         gButton = Ref<Button>(t.button);
+        ScrollIntoView(t.button);
     } else if (t.region) {
         gRegion = t.region;
         gRegion->FocusEnter(from);

@@ -5,10 +5,16 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/FocusNavigator.h"
+#include "platform/ui/ContentSizeFitter.h"
 #include "platform/ui/Graphic.h"
+#include "platform/ui/LayoutGroup.h"
+#include "platform/ui/RectMask.h"
+#include "platform/ui/ScrollView.h"
+#include "platform/ui/UiSystem.h"
 #include "support/UiTest.h"
 
 #include <map>
+#include <vector>
 #include <string>
 
 using namespace engine;
@@ -140,6 +146,35 @@ TEST_F(FocusNavigatorTest, AMainButtonThatComesLateTakesTheRingUnlessThePlayerMo
         GameObject::Destroy(screen);
         Step();
     }
+}
+
+// A list longer than its view: the arrows walk on past its edge, each button scrolled into view as
+// the ring reaches it, and Enter presses the one shown.
+TEST_F(FocusNavigatorTest, TheRingScrollsAListToTheButtonItReaches) {
+    RectTransform* v = Element("Scroll", canvas, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {400, 300});
+    v->gameObject()->AddComponent<Image>();
+    v->gameObject()->AddComponent<RectMask>();
+    auto* view = v->gameObject()->AddComponent<ScrollView>();
+    RectTransform* content = Element("Content", v->gameObject(), {0, 1}, {1, 1}, {0, 0}, {0, 100}, {0.5f, 1});
+    content->gameObject()->AddComponent<VerticalLayoutGroup>()->controlChildSize = true;
+    content->gameObject()->AddComponent<ContentSizeFitter>()->verticalFit = ContentSizeFitter::Fit::PreferredSize;
+    const char* names[] = {"Row0", "Row1", "Row2", "Row3", "Row4", "Row5"};
+    std::vector<Button*> rows;
+    for (const char* n : names) rows.push_back(Btn(n, content->gameObject(), {0, 0}, {400, 100}));
+    view->content = content;
+    Step(2);
+    Key(KeyCode::Down);
+    EXPECT_EQ(Focus(), "Row0") << "the first of the largest in view";
+    for (const char* to : {"Row1", "Row2", "Row3", "Row4", "Row5", "Row5"}) {
+        Key(KeyCode::Down);
+        ASSERT_EQ(Focus(), to);
+        EXPECT_EQ(EventSystem::HandlerAt(FocusNavigator::focusRect().center()), FocusNavigator::focused()) << to << " is shown";
+    }
+    Key(KeyCode::Enter);
+    EXPECT_EQ(clicks["Row5"], 1);
+    for (int i = 0; i < 5; ++i) Key(KeyCode::Up);
+    EXPECT_EQ(Focus(), "Row0");
+    EXPECT_EQ(EventSystem::HandlerAt(FocusNavigator::focusRect().center()), FocusNavigator::focused()) << "scrolled back up";
 }
 
 // Space presses the main button as before, or what the ring is on while it shows.
