@@ -197,7 +197,11 @@ try {
     const want = desktop[run - 1];
     console.log(`web: run ${run}:\n  ${got.join('\n  ')}`);
     if (want.length === 0) fail(`desktop run ${run} printed no autoplay line`);
-    if (JSON.stringify(got) !== JSON.stringify(want))
+    // The mine fills by the real time between the two runs, which the page and the desktop do not
+    // share: in the second run its gold (and the purse it feeds) is left out of the comparison; the
+    // battles themselves must be the same.
+    const comparable = (l) => (run === 1 ? l : l.replace(/ (gold_before|gold_after|earned|mine)=\d+/g, ' $1=*'));
+    if (JSON.stringify(got.map(comparable)) !== JSON.stringify(want.map(comparable)))
       fail(`run ${run}: the page's lines differ from the desktop's:\n  ${want.join('\n  ')}`);
   }
 } catch (e) {
