@@ -87,6 +87,7 @@ struct Text::Layout {
     bool fit = true;
     int boxWPx = 0, boxHPx = 0;  // the box it was fitted into
     int drawnPx = 0;             // the size drawn after fitting
+    bool brokeWord = false;      // a word too wide for the box was cut across two lines
     TextAnchor align = TextAnchor::UpperLeft;
     FontStyle style = FontStyle::Normal;
     bool rich = true;
@@ -235,12 +236,13 @@ float Text::sTextScale = 1.0f;
 
 void Text::SetTextScale(float scale) { sTextScale = std::clamp(scale, 0.5f, 3.0f); }
 
-bool Text::DrawnSize(Vector2& out) const {
+bool Text::DrawnSize(Vector2& out, bool* brokeWord) const {
     const Layout* L = mLayout.get();
     const float scale = CanvasScale();
     const int px = std::max(1, static_cast<int>(std::lround(static_cast<float>(fontSize) * sTextScale * scale)));
     if (!L || L->text != text || L->font != font || L->px != px || L->style != fontStyle || L->lineSpacing != lineSpacing) return false;
     out = {L->width / scale, L->height / scale};
+    if (brokeWord) *brokeWord = L->brokeWord;
     return true;
 }
 
@@ -311,6 +313,7 @@ void Text::Populate(UiDrawList& out, const Matrix4& toScreen, const Rect& rect, 
             }
         }
         fresh->drawnPx = drawPx;
+        fresh->brokeWord = brokeWord;
         const int baseFace = atlas.Face(drawFont, drawPx, fontStyle == FontStyle::Bold);
         if (baseFace < 0) return;
         const FaceMetrics m = atlas.Metrics(baseFace);

@@ -92,8 +92,9 @@ public:
     /// Width and height of the whole text unwrapped, in canvas units.
     Vector2 preferredSize() const;
     /// Width and height of the block as it was last drawn (wrapped at its rectangle), in canvas
-    /// units; false when it has not been drawn since its text or font last changed.
-    bool DrawnSize(Vector2& out) const;
+    /// units; false when it has not been drawn since its text or font last changed. `brokeWord`:
+    /// whether a word wider than the rectangle had to be cut across two lines.
+    bool DrawnSize(Vector2& out, bool* brokeWord = nullptr) const;
     void Populate(UiDrawList& out, const Matrix4& toScreen, const Rect& rect, float alpha) override;
 
     struct Layout;

@@ -143,15 +143,17 @@ std::vector<UiRectProblem> UiRectCheck::Run() {
     for (Text* t : texts) {
         Vector2 size;
         const RectTransform* rt = t->rectTransform();
-        if (!rt || !t->DrawnSize(size)) continue;
+        bool brokeWord = false;
+        if (!rt || !t->DrawnSize(size, &brokeWord)) continue;
         const Rect box = rt->rect();
-        if (size.x <= box.width + kTolerance && size.y <= box.height + kTolerance) continue;
+        if (size.x <= box.width + kTolerance && size.y <= box.height + kTolerance && !brokeWord) continue;
         UiRectProblem p;
         p.kind = UiRectProblem::Kind::TextClipped;
         p.element = PathOf(t->transform());
         p.rect = ScreenRect(*rt);
         p.text = t->text;
         p.measured = size;
+        p.brokeWord = brokeWord;
         p.box = box.size();
         problems.push_back(std::move(p));
     }
@@ -164,7 +166,8 @@ std::string UiRectProblem::Describe() const {
         case Kind::OutsideWindow: return element + " reaches outside the window: " + RectText(rect) + " in " + RectText(against);
         case Kind::TouchAreasOverlap: return element + " " + RectText(rect) + " overlaps " + other + " " + RectText(against);
         case Kind::TextClipped:
-            std::snprintf(b, sizeof b, ": text %.0f x %.0f in a box of %.0f x %.0f units", measured.x, measured.y, box.x, box.y);
+            std::snprintf(b, sizeof b, ": text %.0f x %.0f in a box of %.0f x %.0f units%s", measured.x, measured.y, box.x, box.y,
+                          brokeWord ? ", a word cut across lines" : "");
             return element + " \"" + text + "\"" + b;
     }
     return element;

@@ -22,6 +22,8 @@ struct UiRectProblem {
     /// For clipped text: the text, and its measured size in canvas units against its box's.
     std::string text;
     Vector2 measured{0, 0}, box{0, 0};
+    /// A word wider than the box was cut across two lines (it may fit the box so, but reads wrong).
+    bool brokeWord = false;
     /// One line for a test failure.
     std::string Describe() const;
 };
@@ -38,7 +40,8 @@ public:
     ///  - two such controls of the topmost panel whose rectangles overlap, where the topmost panel
     ///    is everything drawn above the last element that takes touches over the whole screen
     ///    (a panel's dimmed backdrop), or the whole interface when there is none;
-    ///  - a drawn label whose text, wrapped as drawn, is wider or taller than its rectangle.
+    ///  - a drawn label whose text, wrapped as drawn, is wider or taller than its rectangle, or
+    ///    had to cut a word too wide for it across two lines.
     /// Only what shows counts: inactive objects and groups at alpha 0 are skipped.
     static std::vector<UiRectProblem> Run();
     /// Every problem, one a line; "" when there is none.

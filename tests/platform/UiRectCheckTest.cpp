@@ -100,6 +100,7 @@ TEST_F(UiRectCheckTest, TextWiderOrTallerThanItsBoxIsClipped) {
         {"Merge all soldiers", {160, 60}, 26, true},     // wraps into lines taller than the box
         {"Merge all soldiers", {160, 100}, 26, false},   // the same lines in a box tall enough
         {"Level 1", {230, 30}, 40, true},                // one line taller than the box
+        {"Merge", {40, 300}, 40, true},                  // cut across lines even at its smallest: "Mer-ge"
     };
     std::vector<Text*> labels;
     for (const Case& c : cases) {
