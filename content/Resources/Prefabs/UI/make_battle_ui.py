@@ -72,6 +72,18 @@ def node(name, comps, children=None, active=None, tag=None):
     return n
 
 
+def no_wrap(n):
+    """One line whatever its length: too long for its box, the text is drawn smaller instead of
+    cut in two (a number, a one-word caption)."""
+    for c in n["components"]:
+        if c.get("type") == "Text":
+            c["wrap"] = False
+    for ch in n.get("children", []):
+        if ch["name"] == "Caption":
+            no_wrap(ch)
+    return n
+
+
 def label(name, t, size, rect, color="FFFFFF", align=4, stroke="000000", d=3):
     comps = [rect, text(t, size, color, align)]
     if stroke:
@@ -200,10 +212,10 @@ def top_bar():
             label("CurLevelText", "Level 1", 40, full(), CREAM, 4, WOOD_DARK)], active=False),
         pill("GoldGroup", rt((1, 1), (1, 1), (-122, -66), (210, 74)), [
             coin("Coin", rt((0, 0.5), (0, 0.5), (34, 0), (52, 52))),
-            label("CurGoldText", "0", 36, rt((0, 0), (1, 1), (30, 0), (-70, 0)), "FFFFFF", 4, WOOD_DARK)]),
+            no_wrap(label("CurGoldText", "0", 36, rt((0, 0), (1, 1), (32, 0), (-64, 0)), "FFFFFF", 4, WOOD_DARK))]),
         pill("KillGoldGroup", rt((1, 1), (1, 1), (-122, -66), (210, 74)), [
             coin("Coin", rt((0, 0.5), (0, 0.5), (34, 0), (52, 52))),
-            label("TempGoldText", "0", 36, rt((0, 0), (1, 1), (30, 0), (-70, 0)), GOLD, 4, WOOD_DARK)], active=False),
+            no_wrap(label("TempGoldText", "0", 36, rt((0, 0), (1, 1), (32, 0), (-64, 0)), GOLD, 4, WOOD_DARK))], active=False),
     ])
 
 
@@ -237,7 +249,8 @@ def bottom_bar():
     camp = button("CampBtn", rt((0, 0), (0, 0), (120, 98), (196, 140)), BLUE, None, children=[
         label("Caption", "Camp", 38, rt((0, 1), (1, 1), (0, -40), (0, 56), (0.5, 1)), "FFFFFF", 4, "1A3A70"),
         label("CampInfo", "0/20", 32, rt((0, 0), (1, 0), (0, 36), (0, 44)), CREAM, 4, "1A3A70")])
-    battle = button("BattleBtn", rt((1, 0), (1, 0), (-120, 98), (196, 140)), GREEN, "Battle!", 40, sweep=flash(3.0, power=0.5, offset=0.0, duration=0.9))
+    battle = no_wrap(button("BattleBtn", rt((1, 0), (1, 0), (-120, 98), (196, 140)), GREEN, "Battle!", 40,
+                            sweep=flash(3.0, power=0.5, offset=0.0, duration=0.9)))
     # Above the banner advertisement's strip (100 units at the screen's foot).
     return node("Bottom", [rt((0, 0), (1, 0), (0, BANNER), (0, 200), (0.5, 0)), BANNER_STRIP], [camp, buy, battle])
 
