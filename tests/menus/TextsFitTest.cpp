@@ -15,6 +15,7 @@
 #include "platform/SceneManager.h"
 #include "platform/Translation.h"
 #include "platform/World.h"
+#include "platform/input/Input.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/Screen.h"
 #include "platform/ui/Button.h"
@@ -201,6 +202,14 @@ protected:
                  t.Town(3);
                  Press("MainMenuHome/UIRoot/BoxBtn");
                  t.StepSeconds(1.0f);
+             }},
+            {"quit question",
+             [](TextsFitTest& t) {
+                 t.Town(3);
+                 engine::Input::Install();
+                 engine::ScriptedInput::Back();
+                 t.Step(2);
+                 ASSERT_TRUE(Find("GameQuit/Panel") && Find("GameQuit/Panel")->activeInHierarchy()) << "the back key asks first";
              }},
             {"town settings",
              [](TextsFitTest& t) {
