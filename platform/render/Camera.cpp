@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <tuple>
 
 namespace engine {
@@ -52,9 +53,18 @@ int Camera::pixelHeight() const { return std::max(1, static_cast<int>(std::lroun
 
 Matrix4 Camera::worldToCameraMatrix() const {
     const Transform& t = transform();
+    const Vector3 position = t.position();
+    const Quaternion rotation = t.rotation();
+    if (mViewKnown && std::memcmp(&position, &mViewPosition, sizeof position) == 0 &&
+        std::memcmp(&rotation, &mViewRotation, sizeof rotation) == 0)
+        return mView;
     // Rigid part only: a scaled camera object does not scale the view.
-    const Matrix4 camToWorld = glm::translate(Matrix4(1.0f), t.position()) * glm::mat4_cast(t.rotation());
-    return glm::inverse(camToWorld);
+    const Matrix4 camToWorld = glm::translate(Matrix4(1.0f), position) * glm::mat4_cast(rotation);
+    mView = glm::inverse(camToWorld);
+    mViewPosition = position;
+    mViewRotation = rotation;
+    mViewKnown = true;
+    return mView;
 }
 
 float Camera::halfHeight() const {
@@ -64,6 +74,23 @@ float Camera::halfHeight() const {
 }
 
 Matrix4 Camera::projectionMatrix() const {
+    ProjectionInputs in{};  // zeroed padding: compared as bytes
+    in.nearClip = nearClipPlane;
+    in.farClip = farClipPlane;
+    in.fov = fieldOfView;
+    in.size = orthographicSize;
+    in.keepWidth = keepWidthBelowAspect;
+    in.ortho = orthographic ? 1 : 0;
+    in.width = pixelWidth();
+    in.height = pixelHeight();
+    if (mProjectionKnown && std::memcmp(&in, &mProjectionInputs, sizeof in) == 0) return mProjection;
+    mProjection = MakeProjection();
+    mProjectionInputs = in;
+    mProjectionKnown = true;
+    return mProjection;
+}
+
+Matrix4 Camera::MakeProjection() const {
     const float n = std::max(nearClipPlane, 1e-4f);
     const float f = std::max(farClipPlane, n + 1e-3f);
     const float h = halfHeight();

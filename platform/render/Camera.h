@@ -86,6 +86,22 @@ public:
 protected:
     void OnEnable() override;
     void OnDisable() override;
+
+private:
+    Matrix4 MakeProjection() const;
+    // The last matrices and what they were made from (compared bit for bit): figures' bounds and the
+    // auto player's eyes ask for thousands of screen points a frame from a camera that has not moved.
+    struct ProjectionInputs {
+        float nearClip, farClip, fov, size, keepWidth;
+        int ortho, width, height;
+    };
+    mutable Vector3 mViewPosition{0.0f};
+    mutable Quaternion mViewRotation{1.0f, 0.0f, 0.0f, 0.0f};
+    mutable Matrix4 mView{1.0f};
+    mutable bool mViewKnown = false;
+    mutable ProjectionInputs mProjectionInputs{};
+    mutable Matrix4 mProjection{1.0f};
+    mutable bool mProjectionKnown = false;
 };
 
 }  // namespace engine

@@ -9,6 +9,8 @@
 #include "support/EngineTest.h"
 
 #include <cmath>
+#include <functional>
+#include <utility>
 
 namespace {
 
@@ -44,6 +46,42 @@ TEST_F(RenderSceneTest, CameraSeesAlongForwardWithRightAndUpOnScreen) {
     cam->transform().setEulerAngles({0, 90, 0});
     cam->transform().setPosition({-10, 0, 0});
     EXPECT_GT(cam->WorldToScreenPoint({0, 0, -1}).x, 270);
+}
+
+// A camera keeps its last matrices while nothing they come from changes: every such change is seen.
+TEST_F(RenderSceneTest, ACamerasMatricesFollowEveryChangeOfWhatTheyComeFrom) {
+    Camera* cam = MakeCamera({0, 2, -10}, {10, 0, 0});
+    const std::pair<const char*, std::function<void()>> changes[] = {
+        {"moved", [&] { cam->transform().setPosition({1, 2, -9}); }},
+        {"turned", [&] { cam->transform().setEulerAngles({12, 5, 0}); }},
+        {"parent moved", [&] {
+             GameObject* rig = GameObject::Create("Rig");
+             cam->transform().SetParent(&rig->transform(), true);
+             rig->transform().setPosition({0, 1, 0});
+         }},
+        {"field of view", [&] { cam->fieldOfView = 45; }},
+        {"near plane", [&] { cam->nearClipPlane = 1; }},
+        {"far plane", [&] { cam->farClipPlane = 50; }},
+        {"keeps width", [&] { cam->keepWidthBelowAspect = 0.7f; }},
+        {"viewport", [&] { cam->rect = {0, 0, 0.5f, 1}; }},
+        {"screen", [&] { Screen::SetSize(1280, 720); }},
+        {"orthographic", [&] { cam->orthographic = true; }},
+        {"orthographic size", [&] { cam->orthographicSize = 8; }},
+    };
+    for (const auto& [what, change] : changes) {
+        const Matrix4 before = cam->viewProjectionMatrix();
+        change();
+        GameObject* fresh = GameObject::Create("Fresh");
+        fresh->transform().setPosition(cam->transform().position());
+        fresh->transform().setRotation(cam->transform().rotation());
+        Camera* cold = fresh->AddComponent<Camera>();
+        cold->fieldOfView = cam->fieldOfView, cold->nearClipPlane = cam->nearClipPlane, cold->farClipPlane = cam->farClipPlane;
+        cold->orthographic = cam->orthographic, cold->orthographicSize = cam->orthographicSize;
+        cold->keepWidthBelowAspect = cam->keepWidthBelowAspect, cold->rect = cam->rect;
+        EXPECT_TRUE(cam->viewProjectionMatrix() == cold->viewProjectionMatrix()) << what;
+        EXPECT_FALSE(cam->viewProjectionMatrix() == before) << what;
+        GameObject::Destroy(fresh);
+    }
 }
 
 TEST_F(RenderSceneTest, ScreenPointsAndRaysRoundTrip) {
