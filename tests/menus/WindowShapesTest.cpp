@@ -15,6 +15,7 @@
 #include "platform/render/Renderer.h"
 #include "platform/render/Screen.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/GlyphAtlas.h"
 #include "platform/ui/UiRectCheck.h"
 #include "support/BattleSceneTest.h"
 
@@ -38,6 +39,9 @@ protected:
         engine::World::Clear();
         if (shots) engine::Renderer::Shutdown();
         engine::Screen::SetSize(540, 960);
+        // Seven window sizes fill the shared glyph atlas with letters at as many scales; the next
+        // test in this process starts with it empty.
+        engine::GlyphAtlas::Shared().Clear();
         BattleSceneTest::TearDown();
     }
     /// The check over what shows now, and a picture of it when asked for.
