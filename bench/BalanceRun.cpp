@@ -11,11 +11,14 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
-#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -38,20 +41,28 @@ void BM_BalanceRun8Seeds80Stages(benchmark::State& state) {
         state.SetIterationTime(wall);
     }
     if (rc != 0) state.SkipWithError("the balance run failed");
-    // The figures come back from the report's own table.
+    // The figures come back from the report's own table, read by its column names (the diligent
+    // player's set): fighting seconds per seed on each stage and the seeds that won stage 80.
     double gameSeconds = 0;
     int reached = 0;
     std::ifstream csv(dir / "stages.csv");
     std::string line;
-    std::getline(csv, line);
+    std::vector<std::string> header;
+    const auto split = [](const std::string& text) {
+        std::vector<std::string> out;
+        std::stringstream in(text);
+        for (std::string cell; std::getline(in, cell, ',');) out.push_back(cell);
+        return out;
+    };
+    if (std::getline(csv, line)) header = split(line);
+    const auto column = [&](const char* name) { return static_cast<size_t>(std::find(header.begin(), header.end(), name) - header.begin()); };
+    const size_t stageCol = column("stage"), wonCol = column("diligent_seeds_won"), timeCol = column("diligent_game_time_s");
     while (std::getline(csv, line)) {
-        int stage = 0, boss = 0, played = 0, won = 0;
-        double mean = 0, most = 0, rate = 0, army = 0, enemy = 0, earned = 0, spent = 0, time = 0;
-        if (std::sscanf(line.c_str(), "%d,%d,%d,%d,%lf,%lf,%lf,%lf,%lf,%lf,%lf,%lf", &stage, &boss, &played, &won, &mean, &most, &rate, &army, &enemy, &earned,
-                        &spent, &time) == 12) {
-            gameSeconds += time * played;
-            if (stage == 80) reached = won;
-        }
+        const std::vector<std::string> row = split(line);
+        if (std::max({stageCol, wonCol, timeCol}) >= row.size()) continue;
+        const int stage = std::atoi(row[stageCol].c_str()), won = std::atoi(row[wonCol].c_str());
+        gameSeconds += std::atof(row[timeCol].c_str()) * won;
+        if (stage == 80) reached = won;
     }
     state.counters["wall_s"] = wall;
     state.counters["seeds_reaching_80"] = reached;
