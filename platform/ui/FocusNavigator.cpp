@@ -33,6 +33,10 @@ bool gActive = false;
 int gSettling = 0;
 constexpr int kSettleFrames = 60;
 Ref<Button> gButton;
+// Buttons the ring left because a panel came over them, the latest last: it goes back to the
+// latest one a finger can press again when the panel goes.
+std::vector<Ref<Button>> gCovered;
+constexpr size_t kCoveredKept = 8;
 FocusRegion* gRegion = nullptr;
 std::vector<FocusRegion*> gRegions;
 Ref<GameObject> gRingRoot;
@@ -198,7 +202,22 @@ void Revalidate() {
     }
     if (ok) return;
     if (gRegion && std::find(gRegions.begin(), gRegions.end(), gRegion) == gRegions.end()) gRegion = nullptr;
+    if (Button* b = gButton.Get(); b && b->isActiveAndEnabled()) {  // still there, only covered
+        gCovered.push_back(gButton);
+        if (gCovered.size() > kCoveredKept) gCovered.erase(gCovered.begin());
+    }
     Leave();
+    while (!gCovered.empty()) {
+        Ref<Button> back = gCovered.back();
+        Rect r;
+        if (Touchable(back.Get(), &r)) {
+            gCovered.pop_back();
+            FocusOn({back.Get(), nullptr, r}, r.center());
+            return;
+        }
+        if (back.Get() && back.Get()->isActiveAndEnabled()) break;  // still covered: wait for it
+        gCovered.pop_back();  // gone
+    }
     const auto targets = Targets();
     if (const Target* t = DefaultOf(targets)) {
         FocusOn(*t, t->rect.center());
@@ -317,6 +336,7 @@ void FocusNavigator::RemoveRegion(FocusRegion* region) {
 
 void FocusNavigator::Reset() {
     Leave();
+    gCovered.clear();
     gActive = false;
     if (GameObject* root = gRingRoot.Get()) GameObject::Destroy(root);
     gRingRoot.Reset();

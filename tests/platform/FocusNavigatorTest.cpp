@@ -86,13 +86,15 @@ TEST_F(FocusNavigatorTest, ArrowsGoToTheNearestButtonThatWayAndTabWalksInReading
 
 // A panel with a dim in front: the ring goes to its largest button and stays among its buttons; a
 // button that is not interactable is passed over; when the panel goes the ring is back on the
-// screen's main button. A finger's touch hides the ring.
+// button it was on. A finger's touch hides the ring.
 TEST_F(FocusNavigatorTest, APanelInFrontTakesTheRingAndGivesItBack) {
     Btn("Mid", canvas, {0, 0})->mainButton = true;
     Btn("Right", canvas, {220, 0});
     Step();
     Key(KeyCode::Right);
     ASSERT_EQ(Focus(), "Mid");
+    Key(KeyCode::Right);
+    ASSERT_EQ(Focus(), "Right");
 
     GameObject* panel = GameObject::Create("Panel");
     panel->AddComponent<Canvas>()->sortingOrder = 10;
@@ -112,7 +114,7 @@ TEST_F(FocusNavigatorTest, APanelInFrontTakesTheRingAndGivesItBack) {
     Key(KeyCode::Enter);
     EXPECT_EQ(clicks["No"], 1);
     EXPECT_FALSE(panel->activeSelf());
-    EXPECT_EQ(Focus(), "Mid") << "back on the screen's main button";
+    EXPECT_EQ(Focus(), "Right") << "back on the button the panel came over";
 
     ScriptedInput::Tap({10, 10});
     Step(3);
