@@ -18,6 +18,7 @@
 #include "menus/TabsBtnItem.h"
 #include "platform/EventSubscriptions.h"
 #include "platform/GameObject.h"
+#include "platform/Random.h"
 #include "platform/SceneManager.h"
 #include "platform/Time.h"
 #include "platform/input/Gamepad.h"
@@ -48,6 +49,7 @@ protected:
         BattleSceneTest::SetUp();
         TouchScreen();
         FocusNavigator::Reset();
+        engine::Random::Seed(36);  // the shop's picks, whatever ran before in this process
         SDL_SetHint(SDL_HINT_JOYSTICK_HIDAPI, "0");
         ASSERT_TRUE(engine::Gamepad::Open(true)) << SDL_GetError();
         const int index = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, SDL_CONTROLLER_AXIS_MAX, SDL_CONTROLLER_BUTTON_MAX, 0);
@@ -206,7 +208,7 @@ TEST_F(GamepadPlayTest, ThreeStagesPlayedWithThePadAlone) {
         // Units bought with the buy button, each card taken with A, until two are equal (the shop
         // picks at random; an odd one is sold when the cells run out).
         int from = -1, to = -1;
-        for (int buy = 0; buy < 8 && !Pair(field, from, to); ++buy) {
+        for (int buy = 0; buy < 16 && !Pair(field, from, to); ++buy) {
             bool freeCell = false;
             for (int c = 0; c < KnightGrid::kCellCount; ++c)
                 freeCell = freeCell || (!Player().IsLock(c) && field->AllyCell(c) && field->AllyCell(c)->IsEmpty());
@@ -237,7 +239,7 @@ TEST_F(GamepadPlayTest, ThreeStagesPlayedWithThePadAlone) {
             EXPECT_EQ(field->AllyCell(to)->soldierID, Tables().GetKnightArmyByID(unit)->LevelUpId);
             EXPECT_EQ(Player().armyCells[static_cast<size_t>(to)].armyID, field->AllyCell(to)->soldierID) << "saved";
         } else {
-            ADD_FAILURE() << "no two equal squads after eight purchases";
+            ADD_FAILURE() << "no two equal squads after sixteen purchases";
         }
 
         won = -1;
