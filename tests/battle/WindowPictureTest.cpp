@@ -9,6 +9,8 @@
 #include "platform/render/Renderer.h"
 #include "platform/render/Screen.h"
 
+#include "tests/support/GameProcess.h"
+
 #include <SDL2/SDL.h>
 #include <stb/stb_image.h>
 
@@ -100,6 +102,25 @@ TEST_F(WindowPictureTest, TheWindowShowsWhatAScreenshotOfTheSameMomentShows) {
         EXPECT_EQ(litBars, 0) << "pixels of the bars that are not black";
         engine::World::Clear();
         Renderer::Shutdown();
+    }
+}
+
+// --window-size draws --screenshot at the size asked for, landscape or portrait, from the command line.
+TEST_F(WindowPictureTest, TheWindowSizeOptionDrawsTheScreenshotAtThatSize) {
+    struct Case {
+        int w, h;
+    };
+    for (const Case c : {Case{1280, 720}, Case{600, 1000}}) {
+        const std::string size = std::to_string(c.w) + "x" + std::to_string(c.h);
+        const std::string shot = dir + "/shot-" + size + ".png";
+        const fmtest::GameRun r = fmtest::RunGame("--scene Battle_Grass --frames 2 --seed 1 --log-level error --data-dir " + dir +
+                                                  "/run --window-size " + size + " --screenshot " + shot);
+        if (r.code != 0 && r.output.find("no GL context") != std::string::npos) GTEST_SKIP() << "no GL context here";
+        ASSERT_EQ(r.code, 0) << r.output;
+        int w = 0, h = 0, channels = 0;
+        ASSERT_TRUE(stbi_info(shot.c_str(), &w, &h, &channels)) << shot;
+        EXPECT_EQ(w, c.w) << size;
+        EXPECT_EQ(h, c.h) << size;
     }
 }
 
