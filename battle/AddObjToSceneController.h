@@ -27,7 +27,6 @@ public:
     static Placement ParsePlacement(const std::string& position, const std::string& scale);
     /// Enters every complete entry of the stage into the map and starts its load.
     void PlaceStageObjects(const BattleStageDefine& stage);
-    const std::map<std::string, Placement>& placements() const { return mPlacements; }
 
 protected:
     void Start() override;

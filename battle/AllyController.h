@@ -63,7 +63,6 @@ public:
     bool IsEmpty() const { return soldierID <= 0; }
 
     int armyNum() const { return mArmyNum; }
-    const engine::Vector3& originalPos() const { return mOriginalPos; }
     /// The squad's models, in creation order (absent slots for models that failed to load).
     std::vector<engine::GameObject*> models() const;
 

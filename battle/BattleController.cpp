@@ -434,7 +434,6 @@ void BattleController::AttackEnemyInRectangle(Vector3 centre, Vector2 lw, Attack
 // ---- placement gestures ----
 
 bool BattleController::IsDragActivated() { return DragDropController::IsActivated; }
-void BattleController::SetDragActivated(bool on) { DragDropController::IsActivated = on; }
 
 void BattleController::OnDragStart(const Vector3& p) { mGestures->OnDragStart(p); }
 void BattleController::OnDraging(const Vector3& p) { mGestures->OnDraging(p); }

@@ -157,7 +157,6 @@ public:
 
     /// Placement gestures are on (the drag source's switch).
     static bool IsDragActivated();
-    static void SetDragActivated(bool on);
 
 protected:
     void Awake() override;

@@ -67,11 +67,6 @@ void CampSoldierCellController::SetIconAlpha(float a) {
     if (engine::Image* img = icon.Get()) img->color.a = a;
 }
 
-float CampSoldierCellController::iconAlpha() const {
-    const engine::Image* img = icon.Get();
-    return img ? img->color.a : 1.0f;
-}
-
 CampSoldierCellController* CampSoldierCellController::GetTempCell() {
     CampController* camp = mCampCtrl.Get();
     CampSoldierCellController* copy = camp ? camp->tempCell.Get() : nullptr;

@@ -72,7 +72,6 @@ public:
     void ClearTempInfo();
     /// Portrait opacity (the source of a drag is shown at half).
     void SetIconAlpha(float a);
-    float iconAlpha() const;
 
 private:
     engine::Ref<CampController> mCampCtrl;

@@ -36,7 +36,6 @@ public:
     void StartDragging(const engine::Vector3& pos);
     void StopDragging();
     bool dragging() const { return mDragging; }
-    const engine::Vector3& lastDragPos() const { return mLastDragPos; }
 
 protected:
     void Update() override;

@@ -40,7 +40,6 @@ public:
     WorkState workState() const { return mState; }
     /// Where the farmer is heading.
     engine::Vector3 destination() const { return nextPoint; }
-    bool isPathfinding() const { return isPathfingding; }
     /// Collected gold frees the warehouse: a strolling farmer goes back to work.
     void OnGatherGolds();
     /// Puts the farmer at `position`, on the paths when the town has them (at `onPath` when

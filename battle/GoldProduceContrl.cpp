@@ -107,11 +107,6 @@ engine::Vector3 GoldProduceContrl::RandomPoint(PointType type) const {
     return (*list)[static_cast<size_t>(engine::Random::Range(0, static_cast<int>(list->size())))]->position();
 }
 
-engine::Vector3 GoldProduceContrl::RandomStrollPoint() const {
-    if (strollPoints.empty()) return farmersParent ? farmersParent.Get()->transform().position() : engine::Vector3(0, 0, 0);
-    return strollPoints[static_cast<size_t>(engine::Random::Range(0, static_cast<int>(strollPoints.size())))]->position();
-}
-
 bool GoldProduceContrl::FullOfWarehouse() const {
     const PlayerConfig& player = SaveManager::Instance().playerConfig;
     const GoldOutputDefine* row = OutputOf(player);

@@ -42,7 +42,6 @@ public:
     }
 
     engine::Vector3 RandomPoint(PointType type) const;
-    engine::Vector3 RandomStrollPoint() const;
     /// The gold stored now reached the warehouse's capacity.
     bool FullOfWarehouse() const;
 
