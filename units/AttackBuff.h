@@ -9,7 +9,6 @@ public:
     using BaseBuff::BaseBuff;
     void OnStart() override;
     void OnStop() override;
-    float AddDamage() const { return mAddDamage; }
 
 private:
     float mAddDamage = 0;

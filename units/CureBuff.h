@@ -11,7 +11,6 @@ public:
     void OnStart() override;
     void OnUpdate() override;
     void OnStop() override;
-    std::int32_t CurDamageCount() const { return mCurDamageCount; }
 
 private:
     std::int32_t mCurDamageCount = 0;

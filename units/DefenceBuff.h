@@ -9,7 +9,6 @@ public:
     using BaseBuff::BaseBuff;
     void OnStart() override;
     void OnStop() override;
-    float AddDefence() const { return mAddDefence; }
 
 private:
     float mAddDefence = 0;

@@ -14,7 +14,6 @@ public:
     void OnStart() override;
     void OnUpdate() override;
     void OnStop() override;
-    std::int32_t CurDamageCount() const { return mCurDamageCount; }
     /// Hit points one tick asks the unit to lose, before the minimum of 1.
     std::int32_t TickDamage() const;
 

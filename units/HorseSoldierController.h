@@ -27,7 +27,6 @@ public:
     AtkTargetDirect phase() const { return atkDirect; }
     bool rushing() const { return mRush; }
     float chargeRadius() const { return mRadius; }
-    engine::Vector3 rushDestination() const { return rushDestPos; }
 
     static inline const std::vector<SoldierKindType> mArrowKindFilters{SoldierKindType::Archer, SoldierKindType::Catapult, SoldierKindType::Mage};
     static inline const std::vector<SoldierKindType> mInfantryKindFilters{SoldierKindType::Infantry, SoldierKindType::HeavyInfantry,

@@ -9,7 +9,6 @@ public:
     using BaseBuff::BaseBuff;
     void OnStart() override;
     void OnStop() override;
-    float AddSpeed() const { return mAddSpeed; }
 
 private:
     float mAddSpeed = 0;

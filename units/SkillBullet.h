@@ -49,7 +49,6 @@ public:
     void DestroyBulletDelay();
 
     engine::GameObject* impactEffect() const { return mImpactEffect.Get(); }
-    void setImpactEffect(engine::GameObject* e) { mImpactEffect = e; }
     bool IsUpdate = false;
     engine::Vector3 endPos() const { return mEndPos; }
     std::int32_t leftOrRightSide() const { return leftOrRight; }

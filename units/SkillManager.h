@@ -68,7 +68,6 @@ public:
     bool isSkillUpdate() const { return mSkillUpdate; }
     float coolTimeLeft() const { return mSkillCoolTimeDelta; }
     size_t keptEffectCount() const { return mSkillEffects.size(); }
-    size_t queuedCasts() const { return mSkillQueue.size(); }
 
 private:
     void EndCast();

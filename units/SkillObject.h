@@ -24,7 +24,6 @@ public:
     const ArmySkillDefine& data() const { return mData; }
     /// No cast left: the next GetNextSkill ends the launch.
     void ClearLanuchNum() { mCurLanuchNum = 0; }
-    std::int32_t lanuchNum() const { return mCurLanuchNum; }
 
     /// Sends one projectile of the bullet table after its random delay: at `target` while it still
     /// exists at that time, else at `destPos`. `offset` moves the drop point (team-skill spreads).

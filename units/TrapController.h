@@ -30,8 +30,6 @@ public:
     void AttackTarget();
 
     std::int32_t damage() const { return mDamage; }
-    std::int32_t hitsLeft() const { return mCurDamageCount; }
-    bool isActive() const { return mIsUpdate; }
 
 protected:
     void Update() override;
