@@ -36,7 +36,6 @@ public:
     bool busy() const;
 
     const std::vector<AutoPlayerGesture>& gestures() const { return mGestures; }
-    void ClearLog() { mGestures.clear(); }
 
 private:
     bool mLive;

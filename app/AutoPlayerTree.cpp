@@ -118,15 +118,6 @@ std::optional<AutoPlayerProfile> ParseAutoPlayerProfile(std::string_view name) {
     return std::nullopt;
 }
 
-const char* AutoPlayerProfileName(AutoPlayerProfile profile) {
-    switch (profile) {
-        case AutoPlayerProfile::Video: return "video";
-        case AutoPlayerProfile::Casual: return "casual";
-        case AutoPlayerProfile::Diligent: break;
-    }
-    return "diligent";
-}
-
 AutoPlayerTree::AutoPlayerTree(AutoPlayerHand& hand, AutoPlayerProfile profile) : BTTree(std::make_shared<Database>()), mHand(hand), mProfile(profile) {}
 
 void AutoPlayerTree::Init() {

@@ -16,7 +16,6 @@
 enum class AutoPlayerProfile { Diligent, Video, Casual };
 /// "diligent", "video" or "casual"; nothing for any other name.
 std::optional<AutoPlayerProfile> ParseAutoPlayerProfile(std::string_view name);
-const char* AutoPlayerProfileName(AutoPlayerProfile profile);
 
 /// Root: wait for the finger; settle a waiting panel; in town collect, open the box, maybe wait for
 /// gold, then fight; on the battle screen work the camp, merge, buy, open the camp, order the front

@@ -17,7 +17,6 @@ public:
     /// Adds a target; the returned id removes it again.
     int AddTarget(Target target);
     void RemoveTarget(int id);
-    bool HasTargets() const { return !mTargets.empty(); }
 
     void Write(int level, std::string_view text) const;
     /// Formats with fmt's syntax ("{0}") only when someone listens.

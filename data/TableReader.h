@@ -34,7 +34,6 @@ public:
     TableByteReader& Bytes() const { return *mBytes; }
     /// When set, every backslash followed by "n" in a string becomes a newline.
     void SetNewline(bool on) { mNewline = on; }
-    bool Newline() const { return mNewline; }
 
     /// True when `size` more bytes fit before the bound.
     bool HasSpace(std::int64_t size) const { return mBytes->Position() + size <= mBound; }

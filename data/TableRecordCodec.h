@@ -26,8 +26,6 @@ public:
         }
     }
 
-    /// The tag of each field, by field index.
-    static constexpr std::int32_t Tag(std::size_t index) { return kTags[index]; }
 
 private:
     template <class T>

@@ -38,8 +38,6 @@ public:
 
     /// The emitters of the object and its children, collected when the component was created.
     const std::vector<engine::Ref<engine::ParticleEmitter>>& emitters() const { return mPs; }
-    /// True while a pooled run waits.
-    bool runPending() const { return static_cast<bool>(wfs); }
 
 protected:
     void Awake() override;

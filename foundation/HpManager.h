@@ -33,7 +33,6 @@ public:
     void Init(float maxHp);
     /// Hit points now: the top bar jumps there, the middle one follows; nothing for hp <= 0.
     void OnModifyHp(std::int32_t hp);
-    float maxLife() const { return mMaxLife; }
 
 private:
     float mMaxLife = 0;

@@ -30,7 +30,6 @@ public:
     void Resume();
     void QuitToFormation();
     bool paused() const { return mPaused; }
-    bool battleEnded() const { return mEnded; }
 
 protected:
     void Awake() override;

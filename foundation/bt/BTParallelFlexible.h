@@ -14,7 +14,6 @@ public:
     void AddChild(std::shared_ptr<BTNode> node) override;
     void RemoveChild(const std::shared_ptr<BTNode>& node) override;
 
-    const std::vector<bool>& activeList() const { return _activeList; }
 
 private:
     std::vector<bool> _activeList;
