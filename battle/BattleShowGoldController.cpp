@@ -15,7 +15,7 @@ BattleShowGoldController* BattleShowGoldController::Show(engine::GameObject* tpl
 }
 
 void BattleShowGoldController::SetGoldInfo(int32_t gold, engine::Vector3 pos) {
-    if (auto* t = goldNum.Get()) t->text = "+" + std::to_string(gold);
+    if (auto* t = goldNum.Get()) t->text = "+" + engine::FormatNumber(gold);
     engine::RectTransform* r = groupRect.Get();
     if (r) r->setAnchoredPosition({pos.x, pos.y});
     if (auto* f = tweenalpha.Get()) {

@@ -93,7 +93,7 @@ void KnightStarInfoController::ShowMergeInfo(bool canMerge) {
 void KnightStarInfoController::ShowGoldInfo(int32_t number) {
     if (!mDragAllyTran) return;
     Show(recycleGold, true);
-    if (engine::Text* t = goldNumber.Get()) t->text = "+" + std::to_string(number);
+    if (engine::Text* t = goldNumber.Get()) t->text = "+" + engine::FormatNumber(number);
     Show(mergeSign, false);
     Show(exchangeSign, false);
 }

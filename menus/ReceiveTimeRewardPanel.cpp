@@ -72,7 +72,7 @@ void ReceiveTimeRewardPanel::SetSliderValue() {
     limit = cap;
     tempGolds = StoredGold(Utils::timestamp(), player.saveTime, speed, cap);
     if (auto* t = mText.Get()) {
-        std::string shown = std::to_string(tempGolds);
+        std::string shown = engine::FormatNumber(tempGolds);
         if (t->text != shown) t->text = std::move(shown);
     }
     if (auto* s = mSlider.Get()) s->setValue(limit > 0 ? static_cast<float>(tempGolds) / static_cast<float>(limit) : 0.0f);
