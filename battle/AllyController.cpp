@@ -16,13 +16,6 @@ using engine::Vector2;
 using engine::Vector3;
 using tolvane::MsgType;
 
-namespace {
-
-PlayerConfig& Player() { return BattleSupport::Player(); }
-void SavePlayer() { BattleSupport::SavePlayer(); }
-
-}  // namespace
-
 AllyController::AllyController() = default;
 
 void AllyController::InitData(int gridIndex, int index2D, const Vector3& restPos, BattleController* battle) {
@@ -150,8 +143,8 @@ void AllyController::Clear() {
 }
 
 void AllyController::SaveCell(const KnightArmyDefine& unit) {
-    Player().AddArmy(Grid3dIndex, unit.ID, unit.ArmyNum);
-    SavePlayer();
+    BattleSupport::Player().AddArmy(Grid3dIndex, unit.ID, unit.ArmyNum);
+    BattleSupport::SavePlayer();
 }
 
 bool AllyController::ExchangeAlly(AllyController* dragged, bool withCamp) {
@@ -165,11 +158,11 @@ bool AllyController::ExchangeAlly(AllyController* dragged, bool withCamp) {
     if (merged) {
         dragged->Clear();
         Clear();
-        Player().ClearArmy(dragged->Grid3dIndex);
-        Player().ClearArmy(Grid3dIndex);
+        BattleSupport::Player().ClearArmy(dragged->Grid3dIndex);
+        BattleSupport::Player().ClearArmy(Grid3dIndex);
         SetAllyInfo(*merged);
-        Player().AddArmy(Grid3dIndex, merged->ID, merged->ArmyNum);
-        SavePlayer();
+        BattleSupport::Player().AddArmy(Grid3dIndex, merged->ID, merged->ArmyNum);
+        BattleSupport::SavePlayer();
         BattleSupport::ReportArmyLevelUp(ownUnit->LevelUpId);
         if (withCamp) EventBus::Broadcast(MsgType::CAMP_DELETE_SOLDIER);
         return false;
@@ -184,8 +177,8 @@ bool AllyController::ExchangeAlly(AllyController* dragged, bool withCamp) {
             if (ownUnit) dragged->SetAllyInfo(*ownUnit);
         }
         if (draggedUnit) SetAllyInfo(*draggedUnit);
-        Player().ExchangeArmy(draggedIndex, Grid3dIndex);
-        SavePlayer();
+        BattleSupport::Player().ExchangeArmy(draggedIndex, Grid3dIndex);
+        BattleSupport::SavePlayer();
         return true;
     }
 
@@ -218,12 +211,12 @@ void AllyController::RecycleAlly() {
     if (Grid3dIndex < 0) {
         EventBus::Broadcast(MsgType::CAMP_DELETE_SOLDIER);
     } else {
-        Player().ClearArmy(Grid3dIndex);
-        SavePlayer();
+        BattleSupport::Player().ClearArmy(Grid3dIndex);
+        BattleSupport::SavePlayer();
     }
     if (const auto* unit = BattleSupport::KnightArmy(soldierID)) {
-        Player().AddGold(unit->RecycleMoney);
-        SavePlayer();
+        BattleSupport::Player().AddGold(unit->RecycleMoney);
+        BattleSupport::SavePlayer();
     }
     EventBus::Broadcast(MsgType::REFRESH_GOLD);
     const bool grid = Grid3dIndex >= 0;

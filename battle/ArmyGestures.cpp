@@ -24,10 +24,6 @@ using engine::Vector2;
 using engine::Vector3;
 using tolvane::MsgType;
 
-namespace {
-PlayerConfig& Player() { return BattleSupport::Player(); }
-}  // namespace
-
 std::optional<Vector3> ArmyGestures::GroundRay(const Vector3& screen) const {
     engine::Camera* cam = engine::Camera::main();
     if (!cam) return std::nullopt;
@@ -104,7 +100,7 @@ void ArmyGestures::ShowCanMergeCell(int64_t soldierID, int ownIndex) {
         AllyController* cell = mBattle.AllyCell(i);
         if (!cell || cell->soldierID != soldierID || !cell->CanMerge) continue;
         GameObject* bg = mBattle.KnightGridBg(i);
-        if (Player().IsLock(i)) {
+        if (BattleSupport::Player().IsLock(i)) {
             mBattle.ShowCellBackground(i, true);
         } else if (i != ownIndex && prompt && bg) {
             GameObject* fx = GameObject::Instantiate(prompt, bg->transform().position(), engine::Quaternion(1, 0, 0, 0), nullptr);
@@ -115,7 +111,7 @@ void ArmyGestures::ShowCanMergeCell(int64_t soldierID, int ownIndex) {
 }
 
 void ArmyGestures::RecoverAllCell() {
-    for (int i = 0; i < KnightGrid::kCellCount; ++i) mBattle.ShowCellBackground(i, Player().IsLock(i));
+    for (int i = 0; i < KnightGrid::kCellCount; ++i) mBattle.ShowCellBackground(i, BattleSupport::Player().IsLock(i));
     for (auto& fx : mMergeEffects)
         if (GameObject* go = fx.Get()) GameObject::Destroy(go);
     mMergeEffects.clear();
@@ -253,7 +249,7 @@ void ArmyGestures::DropFieldUnit(const Vector3& p) {
     const int index = tap ? -1 : CellUnder(p, dragged);
     if (index >= 0) {
         AllyController* target = mBattle.AllyCell(index);
-        if (target && !Player().IsLock(index) && index != dragged->Grid3dIndex) {
+        if (target && !BattleSupport::Player().IsLock(index) && index != dragged->Grid3dIndex) {
             if (!target->ExchangeAlly(dragged, IsDragUIFromBegin)) {
                 GameObject* bg = mBattle.KnightGridBg(index);
                 if (GameObject* fx = mBattle.EffectTemplate(1); bg && fx) BattleSupport::PlayEffect(fx, bg->transform().position());
@@ -276,7 +272,7 @@ void ArmyGestures::DropFieldUnit(const Vector3& p) {
 
 void ArmyGestures::DropCampCopy(const Vector3& p) {
     CampSoldierCellController* copy = mDrayUIArmy.Get();
-    auto& player = Player();
+    auto& player = BattleSupport::Player();
     AllyController* fieldCell = mBattle.AllyCell(copy->Grid3DIndex);
     // The field unit now stands in the camp: its cell empties, shown and saved.
     auto emptyFieldCell = [&] {

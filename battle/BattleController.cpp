@@ -56,12 +56,6 @@ using engine::Vector2;
 using engine::Vector3;
 using tolvane::MsgType;
 
-namespace {
-
-PlayerConfig& Player() { return BattleSupport::Player(); }
-
-}  // namespace
-
 BattleController::BattleController()
     : mGestures(std::make_unique<ArmyGestures>(*this)),
       mCursor(std::make_unique<GridCursor>(*this)),
@@ -105,7 +99,7 @@ void BattleController::Awake() {
 
 void BattleController::Start() {
     engine::FocusNavigator::AddRegion(mCursor.get());
-    const int32_t level = Player().NextLevel();
+    const int32_t level = BattleSupport::Player().NextLevel();
     mStageData = level <= GlobalConstant::MaxStageNum ? BattleSupport::BattleStage(level) : nullptr;
     mSetUp->ReadBornPoints(mStageData);
     mSetUp->CreateKnightFormationBg();
@@ -154,7 +148,7 @@ engine::Routine BattleController::BackToTownUnplayed() {
 }
 
 void BattleController::ChechMergeSolider() {
-    if (Player().NextLevel() <= 2) return;
+    if (BattleSupport::Player().NextLevel() <= 2) return;
     std::vector<std::pair<int64_t, Vector3>> seen;
     for (const auto& ref : mSetUp->allyCells()) {
         AllyController* cell = ref.Get();
@@ -182,7 +176,7 @@ bool BattleController::TryBuySoldier(int64_t soldierID, int32_t index) {
     AllyController* cell = AllyCell(index);
     // A cell taken or locked meanwhile keeps what it holds, and once the army has marched out no
     // one joins it from the grid; the caller keeps the unit.
-    if (!rec || !cell || !cell->IsEmpty() || Player().IsLock(index) || mBattleBegun) {
+    if (!rec || !cell || !cell->IsEmpty() || BattleSupport::Player().IsLock(index) || mBattleBegun) {
         engine::Log::Warning("BuySoldier refused: unit {} on cell {}", soldierID, index);
         return false;
     }
@@ -190,7 +184,7 @@ bool BattleController::TryBuySoldier(int64_t soldierID, int32_t index) {
     if (GameObject* bg = KnightGridBg(index); bg && mEffectLoads.size() > 2 && mEffectLoads[2]->isDone() && mEffectLoads[2]->asset())
         BattleSupport::PlayEffect(mEffectLoads[2]->asset(), bg->transform().position());
     if (!PlaceSoldier(index, *rec)) return false;
-    Player().AddArmy(index, rec->ID, rec->ArmyNum);
+    BattleSupport::Player().AddArmy(index, rec->ID, rec->ArmyNum);
     BattleSupport::SavePlayer();
     return true;
 }
@@ -265,7 +259,7 @@ Vector3 BattleController::CalculateKnightCenterPos() const { return mBattleStart
 
 // ---- start sequence ----
 
-int32_t BattleController::StageLevel() const { return Player().NextLevel(); }
+int32_t BattleController::StageLevel() const { return BattleSupport::Player().NextLevel(); }
 
 void BattleController::BeginBattle() {
     if (mUnplayable) return;
@@ -280,7 +274,7 @@ void BattleController::BeginBattle() {
     mAwardGold = 0;
     EventBus::Broadcast(MsgType::AFTER_VS_BEGIN_BATTLE, true);
     BattleSupport::PlaySound(GlobalConstant::battle_start);
-    BattleSupport::ReportMissionBegin(Player().curLevelID + 1);
+    BattleSupport::ReportMissionBegin(BattleSupport::Player().curLevelID + 1);
 }
 
 void BattleController::AfterVSBeginBattle(bool begin) {
@@ -353,7 +347,7 @@ void BattleController::BattleStep() {
     }
     if (mEndFlag != BattleEnd::None && engine::Time::realtimeSinceStartup() - mCheckEndGameTime > GlobalConstant::VictoryTime) {
         EventBus::Broadcast(mEndFlag == BattleEnd::Win ? MsgType::BATTLE_WIN : MsgType::BATTLE_LOSE, mAwardGold);
-        EventBus::Broadcast(MsgType::BATTLE_END_AD, Player().curLevelID);
+        EventBus::Broadcast(MsgType::BATTLE_END_AD, BattleSupport::Player().curLevelID);
         mCheckEndGameTime = 0;
         mEndFlag = BattleEnd::None;
     }
@@ -367,23 +361,23 @@ void BattleController::EndGame(bool win) {
     mCheckEndGameTime = engine::Time::realtimeSinceStartup();
     BattleSupport::StopSound(GlobalConstant::battle_kill_off);
     BattleSupport::StopSound(GlobalConstant::battle_bgm_off);
-    const int32_t stage = Player().curLevelID + 1;
+    const int32_t stage = BattleSupport::Player().curLevelID + 1;
     if (win) {
         BattleSupport::PlaySound(GlobalConstant::battle_win);
         mEndFlag = BattleEnd::Win;
         BattleSupport::ReportMissionCompleted(stage);
-        Player().IncreaseLevel();
-        if (mStageData) Player().UnlockArmyCells(mStageData->UnlockGridIndex);
+        BattleSupport::Player().IncreaseLevel();
+        if (mStageData) BattleSupport::Player().UnlockArmyCells(mStageData->UnlockGridIndex);
         // The win and the gold it is owed are one save: a game closed before the end panel pays
         // still gets the gold at its next start.
-        Player().OweBattleGold(mAwardGold);
+        BattleSupport::Player().OweBattleGold(mAwardGold);
         BattleSupport::SavePlayer();
-        BattleSupport::ReportAccountLevel(Player().curLevelID);
+        BattleSupport::ReportAccountLevel(BattleSupport::Player().curLevelID);
     } else {
         BattleSupport::ReportMissionFailed(stage);
         BattleSupport::PlaySound(GlobalConstant::battle_lose);
         mEndFlag = BattleEnd::Lost;
-        Player().OweBattleGold(mAwardGold);
+        BattleSupport::Player().OweBattleGold(mAwardGold);
         BattleSupport::SavePlayer();
     }
 }

@@ -25,8 +25,6 @@ using engine::Vector3;
 
 namespace {
 
-PlayerConfig& Player() { return BattleSupport::Player(); }
-
 // "x;y;z" as three floats; false when the text is not three numbers.
 bool ParseBornPos(const std::string& text, Vector3& out) {
     float v[3];
@@ -86,7 +84,7 @@ void BattleSetUp::CreateKnightFormationBg() {
             bg->transform().setPosition(Vector3(hit->x, std::max(hit->y, 0.4f), hit->z));
             bg->transform().setLocalScale(Vector3(3.75f, 0.1f, 3.75f));
             mKnightGridBgs[static_cast<size_t>(index)] = bg;
-            if (Player().IsLock(index)) SetMaterial(bg, mBattle.mat_Unlcok);
+            if (BattleSupport::Player().IsLock(index)) SetMaterial(bg, mBattle.mat_Unlcok);
         }
     }
     CreateRecycleArea();
@@ -119,7 +117,7 @@ void BattleSetUp::ShowCellBackground(int index, bool locked) {
 }
 
 void BattleSetUp::LoadKnightFormation() {
-    const auto& cells = Player().armyCells;
+    const auto& cells = BattleSupport::Player().armyCells;
     for (int i = 0; i < static_cast<int>(cells.size()) && i < KnightGrid::kCellCount; ++i) {
         const int64_t id = cells[static_cast<size_t>(i)].armyID;
         if (id <= 0) continue;

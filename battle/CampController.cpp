@@ -18,10 +18,6 @@ using engine::EventBus;
 using engine::GameObject;
 using tolvane::MsgType;
 
-namespace {
-PlayerConfig& Player() { return BattleSupport::Player(); }
-}  // namespace
-
 void CampController::RegisterListeners() {
     mEvents.Listen(MsgType::CAMP_PANEL_MOVE_UP, this, &CampController::MoveUp);
     mEvents.Listen(MsgType::CAMP_SHOW_TEMP_CELL, this, &CampController::ShowTempCell);
@@ -53,7 +49,7 @@ void CampController::OnDestroy() { RemoveListeners(); }
 
 void CampController::ShowSortFaces() {
     // The visible face names the order the next press selects.
-    const bool byKind = Player().campSortType <= 0;
+    const bool byKind = BattleSupport::Player().campSortType <= 0;
     if (GameObject* g = sortByStar.Get()) g->SetActive(byKind);
     if (GameObject* g = sortByKind.Get()) g->SetActive(!byKind);
 }
@@ -97,7 +93,7 @@ void CampController::OnClickCloseBtn() {
 
 void CampController::OnClickSortBtn() {
     BattleSupport::PlaySound(GlobalConstant::ui_click);
-    auto& p = Player();
+    auto& p = BattleSupport::Player();
     p.campSortType = p.campSortType <= 0 ? 1 : 0;
     // An add of nothing sorts the list by the new order.
     p.ClearCampSoldier(-1);
@@ -109,7 +105,7 @@ void CampController::OnclickCombineBtn() {
     BattleSupport::PlaySound(GlobalConstant::ui_click);
     engine::Button* b = combineBtn.Get();
     if (b) b->interactable = false;
-    auto& p = Player();
+    auto& p = BattleSupport::Player();
     p.CombineCampSoldier();
     p.ClearCampSoldier(-1);  // by kind, as the merge left it
     Saved();
@@ -138,7 +134,7 @@ void CampController::ShowCampSoldier() {
     GameObject* tpl = engine::Resources::LoadTemplate(cellPrefab);
     GameObject* grid = soldierGrid.Get();
     if (!tpl || !grid) return;
-    const auto& cells = Player().campCells;
+    const auto& cells = BattleSupport::Player().campCells;
     for (int i = 0; i < static_cast<int>(cells.size()); ++i) {
         const PlayerCampCell& e = cells[static_cast<size_t>(i)];
         if (e.armyID <= 0 || e.isLock) continue;
@@ -163,7 +159,7 @@ CampSoldierCellController* CampController::CellOfEntry(int index) const {
 }
 
 int CampController::EntryFor(int hint, int64_t id) {
-    const auto& cells = Player().campCells;
+    const auto& cells = BattleSupport::Player().campCells;
     if (id <= 0) return -1;
     if (hint >= 0 && hint < static_cast<int>(cells.size()) && cells[static_cast<size_t>(hint)].armyID == id) return hint;
     for (int i = 0; i < static_cast<int>(cells.size()); ++i)
@@ -194,7 +190,7 @@ void CampController::ShowTempCell(int64_t soldierID, engine::Vector2 screenPos, 
 }
 
 void CampController::CreateCampSoldier(int64_t soldierID) {
-    auto& p = Player();
+    auto& p = BattleSupport::Player();
     if (p.IsCampFull()) {
         BattleSupport::ShowTip(N_("camp is full"));
         return;
@@ -213,7 +209,7 @@ void CampController::DeleteCampSoldier() {
         const int entry = EntryFor(copy->GridIndex, copy->KnightID());
         if (copy->GridIndex >= 0 && entry >= 0) {
             RemoveCellOfEntry(copy->GridIndex);
-            Player().ClearCampSoldier(entry);
+            BattleSupport::Player().ClearCampSoldier(entry);
             BattleSupport::SavePlayer();
             EventBus::Broadcast(MsgType::CAMP_REFRESH_SOLDIER_COUNT);
         }
@@ -234,7 +230,7 @@ void CampController::ReplaceCampSoldier(int64_t soldierID) {
     if (!copy || !rec) return;
     const int entry = EntryFor(copy->GridIndex, copy->KnightID());
     copy->ClearTempInfo();
-    auto& p = Player();
+    auto& p = BattleSupport::Player();
     // The unit coming back from the field is never dropped: without the dragged unit's entry it
     // takes a free one.
     if (entry >= 0) p.ReplaceCampSoldier(entry, rec->ID, rec->SoldierKind, rec->QualityLv);

@@ -15,7 +15,6 @@ using engine::GameObject;
 using tolvane::MsgType;
 
 namespace {
-PlayerConfig& Player() { return BattleSupport::Player(); }
 void Show(const engine::Ref<GameObject>& go, bool on) {
     if (GameObject* g = go.Get()) g->SetActive(on);
 }
@@ -108,7 +107,7 @@ bool CampSoldierCellController::UpdateCampSoldier(int64_t id, int sourceIndex) {
     // the list, so an index taken before would point at another unit.
     if (sourceIndex >= 0) {
         const int src = CampController::EntryFor(sourceIndex, id);
-        Player().ClearCampSoldier(src);
+        BattleSupport::Player().ClearCampSoldier(src);
         BattleSupport::SavePlayer();
         EventBus::Broadcast(MsgType::CAMP_REFRESH_SOLDIER_COUNT);
     }
@@ -116,7 +115,7 @@ bool CampSoldierCellController::UpdateCampSoldier(int64_t id, int sourceIndex) {
     if (target < 0) return false;
     mKnight = next;
     ShowStar(next->QualityLv);
-    Player().ReplaceCampSoldier(target, next->ID, next->SoldierKind, next->QualityLv);
+    BattleSupport::Player().ReplaceCampSoldier(target, next->ID, next->SoldierKind, next->QualityLv);
     BattleSupport::PlaySound(GlobalConstant::merge_soldier);
     if (camp) camp->Saved();
     else BattleSupport::SavePlayer();
@@ -130,7 +129,7 @@ bool CampSoldierCellController::ReplaceCampSoldier(int64_t id, int sourceIndex) 
     const int target = CampController::EntryFor(GridIndex, mKnight->ID);
     if (target < 0) return false;
     mKnight = rec;
-    Player().ReplaceCampSoldier(target, rec->ID, rec->SoldierKind, rec->QualityLv);
+    BattleSupport::Player().ReplaceCampSoldier(target, rec->ID, rec->SoldierKind, rec->QualityLv);
     if (CampController* camp = mCampCtrl.Get()) camp->Saved();
     else BattleSupport::SavePlayer();
     return true;

@@ -32,7 +32,6 @@ using tolvane::MsgType;
 
 namespace {
 
-PlayerConfig& Player() { return BattleSupport::Player(); }
 const TableData& Tables() { return DataManager::Instance().csvData; }
 
 void Show(GameObject* go, bool on) {
@@ -113,7 +112,7 @@ void MainBattleController::Awake() {
     SetBattleSpeed(static_cast<int>(engine::Prefs::GetInt(kPrefBattleSpeed, 1)));
     if (auto* b = campBtn.Get()) b->onClick.AddListener([this] { OnClickCampBtn(); });
 
-    const int32_t level = Player().NextLevel();
+    const int32_t level = BattleSupport::Player().NextLevel();
     // TRANSLATORS: the stage being played, on the battle screen's top bar.
     if (auto* t = stageNum.Get()) t->SetLocalized(N_("Level {0}"), {std::to_string(level)});
     if (auto* t = tempGoldText.Get()) t->text = "0";
@@ -145,7 +144,7 @@ engine::Canvas* MainBattleController::MainCanvas() const { return GetComponent<e
 // ---- gold, counts ----
 
 void MainBattleController::RefreshGold() {
-    const int64_t gold = Player().gold;
+    const int64_t gold = BattleSupport::Player().gold;
     if (auto* t = curGoldText.Get()) t->text = engine::FormatNumber(gold);
     const bool canPay = gold >= mTakeOutCost;
     Show(red.Get(), canPay);
@@ -154,7 +153,7 @@ void MainBattleController::RefreshGold() {
 }
 
 void MainBattleController::RefreshCampSoldierCount() {
-    if (auto* t = campInfo.Get()) t->text = fmt::format("{}/{}", Player().GetSoldierInCampCount(), Player().curUnlockCampCount);
+    if (auto* t = campInfo.Get()) t->text = fmt::format("{}/{}", BattleSupport::Player().GetSoldierInCampCount(), BattleSupport::Player().curUnlockCampCount);
 }
 
 void MainBattleController::RefreshTempGold(int64_t gold) {
@@ -170,7 +169,7 @@ void MainBattleController::SetBattleInfo(int32_t enemies, int32_t knights) {
 
 std::vector<int> MainBattleController::FreeCells() {
     std::vector<int> free;
-    const auto& cells = Player().armyCells;
+    const auto& cells = BattleSupport::Player().armyCells;
     for (int i = 0; i < static_cast<int>(cells.size()); ++i)
         if (cells[static_cast<size_t>(i)].armyID < 1 && !cells[static_cast<size_t>(i)].isLock) free.push_back(i);
     return free;
@@ -185,23 +184,23 @@ void MainBattleController::OnClickBuyBtn() {
     engine::EventBus::Broadcast(MsgType::HIDE_GUIDE);
     if (mFightBegun) return;
     BattleSupport::PlaySound(GlobalConstant::ui_click);
-    if (Player().gold < mTakeOutCost) return Fail(N_("you are no gold"), "noGold");
+    if (BattleSupport::Player().gold < mTakeOutCost) return Fail(N_("you are no gold"), "noGold");
     mHints.Done(BattleGuide::Buy);
     const std::vector<int> free = FreeCells();
     int index = -1;
     if (!free.empty()) index = free[static_cast<size_t>(engine::Random::Range(0, static_cast<int>(free.size())))];
-    else if (Player().IsCampFull()) return Fail(N_("no grid cell for new soldier"), "noGrid");
-    const int64_t id = TakeOutSoldierID(Player().NextLevel());
+    else if (BattleSupport::Player().IsCampFull()) return Fail(N_("no grid cell for new soldier"), "noGrid");
+    const int64_t id = TakeOutSoldierID(BattleSupport::Player().NextLevel());
     if (id <= 0 || !BattleSupport::KnightArmy(id)) {
         // A stage whose drop lists give no unit sells nothing.
-        engine::Log::Error("stage {} drop lists give no unit; nothing is sold", Player().NextLevel());
+        engine::Log::Error("stage {} drop lists give no unit; nothing is sold", BattleSupport::Player().NextLevel());
         return;
     }
     engine::EventBus::Broadcast(MsgType::SHOW_ARMY_INFO, id, static_cast<int32_t>(index));
 }
 
 bool MainBattleController::CompletePurchase(int64_t id, int32_t cell) {
-    auto& p = Player();
+    auto& p = BattleSupport::Player();
     const KnightArmyDefine* rec = id > 0 ? BattleSupport::KnightArmy(id) : nullptr;
     if (!rec) return false;
     if (mFightBegun) {
@@ -395,7 +394,7 @@ BattleGuide::Targets MainBattleController::GuideTargets() const {
     BattleGuide::Targets t{};
     if (mHolding || mFighting) return t;
     engine::ui::UpdateLayout();
-    const PlayerConfig& p = Player();
+    const PlayerConfig& p = BattleSupport::Player();
     if (p.gold >= mTakeOutCost) t[BattleGuide::Buy] = TapOn(buyBtn.Get());
     t[BattleGuide::Battle] = TapOn(battleBtn.Get());
     if (p.curLevelID >= 1 && !mOpenCamp) t[BattleGuide::Camp] = TapOn(campBtn.Get());
@@ -430,7 +429,7 @@ BattleGuide::Targets MainBattleController::GuideTargets() const {
 }
 
 void MainBattleController::WatchMerges() {
-    const auto& cells = Player().armyCells;
+    const auto& cells = BattleSupport::Player().armyCells;
     for (size_t i = 0; i < cells.size() && i < mGridSeen.size(); ++i) {
         const int64_t before = mGridSeen[i], now = cells[i].armyID;
         if (before > 0 && now != before)
@@ -441,7 +440,7 @@ void MainBattleController::WatchMerges() {
 
 void MainBattleController::Update() {
     WatchMerges();
-    if ((Player().guideSeen & kAllHints) == kAllHints) return;  // a player who has followed them all
+    if ((BattleSupport::Player().guideSeen & kAllHints) == kAllHints) return;  // a player who has followed them all
     const BattleGuide::Targets t = GuideTargets();
     mHints.Update(t, MainCanvas());
 }
