@@ -13,6 +13,8 @@
 #include "platform/Layers.h"
 #include "platform/physics/Physics.h"
 #include "platform/GameObject.h"
+#include "platform/World.h"
+#include "platform/ui/RectTransform.h"
 #include "platform/input/BackKey.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Screen.h"
@@ -50,7 +52,36 @@ GridCursor::~GridCursor() {
     if (mBackKey) engine::BackKey::Remove(mBackKey);
 }
 
+CampController* GridCursor::OpenCamp() {
+    for (const auto& go : engine::World::Objects())
+        if (go && go->activeInHierarchy() && !go->IsTemplate())
+            if (auto* camp = go->GetComponent<CampController>(); camp && camp->isOpen()) return camp;
+    return nullptr;
+}
+
+int GridCursor::StopCount() const {
+    CampController* camp = mBattle.campHeight() > 0 ? OpenCamp() : nullptr;
+    return kCampCells + (camp ? static_cast<int>(camp->cells().size()) : 0);
+}
+
 bool GridCursor::ScreenOf(int cell, Vector2& out) const {
+    if (cell >= kCampFloor) {
+        CampController* camp = mBattle.campHeight() > 0 ? OpenCamp() : nullptr;
+        if (!camp) return false;
+        if (cell == kCampFloor) {
+            out = Vector2(12, camp->LineScreenY() * 0.5f);
+            return true;
+        }
+        const size_t i = static_cast<size_t>(cell - kCampCells);
+        CampSoldierCellController* c = i < camp->cells().size() ? camp->cells()[i].Get() : nullptr;
+        auto* rt = c && c->gameObject()->activeInHierarchy() ? c->GetComponent<engine::RectTransform>() : nullptr;
+        if (!rt) return false;
+        engine::ui::UpdateLayout();
+        Vector3 w[4];
+        rt->GetWorldCorners(w);
+        out = Vector2((w[0].x + w[2].x) * 0.5f, (w[0].y + w[2].y) * 0.5f);
+        return out.y < mBattle.campHeight() && out.y > 0;  // scrolled out of the panel: not a stop
+    }
     engine::Camera* cam = engine::Camera::main();
     if (!cam) return false;
     Vector3 world;
@@ -72,7 +103,7 @@ Vector2 GridCursor::TouchPointOf(int cell) const {
     Vector2 centre(-1, -1);
     ScreenOf(cell, centre);
     engine::Camera* cam = engine::Camera::main();
-    if (cell == kRecycle || !cam) return centre;
+    if (cell >= kRecycle || !cam) return centre;
     const AllyController* carried = mCarrying ? mBattle.dragAlly() : nullptr;
     // What a finger at a point would take: the nearest figure drawn there, else the cell of the ground.
     auto takes = [&](Vector2 p) {
@@ -95,7 +126,13 @@ Vector2 GridCursor::TouchPointOf(int cell) const {
 }
 
 bool GridCursor::Usable(int cell) const {
-    if (cell == kRecycle) return mCarrying;
+    if (cell == kCampFloor) return mCarrying;
+    if (cell >= kCampCells) return true;
+    if (cell == kRecycle) {
+        // Under the open camp's panel a finger would reach the camp, not the area.
+        Vector2 p;
+        return mCarrying && ScreenOf(kRecycle, p) && !(mBattle.campHeight() > 0 && p.y < mBattle.campHeight());
+    }
     return cell >= 0 && cell < KnightGrid::kCellCount && !BattleSupport::Player().IsLock(cell);
 }
 
@@ -123,14 +160,25 @@ Rect GridCursor::FocusArea() {
         all = {x0, y0, x1 - x0, y1 - y0};
         any = true;
     }
+    // The open camp's units belong to it too.
+    for (int i = kCampCells; i < StopCount(); ++i) {
+        Vector2 p;
+        if (!ScreenOf(i, p)) continue;
+        if (!any) all = {p.x, p.y, 0, 0};
+        const float x0 = std::min(all.xMin(), p.x), y0 = std::min(all.yMin(), p.y);
+        const float x1 = std::max(all.xMax(), p.x), y1 = std::max(all.yMax(), p.y);
+        all = {x0, y0, x1 - x0, y1 - y0};
+        any = true;
+    }
     return all;
 }
 
-void GridCursor::FocusEnter(Vector2 from) {
+void GridCursor::FocusEnter(Vector2 at) {
+    const Vector2 from = at;
     // The usable cell nearest to where the focus comes from.
     int best = -1;
     float bestDistance = 0;
-    for (int i = 0; i < KnightGrid::kCellCount; ++i) {
+    for (int i = 0; i < StopCount(); ++i) {
         Vector2 p;
         if (!Usable(i) || !ScreenOf(i, p)) continue;
         const float d = glm::length(p - from);
@@ -144,21 +192,31 @@ void GridCursor::FocusLeave() {
     mCell = -1;
 }
 
-bool GridCursor::FocusMove(Vector2 dir) {
-    Vector2 from;
-    if (mCell < 0 || !ScreenOf(mCell, from)) return false;
-    // The nearest usable cell that way, straight ahead before aside (as the focus ring's buttons).
+int GridCursor::StopToward(Vector2 from, Vector2 dir, int except) const {
+    // Straight ahead before aside, as the focus ring's buttons.
     int best = -1;
     float bestScore = 0;
-    for (int i = 0; i <= kRecycle; ++i) {
+    for (int i = 0; i < StopCount(); ++i) {
         Vector2 p;
-        if (i == mCell || !Usable(i) || !ScreenOf(i, p)) continue;
+        if (i == except || !Usable(i) || !ScreenOf(i, p)) continue;
         const Vector2 d = p - from;
         const float along = d.x * dir.x + d.y * dir.y;
         if (along <= 1.0f) continue;
         const float score = along + 2.0f * std::abs(d.x * dir.y - d.y * dir.x);
         if (best < 0 || score < bestScore) best = i, bestScore = score;
     }
+    return best;
+}
+
+bool GridCursor::FocusStopToward(Vector2 from, Vector2 dir, Vector2& at) {
+    const int stop = StopToward(from, dir, -1);
+    return stop >= 0 && ScreenOf(stop, at);
+}
+
+bool GridCursor::FocusMove(Vector2 dir) {
+    Vector2 from;
+    if (mCell < 0 || !ScreenOf(mCell, from)) return false;
+    const int best = StopToward(from, dir, mCell);
     // A carried squad stays on the grid: nothing further that way keeps the cursor where it is.
     if (best < 0) return mCarrying;
     mCell = best;
@@ -172,6 +230,19 @@ void GridCursor::FocusSubmit() {
     if (mCell < 0 || !ScreenOf(mCell, p)) return;
     if (mCarrying) {
         Drop(mCell);
+        return;
+    }
+    if (mCell >= kCampCells) {  // a unit of the camp, lifted as a finger lifts it
+        const Vector2 at = TouchPointOf(mCell);
+        mBattle.OnDragStart(AsScreen(at));
+        if (!mBattle.dragUIArmy()) return;
+        mCarrying = true;
+        mFrom = mCell;
+        mLiftedAt = at;
+        mBackKey = engine::BackKey::Add([this] {
+            Cancel();
+            return true;
+        });
         return;
     }
     AllyController* cell = mCell < KnightGrid::kCellCount ? mBattle.AllyCell(mCell) : nullptr;
@@ -201,19 +272,39 @@ void GridCursor::Drop(int cell) {
     mCarrying = false;
     if (mBackKey) engine::BackKey::Remove(mBackKey);
     mBackKey = 0;
+    // As a finger: there first, then lifted.
+    mBattle.OnDraging(AsScreen(p));
     mBattle.OnDragEnd(AsScreen(p));
-    // Sold: the cursor goes back to the cell the squad left.
-    if (cell == kRecycle) mCell = mFrom;
+    // Sold or stored: the cursor goes back to the cell the squad left.
+    if (cell == kRecycle || cell == kCampFloor) mCell = mFrom;
     mFrom = -1;
 }
 
 void GridCursor::Cancel() {
     if (mCarrying) Drop(mFrom);
-    if (mCell == kRecycle) mCell = -1;
+    if (mCell == kRecycle || mCell == kCampFloor) mCell = -1;
 }
 
 Rect GridCursor::FocusRect() {
     Rect r{};
+    if (mCell >= kCampFloor) {
+        Vector2 p;
+        if (ScreenOf(mCell, p)) {
+            const float h = mCell == kCampFloor ? 12.0f : 40.0f;
+            if (mCell >= kCampCells) {
+                CampController* camp = OpenCamp();
+                const size_t i = static_cast<size_t>(mCell - kCampCells);
+                if (CampSoldierCellController* c = camp && i < camp->cells().size() ? camp->cells()[i].Get() : nullptr)
+                    if (auto* rt = c->GetComponent<engine::RectTransform>()) {
+                        Vector3 w[4];
+                        rt->GetWorldCorners(w);
+                        return {std::min(w[0].x, w[2].x), std::min(w[0].y, w[2].y), std::abs(w[2].x - w[0].x), std::abs(w[2].y - w[0].y)};
+                    }
+            }
+            r = {p.x - h, p.y - h, 2 * h, 2 * h};
+        }
+        return r;
+    }
     if (mCell == kRecycle) {
         if (engine::GameObject* area = mBattle.RecycleArea()) {
             const Vector3 c = area->transform().position();

@@ -6,16 +6,21 @@
 #include "platform/ui/FocusNavigator.h"
 
 class BattleController;
+class CampController;
 
 /// The grid is one stop of the focus ring while the army is being placed. Inside it the arrows move
 /// the cursor to the nearest cell that way on the screen; Enter on a squad lifts it, the arrows
 /// carry it (over the recycle area too, beyond the back row), Enter drops it: moved, swapped, merged
 /// or sold by the drag's own rules (ArmyGestures, through the battle's drag calls). The back key, or
-/// the focus leaving, puts a carried squad back where it stood.
+/// the focus leaving, puts a carried squad back where it stood. With the camp open its cells are
+/// stops too: a unit is lifted there and carried onto the grid, or a squad carried into the camp.
 class GridCursor final : public engine::FocusRegion {
 public:
-    /// Where the recycle area is in the cursor's numbering (after the 25 cells).
+    /// Where the recycle area is in the cursor's numbering (after the 25 cells); then, while the
+    /// camp is open, a bare spot of its panel (a squad dropped there is stored) and its cells.
     static constexpr int kRecycle = 25;
+    static constexpr int kCampFloor = 26;
+    static constexpr int kCampCells = 27;
 
     explicit GridCursor(BattleController& battle);
     ~GridCursor() override;
@@ -24,7 +29,8 @@ public:
 
     bool FocusAvailable() override;
     engine::Rect FocusArea() override;
-    void FocusEnter(engine::Vector2 from) override;
+    bool FocusStopToward(engine::Vector2 from, engine::Vector2 direction, engine::Vector2& at) override;
+    void FocusEnter(engine::Vector2 at) override;
     void FocusLeave() override;
     bool FocusMove(engine::Vector2 direction) override;
     void FocusSubmit() override;
@@ -45,6 +51,12 @@ private:
     /// Cells the cursor may stand on now: the unlocked ones, and the recycle area while carrying.
     bool Usable(int cell) const;
     void Drop(int cell);
+    /// The usable stop nearest that way from a point (straight ahead before aside), or -1.
+    int StopToward(engine::Vector2 from, engine::Vector2 direction, int except) const;
+    /// The open camp, or nullptr.
+    static CampController* OpenCamp();
+    /// Number of stops (cells, recycle area, camp spots) the cursor numbers now.
+    int StopCount() const;
 
     BattleController& mBattle;
     int mCell = -1;

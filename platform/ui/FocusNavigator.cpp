@@ -226,15 +226,15 @@ void Revalidate() {
 }
 
 // The nearest target that lies in `dir` from `from`: distance along the way plus twice the
-// distance across it, so a button straight ahead beats a nearer one off to the side.
-const Target* Nearest(const std::vector<Target>& targets, Vector2 from, Vector2 dir) {
+// distance across it, so a button straight ahead beats a nearer one off to the side. `at` is where
+// it is reached.
+const Target* Nearest(const std::vector<Target>& targets, Vector2 from, Vector2 dir, Vector2& at) {
     const Target* best = nullptr;
     float bestScore = 0;
     for (const Target& t : targets) {
         if ((t.button && t.button == gButton.Get()) || (t.region && t.region == gRegion)) continue;
-        // A region is reached at its nearest point.
-        const Vector2 p = t.region ? Vector2(std::clamp(from.x, t.rect.xMin(), t.rect.xMax()), std::clamp(from.y, t.rect.yMin(), t.rect.yMax()))
-                                   : t.rect.center();
+        Vector2 p = t.rect.center();
+        if (t.region && !t.region->FocusStopToward(from, dir, p)) continue;
         const Vector2 d = p - from;
         const float along = d.x * dir.x + d.y * dir.y;
         if (along <= 1.0f) continue;
@@ -243,6 +243,7 @@ const Target* Nearest(const std::vector<Target>& targets, Vector2 from, Vector2 
         if (!best || score < bestScore) {
             best = &t;
             bestScore = score;
+            at = p;
         }
     }
     return best;
@@ -320,6 +321,12 @@ Vector2 DirectionOf(KeyCode k) {
 
 }  // namespace
 
+bool FocusRegion::FocusStopToward(Vector2 from, Vector2, Vector2& at) {
+    const Rect r = FocusArea();
+    at = Vector2(std::clamp(from.x, r.xMin(), r.xMax()), std::clamp(from.y, r.yMin(), r.yMax()));
+    return true;
+}
+
 bool FocusNavigator::active() { return gActive; }
 Button* FocusNavigator::focused() { return gRegion ? nullptr : gButton.Get(); }
 FocusRegion* FocusNavigator::focusedRegion() { return gRegion; }
@@ -347,9 +354,10 @@ bool FocusNavigator::Move(Vector2 dir) {
     if (gRegion && gRegion->FocusMove(dir)) return true;
     const auto targets = Targets();
     const Vector2 from = CurrentRect().center();
-    const Target* t = Nearest(targets, from, dir);
+    Vector2 at = from;
+    const Target* t = Nearest(targets, from, dir, at);
     if (!t) return false;
-    FocusOn(*t, from);
+    FocusOn(*t, at);
     return true;
 }
 

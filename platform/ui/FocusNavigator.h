@@ -18,8 +18,12 @@ public:
     virtual bool FocusAvailable() = 0;
     /// Its whole rectangle on the screen, for arriving from outside.
     virtual Rect FocusArea() = 0;
-    /// The focus arrives, from around screen point `from`.
-    virtual void FocusEnter(Vector2 from) = 0;
+    /// The point inside it the focus would reach going `direction` from `from` (outside it, or on
+    /// something it covers); false when nothing of it lies that way. By default the point of its
+    /// area nearest to `from`.
+    virtual bool FocusStopToward(Vector2 from, Vector2 direction, Vector2& at);
+    /// The focus arrives, at or near screen point `at`.
+    virtual void FocusEnter(Vector2 at) = 0;
     /// The focus leaves it (to a button, or the screen changed).
     virtual void FocusLeave() = 0;
     /// A direction pressed (unit: up is (0, 1)); false when nothing lies further that way inside,

@@ -4,6 +4,8 @@
 #include "battle/AllyController.h"
 #include "battle/ArmyGestures.h"
 #include "battle/CampController.h"
+#include "data/KnightArmyDefine.h"
+#include "platform/World.h"
 #include "battle/CampSoldierCellController.h"
 #include "battle/BattleController.h"
 #include "support/BattleSceneTest.h"
@@ -326,6 +328,55 @@ TEST_F(GamepadPlayTest, TheCursorMeansItsOwnCellWhereTallFiguresReachOverIt) {
     EXPECT_TRUE(field->AllyCell(6)->IsEmpty());
     EXPECT_EQ(field->AllyCell(7)->soldierID, 10) << "merged with the squad of cell 7";
     EXPECT_EQ(field->AllyCell(12)->soldierID, 15) << "the tall squad stays";
+}
+
+// With the camp open its units are stops of the cursor too: one lifted there and dropped on a free
+// cell stands on the grid; a squad carried onto the panel's bare spot is stored. Both are saved.
+TEST_F(GamepadPlayTest, TheCursorCarriesUnitsOutOfTheCampAndIntoIt) {
+    Player().curLevelID = 0;
+    for (int c : {1, 2, 3, 6, 7, 8, 11, 12, 13}) Player().UnlockArmyCell(c);
+    Player().AddArmy(2, 1, 1);
+    const KnightArmyDefine* archer = Tables().GetKnightArmyByID(9);
+    Player().AddCampSoldier(9, archer->SoldierKind, archer->QualityLv);
+    ASSERT_TRUE(SaveManager::Instance().SavePlayerCfg());
+    ASSERT_TRUE(engine::SceneManager::LoadScene(Tables().GetBattleStageByID(1)->SceneName));
+    StepSeconds(1.5f);
+    CollectPanels();
+    BattleController* field = Field();
+    ASSERT_NE(field, nullptr);
+    Pad(SDL_CONTROLLER_BUTTON_A);
+    ASSERT_TRUE(PadTo("CampBtn")) << FocusName();
+    Pad(SDL_CONTROLLER_BUTTON_A);
+    StepSeconds(3);
+    ASSERT_GT(field->campHeight(), 0) << "the camp is open";
+    CampController* open = nullptr;
+    for (const auto& go : engine::World::Objects())
+        if (auto* c = go->GetComponent<CampController>(); c && c->isOpen()) open = c;
+    ASSERT_NE(open, nullptr);
+    ASSERT_FALSE(open->cells().empty());
+    const Vector2 unitAt = CentreOf(open->cells()[0].Get()->gameObject());
+    ASSERT_TRUE(Steer(unitAt, [&] { return FocusNavigator::focusedRegion() && field->gridCursor().cell() == GridCursor::kCampCells; })) << FocusName();
+    Pad(SDL_CONTROLLER_BUTTON_A);
+    ASSERT_TRUE(field->gridCursor().carrying());
+    ASSERT_TRUE(PadToCell(field, 7));
+    Pad(SDL_CONTROLLER_BUTTON_A, 10);
+    EXPECT_FALSE(field->gridCursor().carrying());
+    EXPECT_EQ(field->AllyCell(7)->soldierID, 9) << "out of the camp onto the grid";
+    EXPECT_EQ(Player().GetSoldierInCampCount(), 0);
+
+    ASSERT_TRUE(PadToCell(field, 2));
+    Pad(SDL_CONTROLLER_BUTTON_A);
+    ASSERT_TRUE(field->gridCursor().carrying());
+    const Vector2 floor(12, open->LineScreenY() * 0.5f);
+    ASSERT_TRUE(Steer(floor, [&] { return field->gridCursor().cell() == GridCursor::kCampFloor; }));
+    Pad(SDL_CONTROLLER_BUTTON_A, 10);
+    EXPECT_FALSE(field->gridCursor().carrying());
+    EXPECT_TRUE(field->AllyCell(2)->IsEmpty()) << "into the camp";
+    EXPECT_EQ(Player().GetSoldierInCampCount(), 1);
+    const PlayerConfig saved = Reloaded();
+    EXPECT_EQ(saved.armyCells[7].armyID, 9);
+    EXPECT_EQ(saved.armyCells[2].armyID, 0);
+    EXPECT_EQ(saved.GetSoldierInCampCount(), 1);
 }
 
 }  // namespace
