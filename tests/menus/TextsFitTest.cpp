@@ -248,6 +248,29 @@ TEST_P(TextsFitEveryLanguage, NoTextOverflowsItsBoxOnAnyScreenAtAnyTextSize) {
 INSTANTIATE_TEST_SUITE_P(Languages, TextsFitEveryLanguage, ::testing::Values("en", "de", "es", "fr", "pt_BR", "ru"),
                          [](const ::testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
 
+// A title too long for its ribbon is drawn smaller until it fills its box, so the box itself must keep
+// clear of the panel's close button ("Настройки" at 150 % ran under the town settings' red X).
+TEST_F(TextsFitTest, APanelsTitleBoxKeepsClearOfItsCloseButton) {
+    const auto screenRect = [](const std::string& path) {
+        GameObject* go = Find(path);
+        engine::Vector3 c[4];
+        go->GetComponent<engine::RectTransform>()->GetWorldCorners(c);
+        float x0 = c[0].x, x1 = c[0].x, y0 = c[0].y, y1 = c[0].y;
+        for (const auto& p : c) x0 = std::min(x0, p.x), x1 = std::max(x1, p.x), y0 = std::min(y0, p.y), y1 = std::max(y1, p.y);
+        return engine::Rect{x0, y0, x1 - x0, y1 - y0};
+    };
+    for (const char* root : {"BattleScreen/GameSetting/Panel/Box/", "MenuCanvas/GameSetting/Panel/Box/"}) {
+        SCOPED_TRACE(root);
+        if (std::string(root).starts_with("Battle")) Battle(0, 1000);
+        else Town(3);
+        EventBus::Broadcast(MsgType::SHOW_SETTING_PANEL);
+        StepSeconds(0.5f);
+        ASSERT_TRUE(Find(std::string(root) + "Ribbon/Title") && Find(std::string(root) + "CloseBtn"));
+        const engine::Rect title = screenRect(std::string(root) + "Ribbon/Title"), close = screenRect(std::string(root) + "CloseBtn");
+        EXPECT_LT(title.xMax(), close.xMin()) << "the title's box reaches under the close button";
+    }
+}
+
 TEST_F(TextsFitTest, TheSettingsPanelChangesTheLanguageTextSizeAndEffectsAtOnceAndSavesThem) {
     Town(3);
     EventBus::Broadcast(MsgType::SHOW_SETTING_PANEL);

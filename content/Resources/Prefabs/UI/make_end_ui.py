@@ -69,8 +69,10 @@ def box(name, size, title, children, pos=(0, 0)):
     return node(name, [rt(pos=pos, size=size)], [
         node("Shadow", [rt((0, 0), (1, 1), (0, -14), (0, 0)), image("panel_shadow", "000000", sliced=True)]),
         node("Face", [fill(), image("panel", CREAM, ray=True, sliced=True)]),
+        # The title keeps to the ribbon's flat middle: a long one is drawn smaller there instead of
+        # running onto the tails and under a close button in the box's corner.
         node("Ribbon", [rt((0.5, 1), (0.5, 1), (0, 0), (520, 110)), image("ribbon")], [
-            label("Title", title, 50, rt((0, 0), (1, 1), (0, 10), (-60, -20)))]),
+            label("Title", title, 50, rt((0, 0), (1, 1), (0, 10), (-120, -20)))]),
     ] + children)
 
 
