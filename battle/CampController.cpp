@@ -10,6 +10,7 @@
 #include "platform/EventBus.h"
 #include "platform/Resources.h"
 #include "platform/Translation.h"
+#include "platform/input/BackKey.h"
 #include "platform/tween/Tweens.h"
 
 #include <algorithm>
@@ -45,7 +46,11 @@ void CampController::Start() {
     ShowSortFaces();
 }
 
-void CampController::OnDestroy() { RemoveListeners(); }
+void CampController::OnDestroy() {
+    RemoveListeners();
+    if (mBackKey) engine::BackKey::Remove(mBackKey);
+    mBackKey = 0;
+}
 
 void CampController::ShowSortFaces() {
     // The visible face names the order the next press selects.
@@ -79,6 +84,12 @@ void CampController::MoveUp() {
     if (mOpen) return;
     mOpen = true;
     gameObject()->SetActive(true);
+    // While the camp shows, the back key closes it before it pauses the battle.
+    if (!mBackKey) mBackKey = engine::BackKey::Add([this] {
+        if (!mOpen) return false;
+        OnClickCloseBtn();
+        return true;
+    });
     Slide(moveUpY, false);
     ResetGrid();
 }
@@ -86,6 +97,8 @@ void CampController::MoveUp() {
 void CampController::OnClickCloseBtn() {
     if (!mOpen) return;
     mOpen = false;
+    if (mBackKey) engine::BackKey::Remove(mBackKey);
+    mBackKey = 0;
     BattleSupport::PlaySound(GlobalConstant::ui_click);
     EventBus::Broadcast(MsgType::CAMP_PANEL_MOVE_DOWN);
     Slide(-moveUpY, true);

@@ -102,5 +102,6 @@ private:
     std::vector<engine::Ref<CampSoldierCellController>> mCellList;
     engine::EventSubscriptions mEvents;
     bool mOpen = false;
+    int mBackKey = 0;
     engine::TweenPtr mSlide;
 };

@@ -351,6 +351,30 @@ TEST_F(ArmyGesturesTest, CampSortSwitchesTheOrderAndSortAndMergeAllAreSavedAtOnc
     }
 }
 
+// The back key closes the camp first, as its red button does; only the next press pauses the battle.
+TEST_F(ArmyGesturesTest, TheBackKeyClosesTheOpenCampBeforeItPauses) {
+    SetPlayer({{1, 1}}, {1});
+    Load();
+    OpenCamp();
+    GameObject* pause = GameObject::Find("GamePause")->transform().Find("Panel")->gameObject();
+    engine::ScriptedInput::Back();
+    StepSeconds(1.0f);
+    EXPECT_FALSE(camp->isOpen());
+    EXPECT_FALSE(camp->gameObject()->activeSelf()) << "slid down and hidden";
+    EXPECT_FALSE(pause->activeSelf());
+    EXPECT_EQ(engine::Time::timeScale(), 1.0f);
+    engine::ScriptedInput::Back();
+    Step(3);
+    EXPECT_TRUE(pause->activeSelf()) << "the camp's handler is gone once it closed";
+    engine::ScriptedInput::Back();
+    Step(3);
+    OpenCamp();
+    EXPECT_TRUE(camp->isOpen()) << "and comes back when it opens again";
+    engine::ScriptedInput::Back();
+    StepSeconds(1.0f);
+    EXPECT_FALSE(camp->isOpen());
+}
+
 TEST_F(ArmyGesturesTest, DuringTheFightAFingerPansTheCamera) {
     SetPlayer({{1, 1}});
     Load();
