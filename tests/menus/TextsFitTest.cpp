@@ -19,6 +19,7 @@
 #include "platform/render/Renderer.h"
 #include "platform/render/Screen.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Canvas.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UiRectCheck.h"
 #include "support/BattleSceneTest.h"
@@ -269,6 +270,38 @@ TEST_F(TextsFitTest, APanelsTitleBoxKeepsClearOfItsCloseButton) {
         const engine::Rect title = screenRect(std::string(root) + "Ribbon/Title"), close = screenRect(std::string(root) + "CloseBtn");
         EXPECT_LT(title.xMax(), close.xMin()) << "the title's box reaches under the close button";
     }
+}
+
+// A button with an icon beside its caption keeps the caption's box beside the icon: a caption
+// drawn as wide as its box ("Kämpfen" at 150 %) covered the town's crossed swords.
+TEST_F(TextsFitTest, AButtonsCaptionBoxLeavesItsIconUncovered) {
+    const auto screenRect = [](engine::Transform& t) {
+        engine::Vector3 c[4];
+        t.gameObject()->GetComponent<engine::RectTransform>()->GetWorldCorners(c);
+        float x0 = c[0].x, x1 = c[0].x, y0 = c[0].y, y1 = c[0].y;
+        for (const auto& p : c) x0 = std::min(x0, p.x), x1 = std::max(x1, p.x), y0 = std::min(y0, p.y), y1 = std::max(y1, p.y);
+        return engine::Rect{x0, y0, x1 - x0, y1 - y0};
+    };
+    std::vector<std::string> checked;
+    std::string covered;
+    std::function<void(engine::Transform&)> visit = [&](engine::Transform& t) {
+        engine::Transform* icon = t.Find("Icon");
+        engine::Transform* label = t.Find("Label");
+        if (t.gameObject()->GetComponent<engine::Button>() && icon && label && icon->parent() == &t && label->parent() == &t) {
+            checked.push_back(t.gameObject()->name());
+            const engine::Rect i = screenRect(*icon), l = screenRect(*label);
+            if (l.xMin() < i.xMax() && i.xMin() < l.xMax() && l.yMin() < i.yMax() && i.yMin() < l.yMax())
+                covered += engine::UiRectCheck::PathOf(t) + " ";
+        }
+        for (engine::Transform* c : t.children()) visit(*c);
+    };
+    Town(3);
+    EventBus::Broadcast(MsgType::ON_CLICK_WAREROOM);
+    StepSeconds(1.0f);
+    for (engine::Canvas* c : engine::Canvas::RootCanvasesInOrder()) visit(c->gameObject()->transform());
+    EXPECT_NE(std::find(checked.begin(), checked.end(), "BtnFight"), checked.end());
+    EXPECT_NE(std::find(checked.begin(), checked.end(), "BtnReceive"), checked.end()) << "the warehouse's collect button";
+    EXPECT_EQ(covered, "");
 }
 
 TEST_F(TextsFitTest, TheSettingsPanelChangesTheLanguageTextSizeAndEffectsAtOnceAndSavesThem) {

@@ -80,7 +80,9 @@ def button(name, rect, face, label, size=44, icon=None, extra=None):
     kids = []
     if icon:
         kids.append(node("Icon", [rt((0, 0.5), (0, 0.5), (62, 4), (64, 64)), image(icon, ray=False)]))
-    kids.append(node("Label", [rt((0, 0), (1, 1), (24 if icon else 0, 4), (-40, 0)), text(label, size), outline("1B3D12" if face == "btn_green" else "5A2E00")]))
+    # Beside an icon the caption keeps to the room right of it (a long one is drawn smaller there).
+    label_rect = rt((0, 0), (1, 1), (40, 4), (-120, 0)) if icon else rt((0, 0), (1, 1), (0, 4), (-40, 0))
+    kids.append(node("Label", [label_rect, text(label, size), outline("1B3D12" if face == "btn_green" else "5A2E00")]))
     comps = [rect, image(face), {"type": "Button", "pressedSprite": UI + face + "_pressed"}]
     if extra:
         comps += extra
