@@ -70,7 +70,9 @@ void GridStarsView::LateUpdate() {
     const BattleController* battle = go ? go->GetComponent<BattleController>() : nullptr;
     const engine::Camera* cam = engine::Camera::main();
     const engine::Canvas* canvas = gameObject()->GetComponentInParent<engine::Canvas>();
-    const bool placing = battle && battle->isReady() && !battle->IsFightStarted() && cam && canvas;
+    // Only while the army is placed: from the battle button on (the fight and after it, when the fallen
+    // squads' cells still hold the formation for the next battle) the stars would float over the field.
+    const bool placing = battle && battle->isReady() && !battle->battleBegun() && !battle->IsFightStarted() && cam && canvas;
     const float scale = canvas ? std::max(canvas->scaleFactor(), 1e-3f) : 1.0f;
     const Vector2 half(engine::Screen::width() * 0.5f, engine::Screen::height() * 0.5f);
     for (int i = 0; i < static_cast<int>(mRows.size()); ++i) {

@@ -49,6 +49,11 @@ TEST_F(GridStarsViewTest, EverySquadOnTheGridShowsItsLevelUnderItsFeetUntilTheFi
     ASSERT_TRUE(battle->IsFightStarted());
     Step();
     for (int i = 0; i < 25; ++i) EXPECT_EQ(view->StarsAt(i), 0) << "cell " << i;
+    // Nor once it is over: the cells still hold the formation, but no squad stands there.
+    for (int i = 0; i < 60 * 90 && battle->IsFightStarted(); ++i) Step();
+    ASSERT_FALSE(battle->IsFightStarted()) << "the battle ends";
+    Step(2);
+    for (int i = 0; i < 25; ++i) EXPECT_EQ(view->StarsAt(i), 0) << "cell " << i << " after the battle";
 }
 
 }  // namespace
