@@ -32,8 +32,8 @@ run_one() {
 }
 
 pids=() names=()
-for spec in "$@"; do
-  IFS=: read -r name exe maxlen seeds <<<"$spec"
+for target in "$@"; do
+  IFS=: read -r name exe maxlen seeds <<<"$target"
   [[ -n ${FM_FUZZ_ONLY:-} && $FM_FUZZ_ONLY != "$name" ]] && continue
   while (( $(jobs -rp | wc -l) >= jobs )); do wait -n; done
   run_one "$name" "$exe" "$maxlen" "$seeds" &
