@@ -236,13 +236,7 @@ void GridCursor::FocusSubmit() {
         const Vector2 at = TouchPointOf(mCell);
         mBattle.OnDragStart(AsScreen(at));
         if (!mBattle.dragUIArmy()) return;
-        mCarrying = true;
-        mFrom = mCell;
-        mLiftedAt = at;
-        mBackKey = engine::BackKey::Add([this] {
-            Cancel();
-            return true;
-        });
+        BeginCarry(at);
         return;
     }
     AllyController* cell = mCell < KnightGrid::kCellCount ? mBattle.AllyCell(mCell) : nullptr;
@@ -253,9 +247,14 @@ void GridCursor::FocusSubmit() {
         if (mBattle.dragAlly()) mBattle.OnDragEnd(AsScreen(at));
         return;
     }
+    BeginCarry(at);
+}
+
+void GridCursor::BeginCarry(Vector2 at) {
     mCarrying = true;
     mFrom = mCell;
     mLiftedAt = at;
+    // While something is carried the back key puts it back, before any panel or the pause hears it.
     mBackKey = engine::BackKey::Add([this] {
         Cancel();
         return true;

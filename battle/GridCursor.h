@@ -51,6 +51,8 @@ private:
     /// Cells the cursor may stand on now: the unlocked ones, and the recycle area while carrying.
     bool Usable(int cell) const;
     void Drop(int cell);
+    /// The squad or camp unit of the cursor's cell is lifted at this point: remember where from.
+    void BeginCarry(engine::Vector2 at);
     /// The usable stop nearest that way from a point (straight ahead before aside), or -1.
     int StopToward(engine::Vector2 from, engine::Vector2 direction, int except) const;
     /// The open camp, or nullptr.
