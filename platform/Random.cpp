@@ -45,4 +45,10 @@ int Random::Range(int a, int b) {
     return static_cast<int>(a + static_cast<int64_t>(product >> 64));
 }
 
+int Random::Unseeded(int a, int b) {
+    if (b <= a) return a;
+    std::random_device device;
+    return std::uniform_int_distribution<int>(a, b - 1)(device);
+}
+
 }  // namespace engine

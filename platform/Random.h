@@ -19,6 +19,9 @@ public:
     static float Value() { return Range(0.0f, 1.0f); }
     /// The engine of the draws, for algorithms that take a URBG.
     static std::mt19937_64& Engine();
+    /// Uniform integer in [a, b) from the system's entropy, never from the seeded sequence: for what
+    /// must differ between installs (ids, test groups) and must not shift the game's draws.
+    static int Unseeded(int a, int b);
 };
 
 }  // namespace engine

@@ -37,7 +37,9 @@ bool EqualsIgnoreCase(const std::string& a, const std::string& b) {
 std::string ContrastTest::CONTRAST_TEST_KEY() { return engine::sdk::Device::AppVersion() + "_contrast_test"; }
 
 int ContrastTest::RandomGroupId() {
-    int r = engine::Random::Range(0, 100);
+    // Drawn once per install, on its first launch: from the seeded stream it would shift every later
+    // draw, and a seed would play a different battle on a first launch than on all the others.
+    int r = engine::Random::Unseeded(0, 100);
     for (const auto& g : mTestGroupItems) {
         r -= g.percent;
         if (r <= 0) return g.id;

@@ -4,6 +4,7 @@
 #include "platform/Engine.h"
 #include "platform/Log.h"
 #include "platform/Prefs.h"
+#include "platform/Random.h"
 #include "platform/Settings.h"
 #include "platform/render/Screen.h"
 #include "platform/sdk/SdkCallbacks.h"
@@ -37,12 +38,10 @@ State& S() {
 
 // The advertising id is not a game draw: it must differ between installs that replay the same seed.
 std::string NewUuid() {
-    std::random_device rd;
-    std::uniform_int_distribution<int> nibble(0, 15);
     static const char* hex = "0123456789abcdef";
     std::string s;
     for (int i = 0; i < 32; ++i) {
-        int v = nibble(rd);
+        int v = Random::Unseeded(0, 16);
         if (i == 12) v = 4;                   // version 4
         if (i == 16) v = 8 | (v & 3);         // RFC 4122 variant
         if (i == 8 || i == 12 || i == 16 || i == 20) s += '-';

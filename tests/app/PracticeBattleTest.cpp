@@ -102,4 +102,23 @@ TEST(PracticeBattle, GamePlaysTheStageReportsTheResultAndSavesNothing) {
     std::filesystem::remove_all(dir);
 }
 
+std::string ResultLine(const std::string& output) {
+    const size_t at = output.find("practice battle: stage=");
+    return at == std::string::npos ? "" : output.substr(at, output.find('\n', at) - at);
+}
+
+// The first launch in a new data folder sets up the install (its test group, its ids) and must not
+// take anything from the battle's random draws: the seed plays the same battle on every launch.
+TEST(PracticeBattle, FirstLaunchInANewFolderPlaysTheSameBattle) {
+    const auto dir = std::filesystem::temp_directory_path() / ("fm-first-launch-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(dir);
+    const std::string args = "--seed 9 --data-dir " + dir.string() + " --stage 12 --army 6x6,14x3";
+    const GameRun first = fmtest::RunGame(args);
+    const GameRun again = fmtest::RunGame(args);
+    ASSERT_EQ(first.code, 0) << first.output;
+    ASSERT_FALSE(ResultLine(first.output).empty()) << first.output;
+    EXPECT_EQ(ResultLine(first.output), ResultLine(again.output));
+    std::filesystem::remove_all(dir);
+}
+
 }  // namespace

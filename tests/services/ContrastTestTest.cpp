@@ -73,6 +73,12 @@ TEST_F(ContrastTestTest, GroupsDrawValidateAndSwitch) {
         engine::Random::Seed(seed);
         ASSERT_EQ(ContrastTest::RandomGroupId(), 8);
     }
+    // The group comes from outside the game's seeded stream: drawing it moves no later game draw.
+    engine::Random::Seed(5);
+    const int firstDraw = engine::Random::Range(0, 1 << 30);
+    engine::Random::Seed(5);
+    ContrastTest::RandomGroupId();
+    EXPECT_EQ(engine::Random::Range(0, 1 << 30), firstDraw);
     EXPECT_TRUE(ContrastTest::ValidateGroupId(8));
     EXPECT_FALSE(ContrastTest::ValidateGroupId(-1));
     EXPECT_FALSE(ContrastTest::Has(ContrastTest::PLAY_AD));  // no group yet
