@@ -125,10 +125,16 @@ void MediationAdProvider::BannerAdLoadFailedEvent(const AdError&) { bannerState 
 void MediationAdProvider::InterstitialAdReadyEvent() {
     Log::Info("InterstitialAdReadyEvent");
     interstitialState = AdState::Loaded;
+    mLoggedLoadFailure.reset();
 }
 
 void MediationAdProvider::InterstitialAdLoadFailedEvent(const AdError& error) {
-    Log::Warning("InterstitialAdLoadFailedEvent, code: {}, description : {}", error.code, error.description);
+    // The game asks again every hundred frames: a network with nothing to fill answers the same
+    // each time, and the log says so once until the answer changes.
+    if (mLoggedLoadFailure != error.code)
+        Log::Warning("InterstitialAdLoadFailedEvent, code: {}, description : {} (asked again quietly until the answer changes)", error.code,
+                     error.description);
+    mLoggedLoadFailure = error.code;
     interstitialState = AdState::Failure;
 }
 

@@ -5,6 +5,7 @@
 #include "platform/sdk/AdMediationSdk.h"
 #include "services/AdProvider.h"
 
+#include <optional>
 #include <string>
 
 namespace tolvane {
@@ -65,6 +66,9 @@ private:
     void RewardedVideoAdShowFailedEvent(const engine::sdk::AdError& error);
     void RewardedVideoAdClosedEvent();
     void RunInterstitialClose();
+
+    /// The code of the interstitial load failure last logged; none once an interstitial loaded.
+    std::optional<int> mLoggedLoadFailure;
 };
 
 }  // namespace tolvane

@@ -240,4 +240,31 @@ TEST_F(AdTest, InterstitialScriptsAndTheStandInPanel) {
     EXPECT_EQ(Count("ads", "PressClose"), 1u);
 }
 
+TEST_F(AdTest, ALoadThatFailsAlikeAgainAndAgainIsLoggedOnce) {
+    Prefs::SetInt(AdPerception::CURR_MAX_LEVEL_KEY, 5);
+    Prefs::SetInt(AdPerception::APP_STARTUP_COUNT_KEY, 1);
+    engine::Settings::Set("ad_interstitial", "no_fill");
+    AdPerception* policy = MakeManager();
+    policy->OnActiveSceneChanged(Scene("Splash"), Scene("MainCity"));
+    const auto failures = [&] {
+        int n = 0;
+        for (const auto& l : log.Lines()) n += l.level == engine::LogLevel::Warning && l.text.find("InterstitialAdLoadFailedEvent") != std::string::npos;
+        return n;
+    };
+    const size_t loadsBefore = Count("ads", "LoadInterstitial");
+    StepSeconds(20);
+    EXPECT_GE(Count("ads", "LoadInterstitial") - loadsBefore, 5u);  // the game keeps asking
+    EXPECT_EQ(failures(), 1);
+    engine::Settings::Set("ad_interstitial", "load_failure");  // another answer is news
+    StepSeconds(5);
+    EXPECT_EQ(failures(), 2);
+    engine::Settings::Set("ad_interstitial", "fill");
+    StepSeconds(5);
+    ASSERT_EQ(AdManager::instance()->interstitialAdState(), AdState::Loaded);
+    engine::Settings::Set("ad_interstitial", "load_failure");  // after a fill the same failure is news again
+    AdManager::instance()->ShowInterstitialAd();
+    StepSeconds(8);
+    EXPECT_EQ(failures(), 3);
+}
+
 }  // namespace
