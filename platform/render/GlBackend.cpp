@@ -67,7 +67,7 @@ struct Instance {
 
 struct Program {
     GLuint id = 0;
-    GLint viewProj = -1, tex = -1, lit = -1, lightDir = -1, lightColor = -1, ambient = -1, screen = -1, grey = -1;
+    GLint viewProj = -1, tex = -1, lit = -1, lightDir = -1, lightColor = -1, ambient = -1, screen = -1, grey = -1, coverage = -1;
 };
 
 Program gMeshProgram, gUiProgram;
@@ -151,9 +151,11 @@ in vec2 vUv;
 in vec4 vColor;
 uniform sampler2D uTex;
 uniform int uGrey;
+uniform int uCoverage;  // a one-byte texture: white, its red channel the alpha (the glyph pages)
 out vec4 fragColor;
 void main() {
     vec4 t = texture(uTex, vUv);
+    if (uCoverage == 1) t = vec4(1.0, 1.0, 1.0, t.r);
     if (uGrey == 1) t.rgb = vec3(dot(t.rgb, vec3(0.299, 0.587, 0.114)));
     fragColor = t * vColor;
 }
@@ -174,9 +176,12 @@ uniform float _LightAngle;    // degrees from the horizontal
 uniform float _LightDuration;
 uniform float _LightInterval;
 uniform float _LightOffSetX;  // image widths
+uniform int uCoverage;
 out vec4 fragColor;
 void main() {
-    vec4 c = texture(uTex, vUv) * vColor;
+    vec4 t = texture(uTex, vUv);
+    if (uCoverage == 1) t = vec4(1.0, 1.0, 1.0, t.r);
+    vec4 c = t * vColor;
     float band = 0.0;
     vec2 size = uBox.zw;
     if (_LightDuration > 0.0 && size.x > 0.0 && size.y > 0.0) {
@@ -250,6 +255,7 @@ bool Link(Program& p, const char* vs, const char* fs) {
     p.ambient = glGetUniformLocation(p.id, "uAmbient");
     p.screen = glGetUniformLocation(p.id, "uScreen");
     p.grey = glGetUniformLocation(p.id, "uGrey");
+    p.coverage = glGetUniformLocation(p.id, "uCoverage");
     return true;
 }
 
@@ -337,7 +343,12 @@ GLuint Upload(const Texture& tex) {
     }
     glBindTexture(GL_TEXTURE_2D, g->id);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, tex.width(), tex.height(), 0, GL_RGBA, GL_UNSIGNED_BYTE, tex.pixels().data());
+    // Coverage is one byte a texel on the GPU too (a glyph page: 1 MiB, not 4); the interface's
+    // shaders read it as white at that alpha.
+    if (tex.format() == TextureFormat::Coverage)
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, tex.width(), tex.height(), 0, GL_RED, GL_UNSIGNED_BYTE, tex.pixels().data());
+    else
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, tex.width(), tex.height(), 0, GL_RGBA, GL_UNSIGNED_BYTE, tex.pixels().data());
     const GLint filter = tex.smooth ? GL_LINEAR : GL_NEAREST;
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
@@ -523,9 +534,17 @@ void DrawCamera(const Camera& cam, FrameStats& stats) {
 
 UiDrawList gUi;
 
+// The light sweep's program is linked when a sweep is first drawn: most screens show none, and each
+// program costs the driver a compile (llvmpipe: milliseconds and megabytes) before the first frame.
+bool gFlashTried = false;
+
 bool LinkFlash() {
     FlashProgram& f = gUiFlashProgram;
-    if (!Link(f.base, kUiVs, kUiFlashFs)) return false;
+    if (!Link(f.base, kUiVs, kUiFlashFs)) {
+        if (f.base.id) glDeleteProgram(f.base.id);
+        f.base = {};
+        return false;
+    }
     const GLuint id = f.base.id;
     f.box = glGetUniformLocation(id, "uBox");
     f.time = glGetUniformLocation(id, "uTime");
@@ -586,7 +605,12 @@ void DrawInterface(int width, int height, FrameStats& stats) {
     bool scissor = false;
     bool flashing = false;
     for (const UiBatch& b : gUi.batches) {
-        const bool flash = b.effect && b.effect->shader == ShaderKind::UiFlash && gUiFlashProgram.base.id;
+        bool flash = b.effect && b.effect->shader == ShaderKind::UiFlash;
+        if (flash && !gFlashTried) {
+            gFlashTried = true;
+            LinkFlash();  // a failure is logged; the image is drawn without its sweep
+        }
+        flash = flash && gUiFlashProgram.base.id;
         if (flash) {
             UseFlash(b, width, height);
         } else if (flashing) {
@@ -599,7 +623,9 @@ void DrawInterface(int width, int height, FrameStats& stats) {
             else glDisable(GL_SCISSOR_TEST);
         }
         if (scissor) glScissor(b.clip.x, b.clip.y, b.clip.width, b.clip.height);
-        glBindTexture(GL_TEXTURE_2D, Upload(b.texture ? *b.texture : *Texture::White()));
+        const Texture& tex = b.texture ? *b.texture : *Texture::White();
+        glBindTexture(GL_TEXTURE_2D, Upload(tex));
+        glUniform1i(flash ? gUiFlashProgram.base.coverage : gUiProgram.coverage, tex.format() == TextureFormat::Coverage ? 1 : 0);
         if (!flash) glUniform1i(gUiProgram.grey, b.grey ? 1 : 0);
         glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(b.indexCount), GL_UNSIGNED_INT,
                        reinterpret_cast<const void*>(static_cast<size_t>(b.firstIndex) * sizeof(uint32_t)));
@@ -613,7 +639,8 @@ void DrawInterface(int width, int height, FrameStats& stats) {
 
 bool InitDevice() {
     if (gReady) return true;
-    if (!Link(gMeshProgram, kMeshVs, kMeshFs) || !Link(gUiProgram, kUiVs, kUiFs) || !LinkFlash()) return false;
+    if (!Link(gMeshProgram, kMeshVs, kMeshFs) || !Link(gUiProgram, kUiVs, kUiFs)) return false;
+    gFlashTried = false;
     glGenBuffers(1, &gInstanceBuffer);
     glGenVertexArrays(1, &gUiVao);
     glGenBuffers(1, &gUiVbo);
@@ -655,7 +682,7 @@ void ShutdownDevice() {
     if (!gReady) return;
     glDeleteProgram(gMeshProgram.id);
     glDeleteProgram(gUiProgram.id);
-    glDeleteProgram(gUiFlashProgram.base.id);
+    if (gUiFlashProgram.base.id) glDeleteProgram(gUiFlashProgram.base.id);
     glDeleteBuffers(1, &gInstanceBuffer);
     glDeleteVertexArrays(1, &gUiVao);
     glDeleteBuffers(1, &gUiVbo);

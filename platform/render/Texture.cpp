@@ -46,8 +46,16 @@ std::future<Decoded> TakeAhead(const std::string& file) {
 }
 }  // namespace
 
-Texture::Texture(int w, int h, Color fill) {
-    std::vector<uint8_t> px(static_cast<size_t>(std::max(w, 1)) * static_cast<size_t>(std::max(h, 1)) * 4);
+Texture::Texture(int w, int h, Color fill, TextureFormat format) {
+    const size_t count = static_cast<size_t>(std::max(w, 1)) * static_cast<size_t>(std::max(h, 1));
+    if (format == TextureFormat::Coverage) {
+        mWidth = std::max(w, 1);
+        mHeight = std::max(h, 1);
+        mFormat = format;
+        mPixels.assign(count, ToByte(fill.a));
+        return;
+    }
+    std::vector<uint8_t> px(count * 4);
     for (size_t i = 0; i < px.size(); i += 4) {
         px[i] = ToByte(fill.r);
         px[i + 1] = ToByte(fill.g);
@@ -62,6 +70,7 @@ void Texture::SetPixels(int w, int h, std::vector<uint8_t> rgba) {
     mSourceFile.clear();
     mWidth = w;
     mHeight = h;
+    mFormat = TextureFormat::Rgba;
     mPixels = std::move(rgba);
     mPixels.resize(static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
     ++mVersion;
@@ -71,7 +80,13 @@ void Texture::SetPixel(int x, int y, Color c) {
     if (x < 0 || y < 0 || x >= mWidth || y >= mHeight) return;
     EnsurePixels();
     mSourceFile.clear();
-    uint8_t* p = &mPixels[(static_cast<size_t>(y) * static_cast<size_t>(mWidth) + static_cast<size_t>(x)) * 4];
+    const size_t at = static_cast<size_t>(y) * static_cast<size_t>(mWidth) + static_cast<size_t>(x);
+    if (mFormat == TextureFormat::Coverage) {
+        mPixels[at] = ToByte(c.a);
+        ++mVersion;
+        return;
+    }
+    uint8_t* p = &mPixels[at * 4];
     p[0] = ToByte(c.r);
     p[1] = ToByte(c.g);
     p[2] = ToByte(c.b);
@@ -82,7 +97,9 @@ void Texture::SetPixel(int x, int y, Color c) {
 Color Texture::GetPixel(int x, int y) const {
     if (x < 0 || y < 0 || x >= mWidth || y >= mHeight) return {0, 0, 0, 0};
     EnsurePixels();
-    const uint8_t* p = &mPixels[(static_cast<size_t>(y) * static_cast<size_t>(mWidth) + static_cast<size_t>(x)) * 4];
+    const size_t at = static_cast<size_t>(y) * static_cast<size_t>(mWidth) + static_cast<size_t>(x);
+    if (mFormat == TextureFormat::Coverage) return {1, 1, 1, mPixels[at] / 255.0f};
+    const uint8_t* p = &mPixels[at * 4];
     return {p[0] / 255.0f, p[1] / 255.0f, p[2] / 255.0f, p[3] / 255.0f};
 }
 

@@ -1,4 +1,5 @@
-// RGBA images in memory (loaded with stb_image or made by code), drawn by meshes and sprites.
+// RGBA images in memory (loaded with stb_image or made by code), drawn by meshes and sprites, and
+// one-byte coverage images (the glyph atlas's pages), drawn white with that byte as their alpha.
 #pragma once
 
 #include "platform/Math.h"
@@ -12,21 +13,29 @@
 
 namespace engine {
 
+/// What a texel holds: four bytes RGBA, or one byte of coverage (white, that opaque: text's glyphs).
+enum class TextureFormat { Rgba, Coverage };
+
 /// Rows are stored bottom row first (texture coordinate v = 0 is the bottom of the image).
 class Texture : public Asset {
 public:
     Texture() = default;
-    Texture(int w, int h, Color fill = Color(1, 1, 1, 1));
+    /// A coverage texture keeps only `fill`'s alpha.
+    Texture(int w, int h, Color fill = Color(1, 1, 1, 1), TextureFormat format = TextureFormat::Rgba);
 
     int width() const { return mWidth; }
     int height() const { return mHeight; }
-    /// width × height × 4 bytes, RGBA, bottom row first.
+    TextureFormat format() const { return mFormat; }
+    int bytesPerPixel() const { return mFormat == TextureFormat::Coverage ? 1 : 4; }
+    /// width × height × bytesPerPixel() bytes (RGBA, or coverage), bottom row first.
     /// (Read headless keeps only the size: the pixels are decoded from the file here, when first asked for.)
     const std::vector<uint8_t>& pixels() const {
         EnsurePixels();
         return mPixels;
     }
+    /// Replaces the image with RGBA pixels (the texture is RGBA from then on).
     void SetPixels(int w, int h, std::vector<uint8_t> rgba);
+    /// On a coverage texture only the colour's alpha is kept, and GetPixel gives white at that alpha.
     void SetPixel(int x, int y, Color c);
     Color GetPixel(int x, int y) const;
     /// Smooth (true) or blocky sampling.
@@ -82,6 +91,7 @@ public:
 
 private:
     int mWidth = 0, mHeight = 0;
+    TextureFormat mFormat = TextureFormat::Rgba;
     mutable std::vector<uint8_t> mPixels;
     mutable std::string mDeferredFile;  // pixels not decoded yet: the image file they come from
     mutable std::string mSourceFile;    // the image file the decoded pixels are exactly, while unchanged

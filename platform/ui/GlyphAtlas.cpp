@@ -1,4 +1,5 @@
-// Glyph rasterisation with SDL_ttf into shelf-packed atlas pages (white, with the glyph's coverage as alpha).
+// Glyph rasterisation with SDL_ttf into shelf-packed atlas pages: one byte of coverage a texel, drawn
+// white with it as alpha.
 #include "platform/ui/GlyphAtlas.h"
 
 #include "platform/Log.h"
@@ -9,6 +10,7 @@
 #include <SDL2/SDL_ttf.h>
 
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <map>
 #include <tuple>
@@ -134,7 +136,7 @@ float GlyphAtlas::Advance(int face, uint32_t cp) const {
 }
 
 void GlyphAtlas::NewPage() {
-    auto tex = std::make_shared<Texture>(kPageSize, kPageSize, Color(1, 1, 1, 0));
+    auto tex = std::make_shared<Texture>(kPageSize, kPageSize, Color(1, 1, 1, 0), TextureFormat::Coverage);
     // A 2 x 2 block of opaque white at the bottom left: plain rectangles drawn with it join the batch.
     for (int y = 0; y < 2; ++y)
         for (int x = 0; x < 2; ++x) tex->SetPixel(x, y, Color(1, 1, 1, 1));
@@ -189,11 +191,18 @@ const Glyph* GlyphAtlas::Get(int face, uint32_t cp, int outlinePx) {
     TTF_SetFontStyle(f, TTF_STYLE_NORMAL);
     Glyph g;
     g.advance = static_cast<float>(advance);
-    SDL_Surface* rgba = s ? SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ABGR8888, 0) : nullptr;
-    if (s) SDL_FreeSurface(s);
+    // Blended glyphs come as 32-bit pixels with alpha (ARGB8888); anything else is converted first.
+    SDL_Surface* rgba = s && s->format->BytesPerPixel == 4 && s->format->Amask ? s : s ? SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ARGB8888, 0) : nullptr;
+    if (s && rgba != s) SDL_FreeSurface(s);
     if (rgba) {
         SDL_LockSurface(rgba);
-        auto alphaAt = [&](int x, int y) { return static_cast<const uint8_t*>(rgba->pixels)[static_cast<size_t>(y) * static_cast<size_t>(rgba->pitch) + static_cast<size_t>(x) * 4 + 3]; };
+        const Uint32 amask = rgba->format->Amask;
+        const Uint8 ashift = rgba->format->Ashift;
+        auto alphaAt = [&](int x, int y) {
+            Uint32 px;
+            std::memcpy(&px, static_cast<const uint8_t*>(rgba->pixels) + static_cast<size_t>(y) * static_cast<size_t>(rgba->pitch) + static_cast<size_t>(x) * 4, 4);
+            return static_cast<uint8_t>((px & amask) >> ashift);
+        };
         int x0 = rgba->w, y0 = rgba->h, x1 = -1, y1 = -1;
         for (int y = 0; y < rgba->h; ++y)
             for (int x = 0; x < rgba->w; ++x)
@@ -215,8 +224,7 @@ const Glyph* GlyphAtlas::Get(int face, uint32_t cp, int outlinePx) {
             for (int y = 0; y < h; ++y)
                 for (int x = 0; x < w; ++x) {
                     // Texture rows are bottom first; the atlas is filled from its top.
-                    const size_t d = (static_cast<size_t>(kPageSize - 1 - (py + y)) * kPageSize + static_cast<size_t>(px + x)) * 4;
-                    dst[d + 3] = alphaAt(x0 + x, y0 + y);
+                    dst[static_cast<size_t>(kPageSize - 1 - (py + y)) * kPageSize + static_cast<size_t>(px + x)] = alphaAt(x0 + x, y0 + y);
                 }
             tex.Touch();
             g.page = page;

@@ -43,6 +43,11 @@ TEST_F(TextTest, ManyLabelsOfManyFontsDrawInOneBatchWithTheirBackgrounds) {
     // after draws from the glyph page.
     EXPECT_LE(list.batches.size(), 2u);
     EXPECT_EQ(list.batches.back().texture, GlyphAtlas::Shared().page(0));
+    // The page holds coverage only: a byte a texel (its white texel included), a quarter of RGBA.
+    const Texture& page = *GlyphAtlas::Shared().page(0);
+    EXPECT_EQ(page.format(), TextureFormat::Coverage);
+    EXPECT_EQ(page.pixels().size(), static_cast<size_t>(page.width()) * static_cast<size_t>(page.height()));
+    EXPECT_EQ(page.GetPixel(0, 0).a, 1.0f);
 }
 
 TEST_F(TextTest, ColourSpansTintTheirLettersOnly) {
