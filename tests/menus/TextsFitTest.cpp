@@ -22,6 +22,7 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UiRectCheck.h"
+#include "platform/ui/UiSystem.h"
 #include "support/BattleSceneTest.h"
 
 #include <algorithm>
@@ -302,6 +303,35 @@ TEST_F(TextsFitTest, AButtonsCaptionBoxLeavesItsIconUncovered) {
     EXPECT_NE(std::find(checked.begin(), checked.end(), "BtnFight"), checked.end());
     EXPECT_NE(std::find(checked.begin(), checked.end(), "BtnReceive"), checked.end()) << "the warehouse's collect button";
     EXPECT_EQ(covered, "");
+}
+
+// A unit's stats at the largest text size: each value is drawn right of its caption, not over it
+// ("200" lay over the end of "Lebenspunkte" at 150 %); the top level has the widest numbers.
+TEST_F(TextsFitTest, AStatsValueIsDrawnClearOfItsCaption) {
+    Translation::SetLanguage("de");
+    engine::Text::SetTextScale(1.5f);
+    Town(3);
+    ItemArmyInfo* info = ItemArmyInfo::Open(48);
+    ASSERT_NE(info, nullptr);
+    for (int i = 1; i < 8; ++i) info->OnClickNextLevel();
+    StepSeconds(0.5f);
+    engine::UiDrawList list;
+    engine::ui::BuildDrawList(list);  // lays out and measures every label that shows
+    const auto drawn = [](engine::Transform& t, bool fromRight) {
+        engine::Vector3 c[4];
+        t.gameObject()->GetComponent<engine::RectTransform>()->GetWorldCorners(c);
+        engine::Vector2 size;
+        EXPECT_TRUE(t.gameObject()->GetComponent<engine::Text>()->DrawnSize(size)) << t.gameObject()->name();
+        const float scale = (c[2].x - c[0].x) / t.gameObject()->GetComponent<engine::RectTransform>()->rect().width;
+        return fromRight ? c[2].x - size.x * scale : c[0].x + size.x * scale;
+    };
+    for (const char* stat : {"Hp", "Attack", "Defense", "AttackSpeed", "Load"}) {
+        engine::Transform* row = info->transform().Find(std::string("Board/Stats/") + stat);
+        ASSERT_NE(row, nullptr) << stat;
+        engine::Transform *label = row->Find("Label"), *value = row->Find("Value");
+        ASSERT_TRUE(label && value) << stat;
+        EXPECT_LT(drawn(*label, false), drawn(*value, true)) << stat << ": " << value->gameObject()->GetComponent<engine::Text>()->shownText();
+    }
 }
 
 TEST_F(TextsFitTest, TheSettingsPanelChangesTheLanguageTextSizeAndEffectsAtOnceAndSavesThem) {

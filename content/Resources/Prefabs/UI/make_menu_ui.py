@@ -375,9 +375,10 @@ def card_panel():
 def stat_row(name, label, y):
     return node(name, [rt((0, 1), (0, 1), (0, y), (300, 50), (0, 1))], [
         node("Bg", [fill(), image("pill", "FFFFFF", ray=False, sliced=True)]),
-        # The caption leaves the right end to the value, so a long one shrinks rather than runs under it.
-        node("Label", [rt((0, 0), (1, 1), (-40, 0), (-116, 0)), text(label, 24, "D7E3F5", align=3)]),
-        node("Value", [rt((0, 0), (1, 1), (-18, 0), (-36, 0)), text("0", 28, GOLD, align=5, font=NUM)]),
+        # Caption and value each keep to their own part of the row (18-196 and 200-282), so at a
+        # larger text size either one is drawn smaller in its part rather than over the other.
+        node("Label", [rt((0, 0), (1, 1), (-43, 0), (-122, 0)), text(label, 24, "D7E3F5", align=3)]),
+        node("Value", [rt((0, 0), (1, 1), (91, 0), (-218, 0)), text("0", 28, GOLD, align=5, font=NUM)]),
     ])
 
 
