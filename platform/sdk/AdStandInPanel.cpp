@@ -1,7 +1,9 @@
-// The stand-in's advertisement panel and banner strip, built from the interface toolkit.
+// The stand-in's advertisement panel and banner strip, built from the interface toolkit. Their labels
+// translate like the game's own, so the panel speaks the player's language.
 #include "platform/sdk/AdStandInPanel.h"
 
 #include "platform/GameObject.h"
+#include "platform/Translation.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Graphic.h"
@@ -50,12 +52,12 @@ void AdStandInPanel::EnsureFullScreen() {
     auto* back = Child(root, "Backdrop", {0, 0}, {1, 1}, {0, 0}, {0, 0})->gameObject()->AddComponent<Image>();
     back->color = Color{0.08f, 0.09f, 0.12f, 0.97f};  // takes the touches meant for the game below
     Label(root, "Title", {0, 0.5f}, {1, 0.5f}, {0, 120}, {-60, 120}, "", 56);
-    Label(root, "Note", {0, 0.5f}, {1, 0.5f}, {0, 20}, {-60, 60}, "a stand-in of the advertisement service", 26);
+    Label(root, "Note", {0, 0.5f}, {1, 0.5f}, {0, 20}, {-60, 60}, N_("a stand-in of the advertisement service"), 26);
     mCountdown = Label(root, "Countdown", {0, 0.5f}, {1, 0.5f}, {0, -80}, {-60, 80}, "", 40);
     RectTransform* close = Child(root, "Close", {1, 1}, {1, 1}, {-110, -80}, {180, 90});
     auto* img = close->gameObject()->AddComponent<Image>();
     img->color = Color{0.85f, 0.85f, 0.88f, 1};
-    Label(close->gameObject(), "Label", {0, 0}, {1, 1}, {0, 0}, {0, 0}, "Close", 34)->color = Color{0.1f, 0.1f, 0.12f, 1};
+    Label(close->gameObject(), "Label", {0, 0}, {1, 1}, {0, 0}, {0, 0}, N_("Close"), 34)->color = Color{0.1f, 0.1f, 0.12f, 1};
     auto* button = close->gameObject()->AddComponent<Button>();
     button->onClick.AddListener([this, alive = std::weak_ptr<int>(mAlive)] {
         if (!alive.expired() && onClose) onClose();
@@ -71,7 +73,7 @@ void AdStandInPanel::EnsureBanner() {
     GameObject* root = RootCanvas("AdBanner", 999);
     RectTransform* strip = Child(root, "Strip", {0, 0}, {1, 0}, {0, 50}, {0, 100});
     strip->gameObject()->AddComponent<Image>()->color = Color{0.95f, 0.8f, 0.25f, 1};
-    Label(strip->gameObject(), "Label", {0, 0}, {1, 1}, {0, 0}, {0, 0}, "Banner advertisement (stand-in)", 30)->color = Color{0.15f, 0.1f, 0.05f, 1};
+    Label(strip->gameObject(), "Label", {0, 0}, {1, 1}, {0, 0}, {0, 0}, N_("Banner advertisement (stand-in)"), 30)->color = Color{0.15f, 0.1f, 0.05f, 1};
     mBanner = root;
     root->SetActive(false);
 }

@@ -5,6 +5,7 @@
 #include "platform/Log.h"
 #include "platform/Settings.h"
 #include "platform/Time.h"
+#include "platform/Translation.h"
 #include "platform/sdk/AdStandInPanel.h"
 #include "platform/sdk/SdkRecorder.h"
 
@@ -174,7 +175,7 @@ void LocalAdMediationSdk::StartShow(AdUnit unit) {
     // The advertisement covers the game: its time stands still until the advertisement is closed.
     mHeldTimeScale = Time::timeScale();
     Time::setTimeScale(0);
-    Panel().ShowFullScreen(unit == AdUnit::Interstitial ? "Advertisement" : "Rewarded video");
+    Panel().ShowFullScreen(unit == AdUnit::Interstitial ? N_("Advertisement") : N_("Rewarded video"));
     Panel().SetCloseVisible(unit == AdUnit::RewardedVideo);
 }
 

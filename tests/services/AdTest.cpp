@@ -5,6 +5,8 @@
 #include "platform/GameObject.h"
 #include "platform/Prefs.h"
 #include "platform/Time.h"
+#include "platform/Translation.h"
+#include "platform/ui/Text.h"
 #include "platform/sdk/AdMediationSdk.h"
 #include "platform/sdk/LocalAdMediationSdk.h"
 #include "services/AdManager.h"
@@ -265,6 +267,27 @@ TEST_F(AdTest, ALoadThatFailsAlikeAgainAndAgainIsLoggedOnce) {
     AdManager::instance()->ShowInterstitialAd();
     StepSeconds(8);
     EXPECT_EQ(failures(), 3);
+}
+
+// The stand-in's panel speaks the player's language like the rest of the game: a Russian player
+// read "Rewarded video / a stand-in of the advertisement service / Close" in English.
+TEST_F(AdTest, TheStandInPanelSpeaksThePlayersLanguage) {
+    engine::Translation::Reset();
+    engine::Translation::Init("fortmerge", {std::string(FM_DATA_DIR) + "/locale"});
+    engine::Translation::SetLanguage("ru");
+    MakeManager();
+    StepSeconds(1);
+    Sdk().ShowRewardedVideo();
+    Step(2);
+    ASSERT_TRUE(Sdk().IsShowing());
+    const auto shown = [](const char* path) {
+        engine::Transform* t = engine::GameObject::Find("AdStandIn")->transform().Find(path);
+        return t ? t->gameObject()->GetComponent<engine::Text>()->shownText() : std::string("(none)");
+    };
+    EXPECT_EQ(shown("Title"), "Видео за награду");
+    EXPECT_EQ(shown("Note"), "заглушка рекламного сервиса");
+    EXPECT_EQ(shown("Close/Label"), "Закрыть");
+    engine::Translation::Reset();
 }
 
 }  // namespace
