@@ -17,7 +17,10 @@ void UIUnlockGrid::Awake() {
 }
 
 void UIUnlockGrid::Start() {
-    if (engine::Button* b = btnGet.Get()) b->onClick.AddListener([this] { OnClickBtnGet(); });
+    if (engine::Button* b = btnGet.Get()) {
+        b->mainButton = true;  // the panel's one way on: Space, Enter and A press it at once
+        b->onClick.AddListener([this] { OnClickBtnGet(); });
+    }
 }
 
 void UIUnlockGrid::OnDestroy() {

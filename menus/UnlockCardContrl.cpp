@@ -21,7 +21,10 @@ void UnlockCardContrl::Awake() {
 }
 
 void UnlockCardContrl::Start() {
-    if (engine::Button* b = btnGet.Get()) b->onClick.AddListener([this] { OnClickGet(); });
+    if (engine::Button* b = btnGet.Get()) {
+        b->mainButton = true;  // the panel's one way on: Space, Enter and A press it at once
+        b->onClick.AddListener([this] { OnClickGet(); });
+    }
 }
 
 void UnlockCardContrl::OnDestroy() {

@@ -39,6 +39,9 @@ std::vector<Ref<Button>> gCovered;
 constexpr size_t kCoveredKept = 8;
 FocusRegion* gRegion = nullptr;
 std::vector<FocusRegion*> gRegions;
+// The main buttons a finger could press at the player's latest touch (since the ring last hid).
+bool gTouched = false;
+std::vector<Ref<Button>> gSeenAtTouch;
 Ref<GameObject> gRingRoot;
 Ref<RectTransform> gRing;
 int gPlaceHook = 0;
@@ -345,6 +348,8 @@ void FocusNavigator::Reset() {
     Leave();
     gCovered.clear();
     gActive = false;
+    gTouched = false;
+    gSeenAtTouch.clear();
     if (GameObject* root = gRingRoot.Get()) GameObject::Destroy(root);
     gRingRoot.Reset();
     gRing.Reset();
@@ -382,13 +387,23 @@ void FocusNavigator::Step() {
         if (t.phase == TouchPhase::Began) {
             if (gActive) Leave();
             gActive = false;
+            gTouched = true;
+            gSeenAtTouch.clear();
+            for (const Target& s : Targets())
+                if (s.button && s.button->mainButton && !s.scrolledAway) gSeenAtTouch.emplace_back(s.button);
         }
     const KeyCode keys[] = {KeyCode::Up, KeyCode::Down, KeyCode::Left, KeyCode::Right, KeyCode::Tab, KeyCode::ShiftTab, KeyCode::Enter};
     for (KeyCode k : keys) {
         if (!Input::GetKeyDown(k)) continue;
-        if (!gActive) {  // the first key only shows where the focus is
+        if (!gActive) {  // the first key shows where the focus is ...
             gActive = true;
             Revalidate();
+            // ... and Enter presses a main button that came after the player's last touch (a panel
+            // that opened since, such as the new cell's Great): one press, as Space's, not one to
+            // see and one to act. What the player saw under the mouse only gets the ring.
+            if (Button* b = gButton.Get(); k == KeyCode::Enter && gTouched && !gRegion && b && b->mainButton &&
+                                           std::none_of(gSeenAtTouch.begin(), gSeenAtTouch.end(), [b](const Ref<Button>& s) { return s.Get() == b; }))
+                Submit();
             continue;
         }
         Revalidate();

@@ -36,7 +36,8 @@ public:
 };
 
 /// The ring shows from the first moving key (arrows, Tab, Enter; a pad) and hides at the first
-/// touch or click. It stays on a button a finger could press right now: when a panel opens over it
+/// touch or click. A first Enter after a touch that finds the ring on a main button which came since
+/// (a panel opened) also presses it; on what was there at the touch it only shows the ring. It stays on a button a finger could press right now: when a panel opens over it
 /// or its button goes, it moves to the new topmost screen's main button, else its largest button.
 /// An arrow moves to the nearest button that way; Tab and Shift-Tab walk them in reading order;
 /// Enter presses (as a finger's click: a button that is not interactable does nothing).

@@ -124,6 +124,34 @@ TEST_F(FocusNavigatorTest, APanelInFrontTakesTheRingAndGivesItBack) {
     EXPECT_TRUE(FocusNavigator::active());
 }
 
+// After a click, a panel that opens with a main button (the new cell's Great) is pressed by the
+// first Enter: the player sees the panel's one way on, and one press acts on it, as Space does.
+// What stood there at the click only gets the ring; so does a panel's button that is not its main one.
+TEST_F(FocusNavigatorTest, TheFirstEnterAfterAClickPressesTheMainButtonOfAPanelOpenedSince) {
+    Btn("Mid", canvas, {0, 0})->mainButton = true;
+    Step();
+    for (const bool main : {true, false}) {
+        SCOPED_TRACE(main ? "the panel's main button" : "a plain button");
+        clicks.clear();
+        ScriptedInput::Tap({10, 10});
+        Step(3);
+        ASSERT_FALSE(FocusNavigator::active());
+        GameObject* panel = GameObject::Create("Panel");
+        panel->AddComponent<Canvas>()->sortingOrder = 10;
+        Element("Dim", panel, {0, 0}, {1, 1}, {0, 0}, {0, 0})->gameObject()->AddComponent<Image>();
+        Button* great = Btn("Great", panel, {0, -200}, {220, 100});
+        great->mainButton = main;
+        great->onClick.AddListener([panel] { panel->SetActive(false); });
+        Step(2);
+        Key(KeyCode::Enter);
+        EXPECT_TRUE(FocusNavigator::active());
+        EXPECT_EQ(clicks["Great"], main ? 1 : 0);
+        EXPECT_EQ(clicks["Mid"], 0);
+        GameObject::Destroy(panel);
+        Step();
+    }
+}
+
 // A screen whose main button comes a moment later (its panel slides in): the ring first stands on
 // what there is, then goes to the main button; once the player has moved it, it stays.
 TEST_F(FocusNavigatorTest, AMainButtonThatComesLateTakesTheRingUnlessThePlayerMovedIt) {
