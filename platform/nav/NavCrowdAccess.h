@@ -36,8 +36,10 @@ struct NavCrowdAccess {
     /// Before the crowd step: teleports, setting changes, stop flags and new destinations.
     static void Prepare(NavMeshAgent& a);
     /// Before the crowd step, after Prepare: whether the agent samples its avoidance this step
-    /// (only when moving with a neighbour in reach, and every few steps), or keeps its velocity.
-    static void ChooseAvoidance(NavMeshAgent& a, uint32_t step);
+    /// (only when moving with a neighbour in reach, and every few steps), or keeps its velocity;
+    /// and how far it looks for neighbours (a halted one only as far as one of `largestRadius`
+    /// could touch it).
+    static void ChooseAvoidance(NavMeshAgent& a, uint32_t step, float largestRadius);
     /// After the crowd step: write the transform, measure the path left, stop at the stopping distance.
     static void Finish(NavMeshAgent& a, float dt);
 };

@@ -153,6 +153,9 @@ int AddToCrowd(const Vector3& p, const dtCrowdAgentParams& params) {
 
 float XZDistance(const Vector3& a, const Vector3& b) { return std::hypot(a.x - b.x, a.z - b.z); }
 
+// How far, in its own radii, an avoiding agent that walks looks for neighbours.
+constexpr float kNeighbourRangeRadii = 12.0f;
+
 // ---- Crowd membership -----------------------------------------------------------------------------
 
 dtCrowdAgentParams AgentParams(const NavMeshAgent& a) {
@@ -163,7 +166,7 @@ dtCrowdAgentParams AgentParams(const NavMeshAgent& a) {
     p.maxSpeed = std::max(0.0f, a.speed);
     const bool avoid = a.obstacleAvoidanceType != ObstacleAvoidanceType::NoObstacleAvoidance;
     // Without avoidance the agent looks at no neighbour: it neither steers nor gets pushed.
-    p.collisionQueryRange = avoid ? p.radius * 12.0f : 0.0f;
+    p.collisionQueryRange = avoid ? p.radius * kNeighbourRangeRadii : 0.0f;
     p.pathOptimizationRange = p.radius * 30.0f;
     p.separationWeight = 2.0f;
     p.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO;
@@ -178,8 +181,8 @@ dtCrowdAgentParams AgentParams(const NavMeshAgent& a) {
 
 // An avoiding agent samples its velocity every kAvoidEvery steps (spread over the agents by slot) and
 // keeps the velocity it chose in between; it accelerates as much per sample as it would have over the
-// steps it held.
-constexpr uint32_t kAvoidEvery = 2;
+// steps it held. Twenty samples a second still turn a unit round another well before they touch.
+constexpr uint32_t kAvoidEvery = 3;
 
 // Standing still on purpose (halted, or no target): its desired speed is zero, so every velocity
 // sample would be zero too.
@@ -530,14 +533,25 @@ void NavCrowdAccess::Prepare(NavMeshAgent& a) {
     }
 }
 
-void NavCrowdAccess::ChooseAvoidance(NavMeshAgent& a, uint32_t step) {
+void NavCrowdAccess::ChooseAvoidance(NavMeshAgent& a, uint32_t step, float largestRadius) {
     if (a.obstacleAvoidanceType == ObstacleAvoidanceType::NoObstacleAvoidance) return;
     dtCrowd& crowd = *S().crowd;
     dtCrowdAgent* ag = crowd.getEditableAgent(a.mCrowdIndex);
     if (!ag || !ag->active) return;
     const float acceleration = std::max(0.0f, a.acceleration);
     const float horizon = crowd.getObstacleAvoidanceParams(ag->params.obstacleAvoidanceType)->horizTime;
-    const bool avoid = !Halted(*ag) && NeighbourInReach(crowd, *ag, horizon);
+    // A halted agent neither steers nor separates (its desired speed is zero); of its neighbours it
+    // needs only those that can touch it, to be pushed out of them. Looking no further keeps the
+    // crowd's neighbour search of a standing melee small.
+    const bool halted = Halted(*ag);
+    const float radius = std::max(0.01f, a.radius);
+    const float range = halted ? radius + largestRadius : radius * kNeighbourRangeRadii;
+    if (range != ag->params.collisionQueryRange) {
+        // Walking again: the walls it steers by are gathered anew over the whole range.
+        if (range > ag->params.collisionQueryRange) ag->boundary.reset();
+        ag->params.collisionQueryRange = range;
+    }
+    const bool avoid = !halted && NeighbourInReach(crowd, *ag, horizon);
     const bool sample = (step + static_cast<uint32_t>(a.mCrowdIndex)) % kAvoidEvery == 0;
     if (avoid && sample) {
         ag->params.updateFlags |= DT_CROWD_OBSTACLE_AVOIDANCE;
@@ -587,13 +601,24 @@ void NavCrowdAccess::Finish(NavMeshAgent& a, float dt) {
     if (a.updateRotation && dt > 0) {
         const float vx = ag->vel[0], vz = ag->vel[2];
         if (vx * vx + vz * vz > 0.01f) {
-            const Vector3 f = t.forward();
-            const float current = glm::degrees(std::atan2(f.x, f.z));
+            // The heading this agent turned the object to, unless something else has turned it since.
+            float current;
+            if (a.mTurned && t.rotation() == a.mTurnedTo) {
+                current = a.mHeading;
+            } else {
+                const Vector3 f = t.forward();
+                current = glm::degrees(std::atan2(f.x, f.z));
+            }
             const float target = glm::degrees(std::atan2(vx, vz));
             float diff = std::remainder(target - current, 360.0f);
             const float step = a.angularSpeed * dt;
             diff = std::clamp(diff, -step, step);
-            if (std::fabs(diff) > 1e-3f) t.setRotation(Quat::Euler(0, current + diff, 0));  // already facing it: keep
+            if (std::fabs(diff) > 1e-3f) {  // already facing it: keep
+                a.mHeading = current + diff;
+                t.setRotation(Quat::AngleAxis(a.mHeading, Vec3::up));
+                a.mTurnedTo = t.rotation();
+                a.mTurned = true;
+            }
         }
     }
 }
@@ -688,8 +713,13 @@ void NavMesh::Update(float dt) {
     for (size_t i = 0; i < s.agents.size(); ++i)
         if (s.agents[i]->mCrowdIndex >= 0) NavCrowdAccess::Prepare(*s.agents[i]);
     // 3. Plan, steer, avoid and move everyone.
+    float largestRadius = 0;
+    for (const NavMeshAgent* a : s.agents)
+        if (a->mCrowdIndex >= 0) largestRadius = std::max(largestRadius, std::max(0.01f, a->radius));
+    for (const NavMeshObstacle* o : s.obstacles)
+        if (o->mCrowdIndex >= 0) largestRadius = std::max(largestRadius, std::max(0.01f, o->crowdRadius()));
     for (NavMeshAgent* a : s.agents)
-        if (a->mCrowdIndex >= 0) NavCrowdAccess::ChooseAvoidance(*a, s.crowdSteps);
+        if (a->mCrowdIndex >= 0) NavCrowdAccess::ChooseAvoidance(*a, s.crowdSteps, largestRadius);
     s.crowd->update(dt, nullptr);
     ++s.crowdSteps;
     // 4. Back into the transforms.

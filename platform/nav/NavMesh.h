@@ -10,7 +10,8 @@
 // there and then. The mesh is also baked on Build() and at the next crowd step after a carving
 // obstacle appeared, moved or went away. The crowd holds as many slots as it needs, up to maxAgents.
 // Avoidance is the dearest part of a crowd step, so an agent that has it on samples it only while it
-// moves with a neighbour on a course to touch it, every other step, keeping its velocity in between.
+// moves with a neighbour on a course to touch it, every third step, keeping its velocity in between;
+// and a halted agent looks for neighbours only as far as one could touch it.
 #pragma once
 
 #include "platform/Math.h"

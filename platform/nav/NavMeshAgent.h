@@ -93,6 +93,11 @@ private:
     uint64_t mDestinationRef = 0;
     Vector3 mLastWritten{0, 0, 0};
     float mRemaining = std::numeric_limits<float>::infinity();
+    // The heading (degrees about up) the crowd step last turned the object to, and the rotation that
+    // gave it: while the object still has that rotation the heading is known without measuring it.
+    bool mTurned = false;
+    float mHeading = 0;
+    Quaternion mTurnedTo{1, 0, 0, 0};
     // Settings as last handed to the crowd (speed, acceleration, radius, height, avoidance).
     float mPushed[5] = {-1, -1, -1, -1, -1};
 };

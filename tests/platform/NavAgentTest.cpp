@@ -21,6 +21,14 @@ namespace {
 
 float XZ(const Vector3& a, const Vector3& b) { return std::hypot(a.x - b.x, a.z - b.z); }
 
+// The crowd's record of an agent.
+const dtCrowdAgent* CrowdAgentOf(const NavMeshAgent* a) {
+    dtCrowd* crowd = NavMesh::detourCrowd();  // getAgent is not const in this Detour
+    for (int k = 0; crowd && k < crowd->getAgentCount(); ++k)
+        if (const dtCrowdAgent* ag = crowd->getAgent(k); ag->active && ag->params.userData == a) return ag;
+    return nullptr;
+}
+
 class NavAgentTest : public fmtest::EngineTest {
 protected:
     void SetUp() override {
@@ -141,7 +149,7 @@ TEST_F(NavAgentTest, AgentsMakeWayForEachOtherUnlessAvoidanceIsOff) {
 
 // Avoidance costs most of a crowd step, so the crowd asks it only of agents that walk towards
 // something: not of one standing still (even while another comes at it), nor of one walking alone;
-// the one on a course into another samples it every other step and still goes round.
+// the one on a course into another samples it every third step and still goes round.
 TEST_F(NavAgentTest, OnlyAgentsOnACollisionCourseAvoid) {
     ASSERT_TRUE(NavMesh::Build());
     NavMeshAgent* walker = Agent("Walker", {-8, 0, 0});
@@ -150,7 +158,7 @@ TEST_F(NavAgentTest, OnlyAgentsOnACollisionCourseAvoid) {
     walker->SetDestination({8, 0, 0});
     alone->SetDestination({8, 0, 12});
     std::map<const NavMeshAgent*, int> avoided, lastAvoided;
-    int twoInARow = 0;
+    int tooSoon = 0;
     float closest = 100;
     constexpr int kSteps = 480;
     for (int i = 0; i < kSteps; ++i) {
@@ -161,7 +169,7 @@ TEST_F(NavAgentTest, OnlyAgentsOnACollisionCourseAvoid) {
             if (!ag->active || !(ag->params.updateFlags & DT_CROWD_OBSTACLE_AVOIDANCE)) continue;
             const auto* who = static_cast<const NavMeshAgent*>(ag->params.userData);
             ++avoided[who];
-            if (lastAvoided.contains(who) && lastAvoided[who] == i - 1) ++twoInARow;
+            if (lastAvoided.contains(who) && lastAvoided[who] > i - 3) ++tooSoon;
             lastAvoided[who] = i;
         }
         closest = std::min(closest, XZ(walker->transform().position(), standing->transform().position()));
@@ -169,10 +177,55 @@ TEST_F(NavAgentTest, OnlyAgentsOnACollisionCourseAvoid) {
     EXPECT_EQ(avoided[standing], 0);
     EXPECT_EQ(avoided[alone], 0);
     EXPECT_GT(avoided[walker], 10);
-    EXPECT_EQ(twoInARow, 0);  // every other step at most
+    EXPECT_EQ(tooSoon, 0);  // every third step at most
     EXPECT_GT(closest, 0.8f);                // radii 0.5 + 0.5
     EXPECT_LT(XZ(walker->transform().position(), {8, 0, 0}), 0.3f);
     EXPECT_LT(XZ(alone->transform().position(), {8, 0, 12}), 0.3f);
+}
+
+// A halted agent looks for neighbours only as far as the largest agent could touch it, yet a big
+// one walking through its place still pushes it aside; walking again, it looks as far as before.
+TEST_F(NavAgentTest, AHaltedAgentLooksOnlyForWhatCanTouchItAndIsStillPushed) {
+    ASSERT_TRUE(NavMesh::Build());
+    NavMeshAgent* standing = Agent("Standing", {0, 0, 0});
+    standing->radius = 0.3f;
+    standing->obstacleAvoidanceType = ObstacleAvoidanceType::MedQualityObstacleAvoidance;
+    NavMeshAgent* big = Agent("Big", {-8, 0, 0.2f});
+    big->radius = 1.2f;
+    big->obstacleAvoidanceType = ObstacleAvoidanceType::NoObstacleAvoidance;  // goes straight through
+    big->SetDestination({8, 0, 0.2f});
+    float pushed = 0, widestRange = 0;
+    for (int i = 0; i < 360; ++i) {
+        Step();
+        pushed = std::max(pushed, XZ(standing->transform().position(), {0, 0, 0}));
+        widestRange = std::max(widestRange, CrowdAgentOf(standing)->params.collisionQueryRange);
+    }
+    EXPECT_GT(pushed, 0.5f);
+    EXPECT_LE(widestRange, 0.3f + 1.2f + 1e-4f);
+    EXPECT_GE(widestRange, 0.3f + 1.2f - 1e-4f);
+
+    standing->SetDestination({0, 0, 10});
+    Step();
+    EXPECT_GT(CrowdAgentOf(standing)->params.collisionQueryRange, 3.0f);
+}
+
+// The crowd step turns an agent from the heading it has, also when the game turned it meanwhile.
+TEST_F(NavAgentTest, TurningStartsFromTheHeadingTheObjectHasNow) {
+    ASSERT_TRUE(NavMesh::Build());
+    NavMeshAgent* a = Agent("A", {-8, 0, 0});
+    a->angularSpeed = 60;  // one degree a step
+    a->SetDestination({8, 0, 0});  // along +x: heading 90
+    StepSeconds(3);
+    auto heading = [&] {
+        const Vector3 f = a->transform().forward();
+        return glm::degrees(std::atan2(f.x, f.z));
+    };
+    EXPECT_NEAR(heading(), 90, 0.5f);
+    a->transform().setRotation(Quat::Euler(0, 150, 0));  // the game faces it elsewhere
+    Step();
+    EXPECT_NEAR(heading(), 149, 0.1f);
+    Step();
+    EXPECT_NEAR(heading(), 148, 0.1f);
 }
 
 TEST_F(NavAgentTest, StoppedAgentHaltsAndResumesItsPath) {
