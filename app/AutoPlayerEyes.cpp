@@ -69,9 +69,18 @@ SeenUnit UnitOf(int64_t id) {
     return u;
 }
 
+/// The cell whose squad a finger at `p` takes, as the battle screen decides it: a figure's own
+/// parts first, then the span of a squad's figures; -1 for bare ground.
+int SquadAt(const std::vector<FigureBounds::Part>& parts, const Vector2& p) {
+    const int owner = FigureBounds::OwnerUnder(parts, p);
+    return owner >= 0 ? owner : FigureBounds::OwnerAround(parts, p);
+}
+
 /// Where a finger aims at cell i: a squad's own figure where no other is drawn over it, else a
-/// free spot of the cell's ground (a tall squad in front may cover the middle), else its middle.
-Vector2 AimAtCell(BattleController& battle, const engine::Camera& cam, const std::vector<FigureBounds::Part>& parts, int i) {
+/// free spot of the cell's ground (a tall squad in front may cover the middle). Unreachable, aiming
+/// at its middle, when squads in front cover all of it.
+Vector2 AimAtCell(BattleController& battle, const engine::Camera& cam, const std::vector<FigureBounds::Part>& parts, int i, bool& reachable) {
+    reachable = true;
     const Vector3 mid = battle.GridIndexToPosition(i);
     const Vector3 middle = cam.WorldToScreenPoint(mid);
     if (AllyController* a = battle.AllyCell(i); a && !a->IsEmpty()) {
@@ -79,15 +88,16 @@ Vector2 AimAtCell(BattleController& battle, const engine::Camera& cam, const std
             const auto r = m ? FigureBounds::ScreenRect(*m, cam) : std::nullopt;
             if (!r) continue;
             const Vector2 p((r->minX + r->maxX) * 0.5f, (r->minY + r->maxY) * 0.5f);
-            if (FigureBounds::OwnerUnder(parts, p) == i) return p;
+            if (SquadAt(parts, p) == i) return p;
         }
-        return Vector2(middle);
     }
     const float step = KnightGrid::kCellSpacing * 0.2f;
     for (const Vector3 off : {Vector3(0), Vector3(-step, 0, 0), Vector3(-2 * step, 0, 0), Vector3(step, 0, 0), Vector3(0, 0, step), Vector3(0, 0, -step)}) {
         const Vector2 p(cam.WorldToScreenPoint(mid + off));
-        if (FigureBounds::OwnerUnder(parts, p) < 0) return p;
+        const int owner = SquadAt(parts, p);
+        if (owner < 0 || owner == i) return p;
     }
+    reachable = false;
     return Vector2(middle);
 }
 
@@ -101,7 +111,7 @@ void ReadFormation(AutoPlayerSight& s, BattleController& battle) {
         if (!bg || !cam) continue;
         auto* r = bg->GetComponentInChildren<engine::MeshRenderer>();
         c.open = r && r->sharedMaterial() != locked;
-        c.screen = AimAtCell(battle, *cam, parts, i);
+        c.screen = AimAtCell(battle, *cam, parts, i, c.reachable);
         if (AllyController* a = battle.AllyCell(i)) c.unit = UnitOf(a->soldierID);
     }
 }

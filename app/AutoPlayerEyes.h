@@ -35,6 +35,9 @@ struct SeenCell {
     bool open = false;  // unlocked: its background is not drawn locked
     SeenUnit unit;
     engine::Vector2 screen{0, 0};
+    /// A finger can aim at it: `screen` shows this cell's own squad or bare ground of it, not
+    /// another squad drawn over it (a drop there would land on that squad instead).
+    bool reachable = true;
 };
 
 struct SeenCampCell {

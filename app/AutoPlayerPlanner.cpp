@@ -25,6 +25,9 @@ constexpr const char* kPanelButtons[] = {
 // The box's cards are chosen right after its reward button was found not ready.
 constexpr std::string_view kChooseCardAfter = "BoxRewardPanel/Bg/Board/UIOpen/BtnReceive";
 
+// A cell a finger can take a squad from or put one on.
+bool Usable(const SeenCell& c) { return c.open && c.reachable; }
+
 // Ranking of what a cell holds: an empty cell below every squad.
 double Strength(const SeenUnit& u) { return u.empty() ? -1.0 : u.worth; }
 
@@ -74,10 +77,10 @@ std::shared_ptr<AutoPlayerMove> AutoPlayerPlanner::GridMerge(const AutoPlayerSig
     const auto& order = FrontOrder();
     for (size_t a = 0; a < order.size(); ++a) {
         const SeenCell& front = s.grid[static_cast<size_t>(order[a])];
-        if (!front.open || front.unit.empty() || !front.unit.canMerge) continue;
+        if (!Usable(front) || front.unit.empty() || !front.unit.canMerge) continue;
         for (size_t b = a + 1; b < order.size(); ++b) {
             const SeenCell& back = s.grid[static_cast<size_t>(order[b])];
-            if (back.open && back.unit.id == front.unit.id)
+            if (Usable(back) && back.unit.id == front.unit.id)
                 return Move(back.screen, front.screen, fmt::format("cell {} onto cell {}", order[b], order[a]));
         }
     }
@@ -98,7 +101,7 @@ std::shared_ptr<AutoPlayerMove> AutoPlayerPlanner::CampMove(const AutoPlayerSigh
         if (!s.camp[a].unit.canMerge) continue;
         for (int cell : FrontOrder()) {
             const SeenCell& c = s.grid[static_cast<size_t>(cell)];
-            if (c.open && c.unit.id == s.camp[a].unit.id) return Move(s.camp[a].screen, c.screen, fmt::format("camp {} onto cell {}", a, cell));
+            if (Usable(c) && c.unit.id == s.camp[a].unit.id) return Move(s.camp[a].screen, c.screen, fmt::format("camp {} onto cell {}", a, cell));
         }
     }
     if (s.camp.empty()) return nullptr;
@@ -109,7 +112,7 @@ std::shared_ptr<AutoPlayerMove> AutoPlayerPlanner::CampMove(const AutoPlayerSigh
     int weakest = -1;
     for (int cell : FrontOrder()) {
         const SeenCell& c = s.grid[static_cast<size_t>(cell)];
-        if (!c.open) continue;
+        if (!Usable(c)) continue;
         if (weakest < 0 || Strength(c.unit) < Strength(s.grid[static_cast<size_t>(weakest)].unit)) weakest = cell;
     }
     if (weakest < 0 || Strength(s.grid[static_cast<size_t>(weakest)].unit) >= s.camp[best].unit.worth) return nullptr;
@@ -120,11 +123,11 @@ std::shared_ptr<AutoPlayerMove> AutoPlayerPlanner::FrontMove(const AutoPlayerSig
     const auto& order = FrontOrder();
     for (size_t a = 0; a < order.size(); ++a) {
         const SeenCell& here = s.grid[static_cast<size_t>(order[a])];
-        if (!here.open) continue;
+        if (!Usable(here)) continue;
         int best = -1;
         for (size_t b = a + 1; b < order.size(); ++b) {
             const SeenCell& c = s.grid[static_cast<size_t>(order[b])];
-            if (c.open && !c.unit.empty() && (best < 0 || Strength(c.unit) > Strength(s.grid[static_cast<size_t>(best)].unit))) best = order[b];
+            if (Usable(c) && !c.unit.empty() && (best < 0 || Strength(c.unit) > Strength(s.grid[static_cast<size_t>(best)].unit))) best = order[b];
         }
         if (best >= 0 && Strength(s.grid[static_cast<size_t>(best)].unit) > Strength(here.unit))
             return Move(s.grid[static_cast<size_t>(best)].screen, here.screen, fmt::format("cell {} to cell {}", best, order[a]));

@@ -109,6 +109,13 @@ BTPreconditionPtr Has(const char* key) { return std::make_shared<BTPreconditionN
 
 std::shared_ptr<SeenButton> Stored(const SeenButton* b) { return b ? std::make_shared<SeenButton>(*b) : nullptr; }
 
+std::uint32_t FreeCellBits(const AutoPlayerSight& s) {
+    std::uint32_t bits = 0;
+    for (size_t i = 0; i < s.grid.size(); ++i)
+        if (s.grid[i].open && s.grid[i].unit.empty()) bits |= 1u << i;
+    return bits;
+}
+
 }  // namespace
 
 std::optional<AutoPlayerProfile> ParseAutoPlayerProfile(std::string_view name) {
@@ -141,7 +148,10 @@ void AutoPlayerTree::Init() {
     formation->interval = kGestureInterval;
     formation->AddChild(std::make_shared<DragStored>(mHand, kCampMove, Has(kCampMove)));
     formation->AddChild(std::make_shared<TapButton>(mHand, mSight, "CampPanel/Header/CloseBtn", Is(kCampOpen),
-                                                    [this] { campCountWhenClosed = mSight.campCount; }));
+                                                    [this] {
+                                                        campCountWhenClosed = mSight.campCount;
+                                                        freeCellsWhenClosed = FreeCellBits(mSight);
+                                                    }));
     formation->AddChild(std::make_shared<DragStored>(mHand, kGridMerge, Has(kGridMerge)));
     formation->AddChild(std::make_shared<TapButton>(mHand, mSight, "Bottom/BuyBtn", Is(kCanBuy), [this] {
         if (mSight.FreeCells() == 0) ++campBuys;
@@ -161,7 +171,14 @@ void AutoPlayerTree::Feed(const AutoPlayerSight& sight, bool waitForGold) {
     const AutoPlayerSight& s = mSight;
     using P = AutoPlayerSight::Place;
     const bool video = mProfile == AutoPlayerProfile::Video, casual = mProfile == AutoPlayerProfile::Casual;
-    db.SetData(kHandBusy, mHand.busy());
+    // While the view still slides (the camp panel rising moves the camera) a finger aimed at a
+    // cell would land on another: the player waits until the grid stands still.
+    bool sliding = false;
+    if (s.place == P::Formation && mLastGrid)
+        for (size_t i = 0; i < s.grid.size(); ++i) sliding |= glm::length(s.grid[i].screen - (*mLastGrid)[i].screen) > kStillPixels;
+    if (s.place == P::Formation) mLastGrid = s.grid;
+    else mLastGrid.reset();
+    db.SetData(kHandBusy, mHand.busy() || sliding);
     const SeenButton* panel = AutoPlayerPlanner::PanelButton(s, video && !doubled, video);
     if (panel && video && panel->path.ends_with(AutoPlayerPlanner::kDoubleButton)) doubled = true;
     db.SetData(kPanelButton, Stored(panel));
@@ -191,7 +208,7 @@ void AutoPlayerTree::Feed(const AutoPlayerSight& sight, bool waitForGold) {
     db.SetData(kGridMerge, closed && (!casual || !canBuy) ? AutoPlayerPlanner::GridMerge(s) : nullptr);
     db.SetData(kCanBuy, canBuy);
     db.SetData(kOpenCamp, closed && !casual && s.campCount > 0 && s.Button("Bottom/CampBtn") != nullptr &&
-                              (s.campCount != campCountWhenClosed || s.FreeCells() > 0));
+                              (s.campCount != campCountWhenClosed || (s.FreeCells() > 0 && FreeCellBits(s) != freeCellsWhenClosed)));
     db.SetData(kFrontMove, closed && !casual ? AutoPlayerPlanner::FrontMove(s) : nullptr);
     db.SetData(kBattle, Stored(closed && army ? s.Button("Bottom/BattleBtn") : nullptr));
 }

@@ -5,6 +5,8 @@
 #include "app/AutoPlayerHand.h"
 #include "foundation/bt/BTTree.h"
 
+#include <array>
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string_view>
@@ -52,9 +54,11 @@ public:
     void Feed(const AutoPlayerSight& sight, bool waitForGold = false);
     /// Called by the tree when it presses Battle.
     std::function<void()> onFight;
-    /// The camp count when the player last closed the camp: it opens again only when that changed
-    /// or a cell is free for a camp unit.
+    /// The camp count and the free cells (a bit per cell) when the player last closed the camp: it
+    /// opens again only when the count changed or other cells are free for a camp unit (a free
+    /// cell it could not reach stays as unreachable).
     int campCountWhenClosed = -1;
+    std::uint32_t freeCellsWhenClosed = 0;
     /// Taps on the town's box since the last battle: a box that cannot open (no room for its
     /// card in the camp or the grid) stays lit, and the player fights instead of trying forever.
     int boxTaps = 0;
@@ -81,4 +85,7 @@ private:
     AutoPlayerHand& mHand;
     AutoPlayerProfile mProfile;
     AutoPlayerSight mSight;
+    /// The grid as the last look on the battle screen saw it, to tell a still view from a sliding one.
+    std::optional<std::array<SeenCell, 25>> mLastGrid;
+    static constexpr float kStillPixels = 1.0f;
 };

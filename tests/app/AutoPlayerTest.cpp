@@ -49,6 +49,12 @@ AutoPlayerSight WithCamp(AutoPlayerSight s, std::vector<int64_t> units) {
     return s;
 }
 
+/// The same sight with these cells hidden behind the squads in front of them.
+AutoPlayerSight Unreachable(AutoPlayerSight s, std::vector<int> cells) {
+    for (int i : cells) s.grid[static_cast<size_t>(i)].reachable = false;
+    return s;
+}
+
 AutoPlayerSight With(AutoPlayerSight s, const char* button, float shownFor = 2.0f) {
     s.buttons.insert(s.buttons.begin(), {button, engine::Vector2(1, 1), shownFor});
     return s;
@@ -126,6 +132,8 @@ TEST_F(AutoPlayerTest, NextGestureInSmallSituations) {
         {"camp: two equal units merge", WithCamp(Formation(0, one), {5, 5}), "drag camp 1 onto camp 0"},
         {"camp: a unit onto its equal on the grid", WithCamp(Formation(0, one), {1}), "drag camp 0 onto cell 2"},
         {"camp: the strongest unit onto the front-most free cell", WithCamp(Formation(0, one), {3, 7}), "drag camp 1 onto cell 1"},
+        {"camp: a cell the squads in front cover is no target", WithCamp(Unreachable(Formation(0, one), {1}), {3, 7}), "drag camp 1 onto cell 3"},
+        {"a squad no finger can reach stays where it is", Unreachable(Formation(0, {{12, 1, 10}}), {12}), "tap BattleBtn"},
         {"camp: nothing stronger than the grid: close it",
          WithCamp(Formation(0, {{1, 11, 9}, {2, 12, 8}, {3, 13, 7}, {6, 14, 6}, {7, 15, 50}, {8, 16, 40}, {11, 17, 30}, {12, 18, 20}, {13, 19, 10}}), {3}), "tap CloseBtn"},
         {"town: the warehouse first", Town(), "tap Warehouse"},
@@ -207,6 +215,35 @@ TEST_F(AutoPlayerTest, ABoxThatCannotOpenDoesNotHoldUpTheFight) {
     tree.Feed(Formation(0, {{2, 1, 10}}));
     tree.Feed(box);
     EXPECT_EQ(tree.boxTaps, 0);
+}
+
+// The finger waits while the view slides (a drop aimed at a moving cell lands on another), and a
+// camp closed because its free cells were out of reach is not opened again for the same cells.
+TEST_F(AutoPlayerTest, TheFingerWaitsForAStillViewAndDoesNotReopenTheCampForCellsOutOfReach) {
+    AutoPlayerHand hand(false);
+    AutoPlayerTree tree(hand);
+    tree.Start();
+    const auto next = [&](const AutoPlayerSight& sight) {
+        engine::Engine::RunFrames(20);  // past the branches' interval
+        const size_t before = hand.gestures().size();
+        tree.Feed(sight);
+        tree.Update();
+        return hand.gestures().size() == before ? std::string() : hand.gestures().back().what;
+    };
+    // Every free cell hidden behind the squads in front: the camp opens once, closes, and stays shut.
+    const AutoPlayerSight hidden = Unreachable(Formation(0, {{2, 1, 10}}, 1), {1, 3, 6, 7, 8, 11, 12, 13});
+    EXPECT_EQ(next(hidden), "tap CampBtn");
+    EXPECT_EQ(next(WithCamp(hidden, {3})), "tap CloseBtn");
+    EXPECT_EQ(next(hidden), "tap BattleBtn");
+    // A cell that comes free (or into reach) is worth another look.
+    EXPECT_EQ(next(Unreachable(Formation(0, {}, 1), {1, 3, 6, 7, 8, 11, 12, 13})), "tap CampBtn");
+
+    const AutoPlayerSight still = Formation(0, {{12, 1, 10}});
+    AutoPlayerSight sliding = still;
+    for (SeenCell& c : sliding.grid) c.screen.y += 20;
+    EXPECT_EQ(next(still), "drag cell 12 to cell 2");
+    EXPECT_EQ(next(sliding), "");
+    EXPECT_EQ(next(sliding), "drag cell 12 to cell 2");  // it stands still again
 }
 
 // A run has one clock, the game's: a server answering with another time, behind or ahead, does not
