@@ -3,6 +3,7 @@
 #include "battle/BattleController.h"
 #include "battle/BattleSupport.h"
 #include "data/PlayerConfig.h"
+#include "data/SaveManager.h"
 #include "foundation/MsgType.h"
 #include "foundation/RunOptions.h"
 #include "platform/Engine.h"
@@ -82,8 +83,13 @@ void AutoBattle::OnCameraStartMove() { Log::Info("auto battle: {:.2f} s: the ene
 void AutoBattle::OnCameraArrived() { Log::Info("auto battle: {:.2f} s: the camera arrived, the fight begins", engine::Time::time() - mStartTime); }
 
 void AutoBattle::OnWin(int32_t gold) {
-    Log::Info("auto battle: {:.2f} s: battle won, kill gold {}, stages won now {}", engine::Time::time() - mStartTime, gold,
-              BattleSupport::Player().curLevelID);
+    // A practice battle (the save is read-only) wins no stage: its records change in memory only.
+    if (SaveManager::Instance().readOnly())
+        Log::Info("auto battle: {:.2f} s: battle won, kill gold {}; a practice, so no stage is won and nothing is saved",
+                  engine::Time::time() - mStartTime, gold);
+    else
+        Log::Info("auto battle: {:.2f} s: battle won, kill gold {}, stages won now {}", engine::Time::time() - mStartTime, gold,
+                  BattleSupport::Player().curLevelID);
 }
 
 void AutoBattle::OnLose(int32_t gold) { Log::Info("auto battle: {:.2f} s: battle lost, kill gold {}", engine::Time::time() - mStartTime, gold); }

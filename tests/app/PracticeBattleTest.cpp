@@ -77,10 +77,13 @@ TEST(PracticeBattle, GamePlaysTheStageReportsTheResultAndSavesNothing) {
     EXPECT_EQ(won.code, 0) << won.output;
     EXPECT_NE(won.output.find("auto battle: stage 1, 2 enemies against 225 knights"), std::string::npos) << won.output;
     EXPECT_NE(won.output.find("battle won"), std::string::npos);
+    EXPECT_EQ(won.output.find("stages won now"), std::string::npos) << "a practice wins no stage";
     EXPECT_FALSE(std::filesystem::exists(save));
 
     // A real game saves; practice with the saved army then leaves that save byte for byte.
-    ASSERT_EQ(Game(dir.string(), "--auto-battle").code, 0);  // the starting army, fought as it stands
+    GameRun real = Game(dir.string(), "--auto-battle");  // the starting army, fought as it stands
+    ASSERT_EQ(real.code, 0) << real.output;
+    EXPECT_NE(real.output.find("stages won now 1"), std::string::npos) << real.output;
     const std::string saved = Bytes(save);
     ASSERT_FALSE(saved.empty());
     GameRun lost = Game(dir.string(), "--stage 200 --army 1");
