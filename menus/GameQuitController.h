@@ -7,8 +7,9 @@
 #include "platform/GameObject.h"
 #include "platform/ui/Button.h"
 
-/// Its back-key handler is added when the town starts, before any panel's, so every panel open
-/// over the town takes the key first and the question is only asked of a bare town.
+/// Its back-key handler is added when the town starts, before any panel's and the tabs', so every
+/// panel open over the town takes the key first, the tab bar goes back to Home next, and the
+/// question is only asked of a bare town on its main tab.
 class GameQuitController final : public engine::Behaviour {
     ENGINE_COMPONENT(GameQuitController)
 public:

@@ -10,6 +10,7 @@
 #include "menus/TabsBtnItem.h"
 #include "platform/Log.h"
 #include "platform/Translation.h"
+#include "platform/input/BackKey.h"
 #include "platform/input/Input.h"
 #include "platform/tween/Tweens.h"
 #include "platform/ui/Button.h"
@@ -36,6 +37,14 @@ void MainMenuTabsContrl::Start() {
     RefreshGolds();
     if (tasBtnItems.size() > 1)
         if (TabsBtnItem* home = tasBtnItems[1].Get()) home->OnClickHome(true);
+    // The back key on another tab goes to the town's main tab first, as a phone's back does; only
+    // there does the town ask whether to quit. Added after the question's own handler (made in
+    // Awake), so it is asked first; panels opened over a tab come later still and close first.
+    mBackKey = engine::BackKey::Add([this] {
+        if (_curClickBtn == ButtonType::Home) return false;
+        OnClickHome();  // nothing during a slide: the key is still taken, not a quit question
+        return true;
+    });
 }
 
 void MainMenuTabsContrl::Update() {
@@ -59,6 +68,8 @@ void MainMenuTabsContrl::Update() {
 
 void MainMenuTabsContrl::OnDestroy() {
     mEvents.Clear();
+    if (mBackKey) engine::BackKey::Remove(mBackKey);
+    mBackKey = 0;
     if (mGoldCount) mGoldCount->Kill();
 }
 

@@ -77,6 +77,7 @@ private:
     int mBtnCount = 0;
     engine::Ref<engine::GameObject> mPreUIPanel, mCurUIPanel;
     bool mIsMoveing = false;
+    int mBackKey = 0;
     engine::EventSubscriptions mEvents;
     int64_t mShownGold = -1;  // what the counter shows, -1 before the first refresh
     engine::TweenPtr mGoldCount;

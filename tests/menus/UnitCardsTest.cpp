@@ -297,7 +297,8 @@ TEST_F(UnitCardsTest, TheModelTurnsOnItsTurntableAndASwipeSpinsItFaster) {
     EXPECT_LT(engine::Camera::main()->WorldToScreenPoint(table->transform().position()).y, 0);
 }
 
-// The back key closes the detail panel and only it; the next press is the town's own (its question).
+// The back key closes the detail panel and only it; the next press leaves the Troops tab for Home,
+// and only the one after that is the town's own (its question).
 TEST_F(UnitCardsTest, BackKeyClosesTheDetailPanel) {
     Global().unlockCards = {1, 0, 0, 0, 0, 0, 0};
     MainMenuCardCtrl* ctrl = OpenTroops();
@@ -311,6 +312,13 @@ TEST_F(UnitCardsTest, BackKeyClosesTheDetailPanel) {
     Step(3);
     EXPECT_EQ(CountPanels(), 0);
     EXPECT_FALSE(quit->panelShown());
+    auto* tabs = GameObject::Find("MenuCanvas")->GetComponent<MainMenuTabsContrl>();
+    ASSERT_EQ(tabs->curClickBtn(), ButtonType::Troops);
+    engine::ScriptedInput::Back();
+    Step(3);
+    EXPECT_EQ(tabs->curClickBtn(), ButtonType::Home);
+    EXPECT_FALSE(quit->panelShown());
+    StepSeconds(1.0f);  // the panels' slide
     engine::ScriptedInput::Back();
     Step(3);
     EXPECT_TRUE(quit->panelShown());
