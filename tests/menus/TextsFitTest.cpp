@@ -20,6 +20,7 @@
 #include "platform/render/Screen.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/SpriteAtlas.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UiRectCheck.h"
 #include "platform/ui/UiSystem.h"
@@ -303,6 +304,37 @@ TEST_F(TextsFitTest, AButtonsCaptionBoxLeavesItsIconUncovered) {
     EXPECT_NE(std::find(checked.begin(), checked.end(), "BtnFight"), checked.end());
     EXPECT_NE(std::find(checked.begin(), checked.end(), "BtnReceive"), checked.end()) << "the warehouse's collect button";
     EXPECT_EQ(covered, "");
+}
+
+// A ribbon's title keeps to the ribbon's flat middle: "Карта уровней" at 150 % ran onto the tails.
+TEST_F(TextsFitTest, RibbonTitlesKeepOffTheRibbonsTails) {
+    Translation::SetLanguage("ru");
+    engine::Text::SetTextScale(1.5f);
+    for (const Screen& screen : Screens()) {
+        const std::string name = screen.name;
+        if (name != "town" && name != "troops and a unit" && name != "warehouse" && name != "box") continue;
+        SCOPED_TRACE(name);
+        screen.open(*this);
+        if (HasFatalFailure()) return;
+        engine::UiDrawList list;
+        engine::ui::BuildDrawList(list);
+        int ribbons = 0;
+        std::function<void(engine::Transform&)> visit = [&](engine::Transform& t) {
+            auto* image = t.gameObject()->GetComponent<engine::Image>();
+            if (image && t.gameObject()->activeInHierarchy() && image->sprite() && image->sprite()->name == "ribbon")
+                for (engine::Transform* c : t.children()) {
+                    auto* text = c->gameObject()->GetComponent<engine::Text>();
+                    engine::Vector2 drawn;
+                    if (!text || !text->DrawnSize(drawn) || text->shownText().empty()) continue;
+                    ++ribbons;
+                    const float width = t.gameObject()->GetComponent<engine::RectTransform>()->rect().width;
+                    EXPECT_LE(drawn.x, 0.78f * width) << engine::UiRectCheck::PathOf(*c) << ": " << text->shownText();
+                }
+            for (engine::Transform* c : t.children()) visit(*c);
+        };
+        for (engine::Canvas* c : engine::Canvas::RootCanvasesInOrder()) visit(c->gameObject()->transform());
+        EXPECT_GT(ribbons, 0);
+    }
 }
 
 // A unit's stats at the largest text size: each value is drawn right of its caption, not over it

@@ -38,6 +38,12 @@ def rt(amin=(0.5, 0.5), amax=None, pos=(0, 0), size=(100, 100), pivot=(0.5, 0.5)
             "anchoredPosition": list(pos), "sizeDelta": list(size), "pivot": list(pivot)}
 
 
+def ribbon_text_rect(width):
+    # A ribbon's title keeps to its flat middle: the folded tails take about an eighth of its width
+    # at each end, so a long title (Карта уровней at 150 %) is drawn smaller there instead of onto them.
+    return rt((0, 0), (1, 1), (0, 0), (-2 * round(width * 0.12), 0))
+
+
 def fill():
     return rt((0, 0), (1, 1), (0, 0), (0, 0))
 
@@ -123,7 +129,7 @@ def level_item():
 def home_panel():
     stage_map = node("StageMap", [rt((0.5, 0), (0.5, 0), (0, 500), (680, 260)), image("panel", CREAM, sliced=True)], [
         node("Title", [rt((0.5, 1), (0.5, 1), (0, 6), (420, 70), (0.5, 0.5)), image("ribbon", ray=False)], [
-            node("Text", [fill(), text("Stage Map", 36), outline("5A2E00", 2)])]),
+            node("Text", [ribbon_text_rect(420), text("Stage Map", 36), outline("5A2E00", 2)])]),
         node("Road", [rt((0.5, 0.5), (0.5, 0.5), (0, -20), (560, 14)), image(None, "C9A46A", ray=False)]),
         node("Levels", [rt((0, 0), (1, 1), (0, -20), (-40, -60)),
                         {"type": "HorizontalLayoutGroup", "spacing": 8, "childAlignment": 4, "forceExpand": True}]),
@@ -176,7 +182,7 @@ def close_button(path_name="BtnClose"):
 def receive_panel():
     board = node("Board", [rt(pos=(0, 40), size=(600, 620)), image("panel", CREAM, sliced=True)], [
         node("Title", [rt((0.5, 1), (0.5, 1), (0, 6), (440, 84)), image("ribbon", ray=False)], [
-            node("Text", [fill(), text("Warehouse", 40), outline("5A2E00", 2)])]),
+            node("Text", [ribbon_text_rect(440), text("Warehouse", 40), outline("5A2E00", 2)])]),
         node("Coins", [rt(pos=(0, 110), size=(180, 180)), image("coin", ray=False)]),
         node("Amount", [rt(pos=(0, -20), size=(500, 80)), text("0", 64, GOLD, font=NUM), outline("5A2E00", 3)]),
         node("Bar", [rt(pos=(0, -100), size=(480, 44)), image("bar_bg", sliced=True),
@@ -233,7 +239,7 @@ def box_panel():
     ])
     opened = node("UIOpen", [fill()], [
         node("Ribbon", [rt(pos=(0, 140), size=(480, 90)), image("ribbon", ray=False)], [
-            node("Text", [fill(), text("Pick one!", 40), outline("5A2E00", 2)])]),
+            node("Text", [ribbon_text_rect(480), text("Pick one!", 40), outline("5A2E00", 2)])]),
         # The chosen card's light, behind the cards and sized to one of them.
         dict(node("Effects", [fill()]), scale=[0.4, 0.4, 1]),
         node("Cards", [rt(pos=(0, 270), size=(10, 10))]),
@@ -245,7 +251,7 @@ def box_panel():
     ])
     board = node("Board", [rt(pos=(0, 40), size=(680, 860)), image("panel", CREAM, sliced=True)], [
         node("Title", [rt((0.5, 1), (0.5, 1), (0, 6), (440, 84)), image("ribbon", ray=False)], [
-            node("Text", [fill(), text("Reward Box", 40), outline("5A2E00", 2)])]),
+            node("Text", [ribbon_text_rect(440), text("Reward Box", 40), outline("5A2E00", 2)])]),
         chest, waiting, opened, node("Content", [fill()]), close_button(),
     ])
     return popup_canvas("BoxRewardPanel",
@@ -355,7 +361,7 @@ def card_panel():
     # As wide as on a portrait screen, in the middle of a wider one.
     board = node("Board", [rt((0.5, 0), (0.5, 1), (0, 60), (PORTRAIT_W - 40, -390)), image("panel", CREAM, sliced=True)], [
         node("Title", [rt((0.5, 1), (0.5, 1), (0, 6), (420, 80)), image("ribbon", ray=False)], [
-            node("Text", [fill(), text("Troops", 40), outline("5A2E00", 2)])]),
+            node("Text", [ribbon_text_rect(420), text("Troops", 40), outline("5A2E00", 2)])]),
         node("Count", [rt((1, 1), (1, 1), (-76, -62), (120, 48)), image("pill", ray=False, sliced=True)], [
             node("Text", [fill(), text("0/0", 28, GOLD, font=NUM)])]),
         node("Scroll", [rt((0, 0), (1, 1), (0, -20), (-20, -140)), image(None, "00000000"), {"type": "RectMask", "padding": [0, 0, 0, 6]},
@@ -405,7 +411,7 @@ def army_info():
     ])
     board = node("Board", [rt(pos=(0, 20), size=(680, 1080)), image("panel", CREAM, sliced=True)], [
         node("Title", [rt((0.5, 1), (0.5, 1), (0, 6), (460, 86)), image("ribbon", ray=False)], [
-            node("Text", [fill(), text("", 42), outline("5A2E00", 2)])]),
+            node("Text", [ribbon_text_rect(460), text("", 42), outline("5A2E00", 2)])]),
         portrait,
         node("IconName", [rt((0, 1), (0, 1), (26, -236), (140, 34), (0, 1)), dict(text("", 22, WOOD), wrap=False)]),
         node("Stars", [rt((0.5, 1), (0.5, 1), (0, -82), (300, 70), (0.5, 1))], stars),
