@@ -381,7 +381,7 @@ int main(int argc, char** argv) {
         }
         engine::Log::Info("stopped after {} frames ({} drawn)", engine::Time::frameCount(), engine::Engine::drawnFrames());
         engine::World::Clear();  // every object gets its OnDisable/OnDestroy (the session end is recorded there)
-        engine::Audio::Shutdown();
+        engine::Audio::EndOfProcess();
         engine::Renderer::Shutdown();
         return FinalExitCode(rc);
     });

@@ -24,12 +24,18 @@ struct State {
     std::vector<AudioSource*> channelOwner;  // mixer channel → source playing on it
     bool hooked = false;
     bool subsystem = false;  // SDL's audio is up (it stays up once started, see Init)
+    bool leftOpen = false;   // EndOfProcess silenced the mixer but left its device open
 };
 State& S() {
     static State s;
     return s;
 }
-constexpr int kMixRate = 44100;
+// The rate the game's sounds are made at (tools/soundgen: 22,050 Hz mono). Mixing at it, a clip is
+// only spread to two channels when it loads, not resampled (the battle music: 9 ms at the start of a
+// scene, and twice the memory); the system's mixer takes the output to the device's own rate.
+constexpr int kMixRate = 22050;
+// 512 frames at that rate: a buffer of 23 ms, the latency of the 1,024 frames at 44.1 kHz of before.
+constexpr int kMixFrames = 512;
 constexpr int kInitialChannels = 16;
 
 bool gMuted = false;
@@ -66,7 +72,11 @@ bool Audio::Init(bool silent) {
         return false;
     }
     s.subsystem = true;
-    if (Mix_OpenAudio(kMixRate, AUDIO_S16SYS, 2, 1024) < 0) {
+    if (s.leftOpen) {
+        Mix_CloseAudio();
+        s.leftOpen = false;
+    }
+    if (Mix_OpenAudio(kMixRate, AUDIO_S16SYS, 2, kMixFrames) < 0) {
         Log::Warning("audio: cannot open the audio device ({}); using the silent backend", Mix_GetError());
         return false;
     }
@@ -75,22 +85,36 @@ bool Audio::Init(bool silent) {
     const char* drv = SDL_GetCurrentAudioDriver();
     s.driver = drv ? drv : "";
     s.channelOwner.assign(static_cast<size_t>(Mix_AllocateChannels(kInitialChannels)), nullptr);
-    Log::Info("audio: SDL2_mixer on the \"{}\" driver, {} Hz", s.driver, kMixRate);
+    int rate = kMixRate, channels = 2;
+    Uint16 format = 0;
+    Mix_QuerySpec(&rate, &format, &channels);
+    Log::Info("audio: SDL2_mixer on the \"{}\" driver, {} Hz, {} channels", s.driver, rate, channels);
     return true;
 }
 
 void Audio::Shutdown() {
+    if (!Release()) return;
+    Mix_CloseAudio();
+    Log::Info("audio: device closed");
+}
+
+void Audio::EndOfProcess() {
+    if (!Release()) return;
+    S().leftOpen = true;
+    Log::Info("audio: silenced for the exit");
+}
+
+bool Audio::Release() {
     auto& s = S();
     const auto playing = s.playing;
     for (AudioSource* src : playing) Stop(*src);
-    if (!s.mixer) return;
+    if (!s.mixer) return false;
     Mix_HaltChannel(-1);
-    Mix_CloseAudio();
     s.mixer = false;
     s.device = 0;
     s.driver.clear();
     s.channelOwner.clear();
-    Log::Info("audio: device closed");
+    return true;
 }
 
 bool Audio::IsSilent() { return !S().mixer; }

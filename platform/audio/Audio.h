@@ -17,6 +17,11 @@ public:
     static bool Init(bool silent);
     /// Stops every source and closes the device (back to the silent backend); SDL's audio itself stays up.
     static void Shutdown();
+    /// The process is ending: stops every source and silences the mixer, but leaves the device open
+    /// (its thread mixes silence until the process is gone). Closing it would wait for that thread to
+    /// finish its buffer, 25-60 ms that the exit only sat through. Clips freed afterwards are still
+    /// let go through the open mixer. Nothing plays after it (an Init after it closes the device first).
+    static void EndOfProcess();
     static bool IsSilent();
     /// Name of the SDL audio driver in use ("" when silent).
     static std::string DriverName();
@@ -40,6 +45,9 @@ private:
     static void Forget(AudioSource& s);
     static uint64_t DeviceGeneration();
     static void Tick();
+    /// Stops every source and halts the mixer's channels, back to the silent backend; true when the
+    /// mixer was open (its device is then the caller's to close or leave).
+    static bool Release();
 };
 
 }  // namespace engine

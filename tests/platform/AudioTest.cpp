@@ -212,3 +212,34 @@ TEST_F(AudioTest, ClipReachesTheMixer) {
     Audio::Shutdown();
     EXPECT_TRUE(Audio::IsSilent());
 }
+
+// The exit silences the mixer without closing its device: nothing plays on, clips going away with
+// the process are still let go through the mixer, and an Init after it (here: the next test) gets a
+// device of its own that plays.
+TEST_F(AudioTest, TheExitSilencesTheMixerAndLeavesNothingForTheNextOpening) {
+    if (!Audio::Init(false)) GTEST_SKIP() << "no audio device opens here (SDL: " << SDL_GetError() << ")";
+    auto tune = Tone("tune", 2.0);
+    auto* music = NewSource(tune, true);
+    music->Play();
+    const int ch = Audio::MixerChannelOf(*music);
+    ASSERT_GE(ch, 0);
+    Audio::EndOfProcess();
+    EXPECT_TRUE(Audio::IsSilent());
+    EXPECT_FALSE(music->isPlaying());
+    EXPECT_EQ(Mix_Playing(-1), 0) << "no mixer channel plays on";
+    int frequency = 0, channels = 0;
+    Uint16 format = 0;
+    EXPECT_EQ(Mix_QuerySpec(&frequency, &format, &channels), 1) << "the device stays open for the rest of the process";
+    tune.reset();
+    music->clip.reset();  // the converted chunk is freed with the device still open
+
+    ASSERT_TRUE(Audio::Init(false));
+    EXPECT_EQ(Mix_QuerySpec(&frequency, &format, &channels), 1) << "one opening, not the old one counted twice";
+    auto again = Tone("again", 0.5);
+    auto* s = NewSource(again);
+    s->Play();
+    ASSERT_GE(Audio::MixerChannelOf(*s), 0);
+    EXPECT_TRUE(Mix_Playing(Audio::MixerChannelOf(*s)));
+    Audio::Shutdown();
+    EXPECT_EQ(Mix_QuerySpec(&frequency, &format, &channels), 0) << "Shutdown closes the device for good";
+}
