@@ -2,16 +2,20 @@
 // (in turn, A B A B ..., medians of the rounds):
 // - the headless practice battle of stage 1 (`--headless --stage 1`) against `--version`:
 //   x_version (at most 1.5 is the goal) and the battle's peak memory, peak_mib (goal: 40);
-// - the window's first frame (`--frames 1`) against a bare SDL window with an OpenGL 3.3 context and
-//   one swap (this program run with --bare-window): x_bare_window (goal: at most 1.5); and the
-//   window on the battle screen (`--stage 1 --frames 240`), peak_mib (goal: 120).
+// - the window's first frame against a bare SDL window with an OpenGL 3.3 context and one swap (this
+//   program run with --bare-window): x_bare_window (goal: at most 1.5) is the time from the start of
+//   the process until its first frame is on the screen (the line each writes after its first swap),
+//   what a player waits for; the whole processes (`--frames 1`, exit included) are process_ms and
+//   x_bare_process. And the window on the battle screen (`--stage 1 --frames 240`), peak_mib (goal: 120).
 // The window cases need a display (run them under Xvfb); without one they are skipped.
 #include <SDL.h>
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -30,24 +34,54 @@ namespace {
 
 struct Finished {
     double ms = 0;
+    double markMs = -1;  // when `mark` first came out, -1 if it never did
     double peakMiB = 0;
     int code = -1;
 };
 
-// Starts argv with its output thrown away and waits for it: wall time, peak resident memory, exit code.
-Finished RunProcess(const std::vector<std::string>& argv) {
+// Starts argv and waits for it: wall time, peak resident memory, exit code. Without `mark` its output
+// is thrown away; with one, its output (stdout and stderr) is read as it comes and the time the first
+// line holding `mark` arrived is noted.
+Finished RunProcess(const std::vector<std::string>& argv, std::string_view mark = {}) {
     std::vector<char*> args;
     for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
     args.push_back(nullptr);
+    int out[2] = {-1, -1};
+    if (!mark.empty() && ::pipe(out) != 0) return {};
     posix_spawn_file_actions_t fa;
     posix_spawn_file_actions_init(&fa);
-    posix_spawn_file_actions_addopen(&fa, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&fa, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    if (mark.empty()) {
+        posix_spawn_file_actions_addopen(&fa, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+        posix_spawn_file_actions_addopen(&fa, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    } else {
+        posix_spawn_file_actions_adddup2(&fa, out[1], STDOUT_FILENO);
+        posix_spawn_file_actions_adddup2(&fa, out[1], STDERR_FILENO);
+        posix_spawn_file_actions_addclose(&fa, out[0]);
+        posix_spawn_file_actions_addclose(&fa, out[1]);
+    }
     Finished f;
     pid_t pid = 0;
     const auto t0 = std::chrono::steady_clock::now();
     const int rc = posix_spawn(&pid, args[0], &fa, nullptr, args.data(), environ);
     posix_spawn_file_actions_destroy(&fa);
+    if (!mark.empty()) {
+        ::close(out[1]);
+        std::string seen;
+        char buf[4096];
+        for (ssize_t n; rc == 0 && (n = ::read(out[0], buf, sizeof buf)) != 0;) {
+            if (n < 0) {
+                if (errno == EINTR) continue;
+                break;
+            }
+            if (f.markMs >= 0) continue;  // drained to the end, so the child never blocks on a full pipe
+            seen.append(buf, static_cast<size_t>(n));
+            if (seen.find(mark) != std::string::npos)
+                f.markMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+            else if (const size_t nl = seen.rfind('\n'); nl != std::string::npos)
+                seen.erase(0, nl + 1);
+        }
+        ::close(out[0]);
+    }
     if (rc != 0) return f;
     int status = 0;
     rusage ru{};
@@ -91,24 +125,32 @@ bool HasDisplay() {
 
 // Runs `subject` and `anchor` in turn for every iteration; reports the subject's median wall time,
 // its ratio to the anchor's, and the subject's highest peak memory (also over the anchor's).
-// expectedCode < 0: any exit the game chooses.
+// expectedCode < 0: any exit the game chooses. With `mark` the time compared is until each process
+// wrote that line (the whole processes are then process_ms, anchor_process_ms, x_bare_process).
 void Compare(benchmark::State& state, const std::vector<std::string>& subject, const std::vector<std::string>& anchor, const char* ratioName,
-             int expectedCode) {
-    std::vector<double> a, b;
+             int expectedCode, std::string_view mark = {}) {
+    std::vector<double> a, b, wholeA, wholeB;
     double peak = 0, anchorPeak = 0;
     for (auto _ : state) {
         ScratchDir dir;
         std::vector<std::string> s = subject;
         s.insert(s.end(), {"--data-dir", dir.path});
-        const Finished fs = RunProcess(s);
-        const Finished fa = RunProcess(anchor);
+        const Finished fs = RunProcess(s, mark);
+        const Finished fa = RunProcess(anchor, mark);
         if ((expectedCode >= 0 && fs.code != expectedCode) || fs.code < 0 || fa.code != 0) {
             state.SkipWithError("a process did not finish as expected");
             return;
         }
-        state.SetIterationTime(fs.ms / 1000.0);
-        a.push_back(fs.ms);
-        b.push_back(fa.ms);
+        if (!mark.empty() && (fs.markMs < 0 || fa.markMs < 0)) {
+            state.SkipWithError("a process never said its first frame was shown");
+            return;
+        }
+        const double subjectMs = mark.empty() ? fs.ms : fs.markMs;
+        state.SetIterationTime(subjectMs / 1000.0);
+        a.push_back(subjectMs);
+        b.push_back(mark.empty() ? fa.ms : fa.markMs);
+        wholeA.push_back(fs.ms);
+        wholeB.push_back(fa.ms);
         peak = std::max(peak, fs.peakMiB);
         anchorPeak = std::max(anchorPeak, fa.peakMiB);
     }
@@ -116,6 +158,12 @@ void Compare(benchmark::State& state, const std::vector<std::string>& subject, c
     state.counters["ms"] = subjectMs;
     state.counters["anchor_ms"] = anchorMs;
     state.counters[ratioName] = anchorMs > 0 ? subjectMs / anchorMs : 0;
+    if (!mark.empty()) {
+        const double processMs = Median(wholeA), anchorProcessMs = Median(wholeB);
+        state.counters["process_ms"] = processMs;
+        state.counters["anchor_process_ms"] = anchorProcessMs;
+        state.counters["x_bare_process"] = anchorProcessMs > 0 ? processMs / anchorProcessMs : 0;
+    }
     state.counters["peak_mib"] = peak;
     state.counters["peak_x_anchor"] = anchorPeak > 0 ? peak / anchorPeak : 0;
 }
@@ -125,12 +173,16 @@ void BM_HeadlessStage1Process(benchmark::State& state) {
 }
 BENCHMARK(BM_HeadlessStage1Process)->Iterations(9)->UseManualTime()->Unit(benchmark::kMillisecond);
 
+// What the game's log (and the bare window) says once the first frame is shown.
+constexpr std::string_view kFirstFrame = "the first frame is on the screen";
+
 void BM_FirstWindowFrame(benchmark::State& state) {
     if (!HasDisplay()) {
         state.SkipWithError("no display: run under Xvfb");
         return;
     }
-    Compare(state, {Game(), "--frames", "1", "--seed", "1", "--log-level", "error"}, {SelfPath(), "--bare-window"}, "x_bare_window", 0);
+    // The game says when its first frame is shown in an info line; the rest of its log comes along.
+    Compare(state, {Game(), "--frames", "1", "--seed", "1", "--log-level", "info"}, {SelfPath(), "--bare-window"}, "x_bare_window", 0, kFirstFrame);
 }
 BENCHMARK(BM_FirstWindowFrame)->Iterations(9)->UseManualTime()->Unit(benchmark::kMillisecond);
 
@@ -156,7 +208,11 @@ int BareWindow() {
     SDL_Window* w = SDL_CreateWindow("bare", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, 540, 960, SDL_WINDOW_OPENGL);
     SDL_GLContext c = w ? SDL_GL_CreateContext(w) : nullptr;
     const int rc = c ? 0 : 1;
-    if (c) SDL_GL_SwapWindow(w);
+    if (c) {
+        SDL_GL_SwapWindow(w);
+        std::printf("bare: %s\n", kFirstFrame.data());
+        std::fflush(stdout);
+    }
     if (c) SDL_GL_DeleteContext(c);
     if (w) SDL_DestroyWindow(w);
     SDL_Quit();

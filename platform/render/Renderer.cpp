@@ -9,6 +9,7 @@
 #include "platform/Paths.h"
 #include "platform/Prefs.h"
 #include "platform/Settings.h"
+#include "platform/Time.h"
 #include "platform/audio/Audio.h"
 #include "platform/render/GlApi.h"
 #include "platform/render/GlBackend.h"
@@ -402,6 +403,13 @@ void Renderer::RenderFrame() {
     if (gConfig.offscreen || !gWindow) return;
     DrawWindowFrame();
     SDL_GL_SwapWindow(gWindow);
+    // How long a start takes to show the game (bench_ProcessStart waits for this line): the first
+    // picture after a step, the start scene's; the pass before the first step shows only the clear colour.
+    static bool shown = false;
+    if (!shown && Time::frameCount() > 0) {
+        shown = true;
+        Log::Info("window: the first frame is on the screen");
+    }
 }
 
 bool Renderer::CaptureWindow(std::vector<unsigned char>& rgba, int& width, int& height) {
