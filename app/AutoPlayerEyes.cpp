@@ -114,6 +114,7 @@ void ReadFormation(AutoPlayerSight& s, BattleController& battle) {
         c.screen = AimAtCell(battle, *cam, parts, i, c.reachable);
         if (AllyController* a = battle.AllyCell(i)) c.unit = UnitOf(a->soldierID);
     }
+    if (GameObject* area = cam ? battle.RecycleArea() : nullptr) s.sellSpot = Vector2(cam->WorldToScreenPoint(area->transform().position()));
 }
 
 void ReadCamp(AutoPlayerSight& s, CampController& camp) {

@@ -59,6 +59,9 @@ struct AutoPlayerSight {
     bool campOpen = false;
     engine::Vector2 campFloor{0, 0};
     std::array<SeenCell, 25> grid{};
+    /// Where a squad dropped is sold: the middle of the strip behind the grid (it shows while a
+    /// squad is carried); negative when the screen has none.
+    engine::Vector2 sellSpot{-1, -1};
     std::vector<SeenCampCell> camp;
     /// The town's box button shows a box ready to open; a box at all (ready or cooling down).
     bool boxReady = false;

@@ -134,3 +134,14 @@ std::shared_ptr<AutoPlayerMove> AutoPlayerPlanner::FrontMove(const AutoPlayerSig
     }
     return nullptr;
 }
+
+std::shared_ptr<AutoPlayerMove> AutoPlayerPlanner::SellWeakest(const AutoPlayerSight& s) {
+    if (s.sellSpot.x < 0 || s.sellSpot.y < 0) return nullptr;
+    int weakest = -1;
+    for (int cell : FrontOrder()) {
+        const SeenCell& c = s.grid[static_cast<size_t>(cell)];
+        if (Usable(c) && !c.unit.empty() && (weakest < 0 || c.unit.worth < s.grid[static_cast<size_t>(weakest)].unit.worth)) weakest = cell;
+    }
+    if (weakest < 0) return nullptr;
+    return Move(s.grid[static_cast<size_t>(weakest)].screen, s.sellSpot, fmt::format("cell {} to the sell strip", weakest));
+}

@@ -32,6 +32,9 @@ public:
     /// The strongest squads to the front rows: the first cell, front to back, that holds less than
     /// some cell behind it gets the strongest of those.
     static std::shared_ptr<AutoPlayerMove> FrontMove(const AutoPlayerSight& s);
+    /// The weakest squad a finger can reach, dragged onto the sell strip; nullptr when the screen
+    /// shows no strip or no squad.
+    static std::shared_ptr<AutoPlayerMove> SellWeakest(const AutoPlayerSight& s);
     /// Cell indices from the front row (facing the enemy) to the back, middle columns first.
     static const std::array<int, 25>& FrontOrder();
 };

@@ -81,18 +81,25 @@ private:
 // Drags along the move stored on the blackboard under `key`.
 class DragStored : public BTAction {
 public:
-    DragStored(AutoPlayerHand& hand, std::string key, BTPreconditionPtr pre) : BTAction(std::move(pre)), mHand(hand), mKey(std::move(key)) { name = "drag " + mKey; }
+    DragStored(AutoPlayerHand& hand, std::string key, BTPreconditionPtr pre, std::function<void()> done = {})
+        : BTAction(std::move(pre)), mHand(hand), mKey(std::move(key)), mDone(std::move(done)) {
+        name = "drag " + mKey;
+    }
 
 protected:
     void Enter() override {
         BTAction::Enter();
-        if (auto m = database()->GetData<std::shared_ptr<AutoPlayerMove>>(mKey)) mHand.Drag(m->from, m->to, "drag " + m->what);
+        if (auto m = database()->GetData<std::shared_ptr<AutoPlayerMove>>(mKey)) {
+            mHand.Drag(m->from, m->to, "drag " + m->what);
+            if (mDone) mDone();
+        }
     }
     BTResult Execute() override { return BTResult::Ended; }
 
 private:
     AutoPlayerHand& mHand;
     std::string mKey;
+    std::function<void()> mDone;
 };
 
 // Does nothing for as long as its precondition holds (waiting for the warehouse to fill).
@@ -153,6 +160,7 @@ void AutoPlayerTree::Init() {
                                                         freeCellsWhenClosed = FreeCellBits(mSight);
                                                     }));
     formation->AddChild(std::make_shared<DragStored>(mHand, kGridMerge, Has(kGridMerge)));
+    formation->AddChild(std::make_shared<DragStored>(mHand, kSell, Has(kSell), [this] { casualSold = true; }));
     formation->AddChild(std::make_shared<TapButton>(mHand, mSight, "Bottom/BuyBtn", Is(kCanBuy), [this] {
         if (mSight.FreeCells() == 0) ++campBuys;
     }));
@@ -194,7 +202,7 @@ void AutoPlayerTree::Feed(const AutoPlayerSight& sight, bool waitForGold) {
 
     const bool formation = s.place == P::Formation;
     if (!formation) casualPurse = -1;
-    else if (casualPurse < 0 && s.gold >= 0) casualPurse = s.gold, doubled = false;
+    else if (casualPurse < 0 && s.gold >= 0) casualPurse = s.gold, doubled = false, casualSold = false;
     bool army = false;
     for (const SeenCell& c : s.grid) army |= c.open && !c.unit.empty();
     db.SetData(kOnFormation, formation);
@@ -203,9 +211,20 @@ void AutoPlayerTree::Feed(const AutoPlayerSight& sight, bool waitForGold) {
     const bool closed = formation && !s.campOpen;
     if (!formation || s.FreeCells() > 0) campBuys = 0;
     bool canBuy = closed && AutoPlayerPlanner::CanBuy(s) && (s.FreeCells() > 0 || campBuys < s.campCapacity);
-    // The casual player spends half of what it came with; with no squad at all it buys one anyway.
-    if (casual && canBuy && army && casualPurse >= 0) canBuy = (casualPurse - s.gold) + s.price <= casualPurse / 2;
-    db.SetData(kGridMerge, closed && (!casual || !canBuy) ? AutoPlayerPlanner::GridMerge(s) : nullptr);
+    bool roomless = false;
+    if (casual) {
+        // The casual player spends half of what it came with; with no squad at all it buys one anyway.
+        bool affordable = closed && s.Button("Bottom/BuyBtn") && s.price > 0 && s.gold >= s.price;
+        if (affordable && army && casualPurse >= 0) affordable = (casualPurse - s.gold) + s.price <= casualPurse / 2;
+        // It never opens the camp, so a purchase is worth its gold only where a cell is free: with
+        // the grid full it merges, and with nothing to merge it sells its weakest squad (once a
+        // visit) to make room for the purchase its purse still allows.
+        canBuy = affordable && s.FreeCells() > 0;
+        roomless = affordable && s.FreeCells() == 0;
+    }
+    std::shared_ptr<AutoPlayerMove> merge = closed && (!casual || !canBuy) ? AutoPlayerPlanner::GridMerge(s) : nullptr;
+    db.SetData(kSell, roomless && !merge && !casualSold ? AutoPlayerPlanner::SellWeakest(s) : nullptr);
+    db.SetData(kGridMerge, merge);
     db.SetData(kCanBuy, canBuy);
     db.SetData(kOpenCamp, closed && !casual && s.campCount > 0 && s.Button("Bottom/CampBtn") != nullptr &&
                               (s.campCount != campCountWhenClosed || (s.FreeCells() > 0 && FreeCellBits(s) != freeCellsWhenClosed)));

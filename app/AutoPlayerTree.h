@@ -37,6 +37,7 @@ public:
     static constexpr const char* kCampMove = "campMove";
     static constexpr const char* kCampOpen = "campOpen";
     static constexpr const char* kGridMerge = "gridMerge";
+    static constexpr const char* kSell = "sellWeakest";
     static constexpr const char* kCanBuy = "canBuy";
     static constexpr const char* kOpenCamp = "openCamp";
     static constexpr const char* kFrontMove = "frontMove";
@@ -70,6 +71,8 @@ public:
     double lastCollect = -kCollectEvery;
     /// Casual: the gold on the battle screen when it opened; it spends half of that at most.
     int64_t casualPurse = -1;
+    /// Casual: a squad was sold on this battle screen to make room for a purchase (one a visit).
+    bool casualSold = false;
     /// Video: the end panel's double was asked for in this battle.
     bool doubled = false;
     AutoPlayerProfile profile() const { return mProfile; }

@@ -49,6 +49,12 @@ AutoPlayerSight WithCamp(AutoPlayerSight s, std::vector<int64_t> units) {
     return s;
 }
 
+/// The same sight with the sell strip behind the grid.
+AutoPlayerSight WithSellStrip(AutoPlayerSight s) {
+    s.sellSpot = engine::Vector2(250, 400);
+    return s;
+}
+
 /// The same sight with these cells hidden behind the squads in front of them.
 AutoPlayerSight Unreachable(AutoPlayerSight s, std::vector<int> cells) {
     for (int i : cells) s.grid[static_cast<size_t>(i)].reachable = false;
@@ -147,6 +153,13 @@ TEST_F(AutoPlayerTest, NextGestureInSmallSituations) {
     }
     // The profiles: the same situations, played otherwise.
     const auto video = AutoPlayerProfile::Video, casual = AutoPlayerProfile::Casual;
+    // Nine squads on the nine open cells, the weakest in cell 13; two of them equal when `pair`.
+    const auto fullGrid = [](bool pair) {
+        std::vector<Squad> q;
+        int id = 1;
+        for (int cell : {1, 2, 3, 6, 7, 8, 11, 12, 13}) q.push_back({cell, pair && cell == 12 ? 2 : id, 20.0 - id}), ++id;
+        return q;
+    };
     AutoPlayerSight endPanel = With(With(Formation(300, one), "BattleScreen/GameEnd/Panel/NextBtn"), "BattleScreen/GameEnd/Panel/DoubleBtn");
     AutoPlayerSight cooling = Town();
     cooling.boxOwned = true;
@@ -166,6 +179,10 @@ TEST_F(AutoPlayerTest, NextGestureInSmallSituations) {
         {"casual: leaves a stronger squad where it stands", casual, Formation(0, {{2, 1, 10}, {12, 9, 30}}), "tap BattleBtn"},
         {"casual: buys before it merges", casual, Formation(1000, {{2, 1, 10}, {12, 1, 10}}), "tap BuyBtn"},
         {"casual: merges once it cannot buy", casual, Formation(50, {{2, 1, 10}, {12, 1, 10}}), "drag cell 12 onto cell 2"},
+        {"casual: grid full: merges, never buys into the camp it does not use", casual, WithSellStrip(Formation(1000, fullGrid(true))), "drag cell 12 onto cell 2"},
+        {"casual: grid full, nothing merges: sells the weakest squad to make room", casual, WithSellStrip(Formation(1000, fullGrid(false))),
+         "drag cell 13 to the sell strip"},
+        {"diligent: grid full: buys into the camp, sells nothing", AutoPlayerProfile::Diligent, WithSellStrip(Formation(1000, fullGrid(false))), "tap BuyBtn"},
     };
     for (const auto& c : profiles) {
         SCOPED_TRACE(c.what);
@@ -185,6 +202,19 @@ TEST_F(AutoPlayerTest, NextGestureInSmallSituations) {
         tree.Update();
         ASSERT_EQ(hand.gestures().size(), 2u);
         EXPECT_EQ(hand.gestures().back().what, "tap BattleBtn");
+    }
+    // The casual player sells one squad per battle screen at most: then it fights.
+    {
+        AutoPlayerHand hand(false);
+        AutoPlayerTree tree(hand, casual);
+        tree.Start();
+        const AutoPlayerSight full = WithSellStrip(Formation(1000, fullGrid(false)));
+        for (const char* expected : {"drag cell 13 to the sell strip", "tap BattleBtn"}) {
+            engine::Engine::RunFrames(20);
+            tree.Feed(full);
+            tree.Update();
+            EXPECT_EQ(hand.gestures().back().what, expected);
+        }
     }
     // A box ready to open comes before the fight.
     AutoPlayerSight box = Town();
