@@ -37,7 +37,7 @@ void AutoBattle::OnDestroy() { mEvents.Clear(); }
 
 void AutoBattle::Update() {
     // A run of battles takes each one's gold on its end panel, as a player pressing Next.
-    if (mResultAt >= 0 && engine::Time::realtimeSinceStartup() - mResultAt > kNextDelay) {
+    if (mResultAt >= 0 && engine::Time::sceneRealtime() - mResultAt > kNextDelay) {
         mResultAt = -1;
         engine::GameObject* next = engine::GameObject::Find("NextBtn");
         engine::Button* button = next && next->activeInHierarchy() ? next->GetComponent<engine::Button>() : nullptr;
@@ -55,7 +55,7 @@ void AutoBattle::Update() {
     // One more frame, so the screen has seen the set-up broadcasts before the button is pressed.
     if (++mFramesReady < 2) return;
     mPressed = true;
-    mStartTime = engine::Time::time();
+    mStartTime = engine::Time::sceneTime();
     Log::Info("auto battle: stage {}, {} enemies against {} knights; pressing the battle button", BattleSupport::Player().NextLevel(),
               battle->GetEnemyArmy().size(), battle->GetKnightArmy().size());
     // The screen's own button when there is one, so the screen follows as for a person.
@@ -73,30 +73,30 @@ void AutoBattle::OnBattleInfo(int32_t enemies, int32_t knights) {
     if (enemies == mEnemies && knights == mKnights) return;
     mEnemies = enemies;
     mKnights = knights;
-    if (mPressed) Log::Info("auto battle: {:.2f} s: enemies {}, knights {}", engine::Time::time() - mStartTime, enemies, knights);
+    if (mPressed) Log::Info("auto battle: {:.2f} s: enemies {}, knights {}", engine::Time::sceneTime() - mStartTime, enemies, knights);
 }
 
 void AutoBattle::OnWalkingOut() { Log::Info("auto battle: the enemies walk out of the castle"); }
 
-void AutoBattle::OnCameraStartMove() { Log::Info("auto battle: {:.2f} s: the enemies stand in line, the camera moves", engine::Time::time() - mStartTime); }
+void AutoBattle::OnCameraStartMove() { Log::Info("auto battle: {:.2f} s: the enemies stand in line, the camera moves", engine::Time::sceneTime() - mStartTime); }
 
-void AutoBattle::OnCameraArrived() { Log::Info("auto battle: {:.2f} s: the camera arrived, the fight begins", engine::Time::time() - mStartTime); }
+void AutoBattle::OnCameraArrived() { Log::Info("auto battle: {:.2f} s: the camera arrived, the fight begins", engine::Time::sceneTime() - mStartTime); }
 
 void AutoBattle::OnWin(int32_t gold) {
     // A practice battle (the save is read-only) wins no stage: its records change in memory only.
     if (SaveManager::Instance().readOnly())
         Log::Info("auto battle: {:.2f} s: battle won, kill gold {}; a practice, so no stage is won and nothing is saved",
-                  engine::Time::time() - mStartTime, gold);
+                  engine::Time::sceneTime() - mStartTime, gold);
     else
-        Log::Info("auto battle: {:.2f} s: battle won, kill gold {}, stages won now {}", engine::Time::time() - mStartTime, gold,
+        Log::Info("auto battle: {:.2f} s: battle won, kill gold {}, stages won now {}", engine::Time::sceneTime() - mStartTime, gold,
                   BattleSupport::Player().curLevelID);
 }
 
-void AutoBattle::OnLose(int32_t gold) { Log::Info("auto battle: {:.2f} s: battle lost, kill gold {}", engine::Time::time() - mStartTime, gold); }
+void AutoBattle::OnLose(int32_t gold) { Log::Info("auto battle: {:.2f} s: battle lost, kill gold {}", engine::Time::sceneTime() - mStartTime, gold); }
 
 void AutoBattle::OnEndAd(int32_t) {
     if (RunOptions::Current().battles > 0) {
-        mResultAt = engine::Time::realtimeSinceStartup();
+        mResultAt = engine::Time::sceneRealtime();
         return;
     }
     mFinished = true;

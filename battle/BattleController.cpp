@@ -345,7 +345,7 @@ void BattleController::BattleStep() {
             EndGame(true);
         }
     }
-    if (mEndFlag != BattleEnd::None && engine::Time::realtimeSinceStartup() - mCheckEndGameTime > GlobalConstant::VictoryTime) {
+    if (mEndFlag != BattleEnd::None && engine::Time::sceneRealtime() - mCheckEndGameTime > GlobalConstant::VictoryTime) {
         EventBus::Broadcast(mEndFlag == BattleEnd::Win ? MsgType::BATTLE_WIN : MsgType::BATTLE_LOSE, mAwardGold);
         EventBus::Broadcast(MsgType::BATTLE_END_AD, BattleSupport::Player().curLevelID);
         mCheckEndGameTime = 0;
@@ -358,7 +358,7 @@ void BattleController::EndGame(bool win) {
     mCloseMergeTouch = false;
     DragDropController::IsActivated = false;
     mBattleStarted = false;
-    mCheckEndGameTime = engine::Time::realtimeSinceStartup();
+    mCheckEndGameTime = engine::Time::sceneRealtime();
     BattleSupport::StopSound(GlobalConstant::battle_kill_off);
     BattleSupport::StopSound(GlobalConstant::battle_bgm_off);
     const int32_t stage = BattleSupport::Player().curLevelID + 1;

@@ -24,14 +24,14 @@ void BattleShowGoldController::SetGoldInfo(int32_t gold, engine::Vector3 pos) {
         f->Play();
         mDuring = f->during;
     }
-    mLastUpdateTime = engine::Time::realtimeSinceStartup();
+    mLastUpdateTime = engine::Time::sceneRealtime();
     if (r) engine::tw::Float([r] { return r->anchoredPosition().y; }, [r](float y) { r->setAnchoredPosition({r->anchoredPosition().x, y}); }, pos.y + 50, 1.0f, r);
     IsUpdate = true;
 }
 
 void BattleShowGoldController::Update() {
     if (!IsUpdate) return;
-    if (engine::Time::realtimeSinceStartup() - mLastUpdateTime <= mDuring + mShowTime) return;
+    if (engine::Time::sceneRealtime() - mLastUpdateTime <= mDuring + mShowTime) return;
     IsUpdate = false;
     if (auto* f = tweenalpha.Get()) f->Reset();
     tolvane::ObjectPool::Destroy(gameObject());

@@ -28,8 +28,8 @@ bool WaitOver(Routine::promise_type& p) {
     switch (p.wait) {
         case Routine::WaitKind::None: return true;
         case Routine::WaitKind::NextFrame: return true;
-        case Routine::WaitKind::GameTime: return Time::timeAsDouble() >= p.until;
-        case Routine::WaitKind::RealTime: return Time::realtimeAsDouble() >= p.until;
+        case Routine::WaitKind::GameTime: return Time::timeNs() >= p.until;
+        case Routine::WaitKind::RealTime: return Time::realtimeNs() >= p.until;
         case Routine::WaitKind::Predicate: return !p.predicate || p.predicate();
         case Routine::WaitKind::Async: return !p.op || p.op->isDone();
     }
@@ -91,10 +91,10 @@ bool Routine::Awaiter::await_suspend(Handle parent) {
 }
 
 detail::WaitAwaiter WaitForSeconds(float seconds) {
-    return {Routine::WaitKind::GameTime, Time::timeAsDouble() + seconds, nullptr, nullptr};
+    return {Routine::WaitKind::GameTime, Time::timeNs() + Time::ToNs(seconds), nullptr, nullptr};
 }
 detail::WaitAwaiter WaitForRealSeconds(float seconds) {
-    return {Routine::WaitKind::RealTime, Time::realtimeAsDouble() + seconds, nullptr, nullptr};
+    return {Routine::WaitKind::RealTime, Time::realtimeNs() + Time::ToNs(seconds), nullptr, nullptr};
 }
 detail::WaitAwaiter WaitUntil(std::function<bool()> predicate) {
     return {Routine::WaitKind::Predicate, 0, std::move(predicate), nullptr};

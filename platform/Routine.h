@@ -29,7 +29,7 @@ public:
 
     struct promise_type {
         WaitKind wait = WaitKind::None;
-        double until = 0;
+        int64_t until = 0;  // nanoseconds on the clock of the wait (Time::timeNs or realtimeNs)
         std::function<bool()> predicate;
         std::shared_ptr<AsyncOperation> op;
         Handle child;  // a nested routine this one waits for
@@ -89,7 +89,7 @@ struct RoutineHandle {
 namespace detail {
 struct WaitAwaiter {
     Routine::WaitKind kind;
-    double until = 0;
+    int64_t until = 0;
     std::function<bool()> predicate;
     std::shared_ptr<AsyncOperation> op;
     bool await_ready() const noexcept { return false; }

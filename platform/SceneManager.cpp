@@ -9,6 +9,7 @@
 #include "platform/PrefabLoader.h"
 #include "platform/Resources.h"
 #include "platform/RunStatus.h"
+#include "platform/Time.h"
 #include "platform/World.h"
 
 #include <fmt/format.h>
@@ -110,6 +111,8 @@ void Activate(PendingLoad& l) {
     l.scene.isLoaded = true;
     s.active = l.scene;
     World::SetActiveScene(l.scene.handle);
+    // The scene's clocks start as its objects wake, however many frames the building took.
+    Time::StartScene();
     World::ActivateScene(l.scene.handle);
     Log::Info("scene '{}' loaded", l.scene.name);
     for (const auto& c : Callbacks())
@@ -215,6 +218,7 @@ Scene SceneManager::CreateScene(const std::string& name) {
     const Scene previous = s.active;
     s.active = Scene{s.nextHandle++, name, true};
     World::SetActiveScene(s.active.handle);
+    Time::StartScene();
     for (const auto& c : Callbacks())
         if (c.changed) c.changed(previous, s.active);
     return s.active;

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <thread>
 
 namespace engine {
@@ -36,12 +37,22 @@ void Time::Advance(double realDelta) {
     sRealtime += realDelta;
     sDelta = realDelta * sTimeScale;
     sTime += sDelta;
+    sRealtimeNs += ToNs(realDelta);
+    sTimeNs += ToNs(sDelta);
+}
+
+int64_t Time::ToNs(double seconds) { return std::llround(seconds * 1e9); }
+
+void Time::StartScene() {
+    sSceneTimeNs = sTimeNs;
+    sSceneRealtimeNs = sRealtimeNs;
 }
 
 void Time::Reset() {
     sTime = sDelta = sUnscaledDelta = sRealtime = 0;
     sTimeScale = 1.0f;
     sFrame = 0;
+    sTimeNs = sRealtimeNs = sSceneTimeNs = sSceneRealtimeNs = 0;
 }
 
 }  // namespace engine

@@ -57,6 +57,20 @@ public:
     static void setTimeScale(float s) { sTimeScale = s < 0 ? 0 : s; }
     static int64_t frameCount() { return sFrame; }
 
+    /// The same two clocks in whole nanoseconds, each frame's delta rounded once and summed exactly:
+    /// the time between two readings is the same whenever a run reaches them, so waits and timers
+    /// built on them do not depend on how long the game ran before.
+    static int64_t timeNs() { return sTimeNs; }
+    static int64_t realtimeNs() { return sRealtimeNs; }
+    static int64_t ToNs(double seconds);
+    /// Game time and real time since the active scene began, in seconds. What a scene times (a
+    /// battle's buffs, shots, skills) goes by these, so it plays the same however many frames the
+    /// launch, the menus or the scene's own loading took.
+    static float sceneTime() { return static_cast<float>(static_cast<double>(sTimeNs - sSceneTimeNs) * 1e-9); }
+    static float sceneRealtime() { return static_cast<float>(static_cast<double>(sRealtimeNs - sSceneRealtimeNs) * 1e-9); }
+    /// Engine only: the active scene begins now (its clocks read 0).
+    static void StartScene();
+
     /// Engine only: advances the clocks by one frame of `realDelta` seconds.
     static void Advance(double realDelta);
     /// Engine and tests: all clocks back to 0, time scale 1.
@@ -66,6 +80,7 @@ private:
     static inline double sTime = 0, sDelta = 0, sUnscaledDelta = 0, sRealtime = 0;
     static inline float sTimeScale = 1.0f;
     static inline int64_t sFrame = 0;
+    static inline int64_t sTimeNs = 0, sRealtimeNs = 0, sSceneTimeNs = 0, sSceneRealtimeNs = 0;
 };
 
 }  // namespace engine

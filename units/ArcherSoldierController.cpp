@@ -7,7 +7,7 @@
 
 void ArcherSoldierController::OnStart() {
     SoldierController::OnStart();
-    mLastUpdateTime = engine::Time::realtimeSinceStartup();
+    mLastUpdateTime = engine::Time::sceneRealtime();
     if (!arrowPrefab.empty()) mArrowTemplate = engine::Resources::LoadTemplate(arrowPrefab);
     if (!impactEffect.empty()) mImpactTemplate = engine::Resources::LoadTemplate(impactEffect);
 }
@@ -20,7 +20,7 @@ void ArcherSoldierController::SoldierDestroy() {
 
 void ArcherSoldierController::OnUpdate() {
     SoldierController::OnUpdate();
-    const float now = engine::Time::realtimeSinceStartup();
+    const float now = engine::Time::sceneRealtime();
     if (!IsAttacking || !(sData.attackSpeed < now - mLastUpdateTime) || !mSkillMgr || mSkillMgr->IsLaunchingSkill()) return;
     mLastUpdateTime = now;
     SoldierController* target = CurTarget.Get();

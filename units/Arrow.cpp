@@ -16,11 +16,11 @@ void Arrow::Launch(SoldierController* target, float height, engine::GameObject* 
     mFlyHeight = height;
     mStartPos = raiseLowStart ? FlightPath::RaisedStart(transform().position()) : transform().position();
     if (height > 0) {
-        mStartTime = engine::Time::time();
+        mStartTime = engine::Time::sceneTime();
         mSetpTime = glm::distance(mEndPos, mStartPos) / mFlySpeed;
         mMiddlePos = FlightPath::ArcMiddle(mStartPos, mEndPos, height);
     }
-    mLastUpdateTime = engine::Time::realtimeSinceStartup();
+    mLastUpdateTime = engine::Time::sceneRealtime();
     IsUpdate = true;
 }
 
@@ -30,7 +30,7 @@ void Arrow::Update() {
     bool arcDone = false;
     if (mFlyHeight > 0) {
         if (!mBezier) mBezier.emplace(mStartPos, mMiddlePos, mEndPos);
-        const float t = FlightPath::ArcT(engine::Time::time() - mStartTime, mSetpTime);
+        const float t = FlightPath::ArcT(engine::Time::sceneTime() - mStartTime, mSetpTime);
         const Vector3 p = mBezier->GetPointAtTime(t);
         FlightPath::Face(transform(), p);
         transform().setPosition(p);
@@ -39,7 +39,7 @@ void Arrow::Update() {
         FlightPath::Face(transform(), mEndPos);
         transform().setPosition(FlightPath::StepTowards(transform().position(), mEndPos, mFlySpeed * engine::Time::deltaTime()));
     }
-    const float age = engine::Time::realtimeSinceStartup() - mLastUpdateTime;
+    const float age = engine::Time::sceneRealtime() - mLastUpdateTime;
     if (mFlyHeight <= 0 && age > mArrowMaxFlyTime) {
         DestroyArrow(false, true);
     } else if (arcDone || FlightPath::Arrived(transform().position(), mEndPos)) {

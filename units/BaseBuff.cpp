@@ -9,9 +9,9 @@
 #include <fmt/format.h>
 
 BaseBuff::BaseBuff(std::int32_t srl, const BuffDefine& data, SoldierController* obj)
-    : mBuffSrl(srl), mTimeStart(engine::Time::time()), mBuffData(data), mSoldier(obj) {}
+    : mBuffSrl(srl), mTimeStart(engine::Time::sceneTime()), mBuffData(data), mSoldier(obj) {}
 
-bool BaseBuff::IsAlive() { return engine::Time::time() - mTimeStart < mBuffData.During; }
+bool BaseBuff::IsAlive() { return engine::Time::sceneTime() - mTimeStart < mBuffData.During; }
 
 bool BaseBuff::IsDead() const { return !mSoldier || mSoldier->IsDead; }
 

@@ -10,7 +10,7 @@ void BodyScaleBuff::OnStart() {
 }
 
 void BodyScaleBuff::OnUpdate() {
-    const float now = engine::Time::time();
+    const float now = engine::Time::sceneTime();
     if (now - mLastBuffTime < mBuffData.DamageTime || mCurDamageCount <= 0 || IsDead()) return;
     mLastBuffTime = now;
     const float amount = Amount(mSoldier->sData.originScale);

@@ -20,12 +20,12 @@ void Bullet::Update() {
         mSetpTime = glm::distance(mEndPos, mStartPos) / mFlySpeed;
         mMiddlePos = FlightPath::ArcMiddle(mStartPos, mEndPos, mFlyHeight);
         if (!mBezier) mBezier.emplace(mStartPos, mMiddlePos, mEndPos);
-        transform().setPosition(mBezier->GetPointAtTime(FlightPath::ArcT(engine::Time::time() - mStartTime, mSetpTime)));
+        transform().setPosition(mBezier->GetPointAtTime(FlightPath::ArcT(engine::Time::sceneTime() - mStartTime, mSetpTime)));
     } else {
         transform().setPosition(FlightPath::StepTowards(transform().position(), mEndPos, mFlySpeed * engine::Time::deltaTime()));
     }
     const Vector3 p = transform().position();
-    if (engine::Time::realtimeSinceStartup() - mLastUpdateTime > mArrowMaxFlyTime) {
+    if (engine::Time::sceneRealtime() - mLastUpdateTime > mArrowMaxFlyTime) {
         DestroyBullet(false);
     } else if (glm::distance(p, mEndPos) < mCheckDis) {
         if (SoldierController* t = mTarget.Get(); t && !t->IsDead) t->ReduceHp(static_cast<float>(mDamage));

@@ -12,7 +12,7 @@ void CureBuff::OnStart() {
 }
 
 void CureBuff::OnUpdate() {
-    const float now = engine::Time::time();
+    const float now = engine::Time::sceneTime();
     if (now - mLastBuffTime < mBuffData.DamageTime || mCurDamageCount <= 0 || IsDead()) return;
     mLastBuffTime = now;
     if (mBuffData.DamageValue != 0) {

@@ -20,7 +20,7 @@ std::int32_t DotBuff::TickDamage() const {
 }
 
 void DotBuff::OnUpdate() {
-    const float now = engine::Time::time();
+    const float now = engine::Time::sceneTime();
     if (now - mLastBuffTime < mBuffData.DamageTime || mCurDamageCount <= 0 || IsDead()) return;
     mLastBuffTime = now;
     mSoldier->ReduceHp(static_cast<float>(TickDamage()));

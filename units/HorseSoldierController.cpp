@@ -76,7 +76,7 @@ void HorseSoldierController::OnUpdate() {
     const Vector3 tp = node->transform().position();
     const float d = glm::distance(tp, self);
     const float s = mAgent->stoppingDistance + kReachSlack;
-    const float now = engine::Time::realtimeSinceStartup();
+    const float now = engine::Time::sceneRealtime();
 
     switch (atkDirect) {
         case AtkTargetDirect::before:

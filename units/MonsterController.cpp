@@ -23,7 +23,7 @@ void MonsterController::MonsterInfo(std::int64_t fID, std::int32_t fInstanceID, 
     mFatherID = fID;
     mIsSpecialMonster = callType > 0;
     mLiveTime = liveTime;
-    mLastUpdateTime = mLiveUpdateTime = engine::Time::realtimeSinceStartup();
+    mLastUpdateTime = mLiveUpdateTime = engine::Time::sceneRealtime();
     // A stationary monster only acts through its skill.
     if (!mAgent && sData.skillID > 0 && mSkillMgr) mSkillMgr->LaunchSkill(sData.skillID);
     AddFatherInstanceID(fInstanceID);
@@ -76,7 +76,7 @@ void MonsterController::OnUpdate() {
     // The base melee plays its clips on the unit's clip player; a monster shows them on its states.
     const bool casting = mSkillMgr && mSkillMgr->IsLaunchingSkill();
     if (!casting && mKulouAnim && mKulouAnim->currentStateName() != "appear") PlayState(IsAttacking ? "attack" : "New State");
-    if (engine::Time::realtimeSinceStartup() - mLiveUpdateTime > mLiveTime) {
+    if (engine::Time::sceneRealtime() - mLiveUpdateTime > mLiveTime) {
         SetHp(0);
         SoldierDead();
         return;

@@ -267,7 +267,7 @@ void SoldierController::OnFindTargetUpdate() {
     if (mBattleMgr) mArmyList = &mBattleMgr->GetOtherSideList(sData.isEnemy);
     if (State == EnemyState::ReadyForFight) {
         if (!CurTarget && mArmyList && !mArmyList->empty()) {
-            mLastNavUpdate = engine::Time::realtimeSinceStartup();
+            mLastNavUpdate = engine::Time::sceneRealtime();
             SoldierController* t = FindTarget();
             CurTarget = t;
             mCurTargetTran = t ? t->gameObject() : nullptr;
@@ -323,7 +323,7 @@ void SoldierController::OnUpdate() {
         return;
     }
 
-    const float now = engine::Time::realtimeSinceStartup();
+    const float now = engine::Time::sceneRealtime();
     if (now - mLastNavUpdate > kNavRefreshSeconds) {
         mLastNavUpdate = now;
         if (mAgent->enabled()) {

@@ -30,7 +30,7 @@ void StrikeJumpManager::StrikeJump(const Vector3& explosionCenterPos, float expl
     mCheckFallingDown = checkFallingDown;
     mFlyType = StrikeFlyType::Parabola;
     mFallDownSpeed = stikeData.FallOffSpeed;
-    mStartTime = engine::Time::time();
+    mStartTime = engine::Time::sceneTime();
     mStartPos = mSoldier->transform().position();
 
     const Vector3 centre(explosionCenterPos.x, mStartPos.y, explosionCenterPos.z);
@@ -60,7 +60,7 @@ void StrikeJumpManager::OnUpdate() {
     engine::Transform& tr = mSoldier->transform();
 
     if (mFlyType == StrikeFlyType::Parabola) {
-        const float elapsed = engine::Time::time() - mStartTime;
+        const float elapsed = engine::Time::sceneTime() - mStartTime;
         const float t = mSetpTime > 0 ? std::min(1.0f, elapsed / mSetpTime) : 1.0f;
         const Vector3 p = mBezier->GetPointAtTime(t);
         if (glm::distance(tr.position(), mEndPos) >= mCheckDis) {

@@ -41,8 +41,11 @@ class BattleReplayTest : public fmtest::BattleSceneTest {
 protected:
     /// Plays the battle after `won` stages with these squads (none: the starting army) to its
     /// result; one line per step with every unit's hit points and place, and the log lines.
-    Replay Play(int32_t won, const std::vector<Squad>& squads, bool drawn) {
+    Replay Play(int32_t won, const std::vector<Squad>& squads, bool drawn, int framesBefore = 0, bool sdkLines = true) {
         NewGame();
+        // Frames that pass before the battle scene (a longer launch, a scene that takes a frame more
+        // to build) must not change the battle.
+        for (int i = 0; i < framesBefore; ++i) Engine::Step();
         PlayerConfig& p = Player();
         p.curLevelID = won;
         if (squads.empty()) p.AddArmy();
@@ -55,7 +58,8 @@ protected:
 
         Replay out;
         // Where the mesh came from differs on purpose.
-        fmtest::BattleRecorder record([](const std::string& t) { return t.rfind("NavMesh:", 0) != 0; });
+        // Analytics records carry the frame and time since the start, which frames before do move.
+        fmtest::BattleRecorder record([sdkLines](const std::string& t) { return t.rfind("NavMesh:", 0) != 0 && (sdkLines || t.rfind("sdk ", 0) != 0); });
         EXPECT_TRUE(engine::SceneManager::LoadScene(NextStageScene()));
         Engine::Step();
         out.source = engine::NavMesh::Source();
@@ -65,6 +69,11 @@ protected:
             if (GameObject* go = GameObject::Find("Battle")) autoPlayer = go->GetComponent<AutoBattle>();
         }
         out.finished = autoPlayer && autoPlayer->finished();
+        // Steps are counted from the scene's load, whatever came before it.
+        for (std::string& step : record.steps) {
+            const size_t colon = step.find(':');
+            step = std::to_string(std::stoll(step.substr(0, colon)) - framesBefore) + step.substr(colon);
+        }
         out.steps = std::move(record.steps);
         return out;
     }
@@ -96,6 +105,18 @@ TEST_F(BattleReplayTest, BakedMeshAndUnposedFiguresPlayTheSameBattle) {
         ASSERT_EQ(baked.steps.size(), atLoad.steps.size());
         for (size_t i = 0; i < baked.steps.size(); ++i) ASSERT_EQ(baked.steps[i], atLoad.steps[i]) << "step " << i;
         std::printf("stage %d: %zu steps, digest %016zx\n", c.won + 1, baked.steps.size(), Digest(baked.steps));
+    }
+}
+
+TEST_F(BattleReplayTest, FramesBeforeTheBattleSceneChangeNothing) {
+    const std::vector<Squad> squads = {{0, 3}, {1, 11}, {2, 3}, {5, 19}};
+    const Replay plain = Play(1, squads, false, 0, false);
+    ASSERT_TRUE(plain.finished);
+    for (int framesBefore : {1, 7, 1000}) {
+        SCOPED_TRACE(fmt::format("{} frames before", framesBefore));
+        const Replay later = Play(1, squads, false, framesBefore, false);
+        ASSERT_EQ(plain.steps.size(), later.steps.size());
+        for (size_t i = 0; i < plain.steps.size(); ++i) ASSERT_EQ(plain.steps[i], later.steps[i]) << "step " << i;
     }
 }
 

@@ -210,6 +210,7 @@ TEST_F(GamepadPlayTest, ThreeStagesPlayedWithThePadAlone) {
         // Units bought with the buy button, each card taken with A, until two are equal (the shop
         // picks at random; an odd one is sold when the cells run out).
         int from = -1, to = -1;
+        engine::Random::Seed(36);  // the shop's picks, whatever the battles before drew
         for (int buy = 0; buy < 16 && !Pair(field, from, to); ++buy) {
             bool freeCell = false;
             for (int c = 0; c < KnightGrid::kCellCount; ++c)
