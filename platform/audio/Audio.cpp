@@ -30,10 +30,12 @@ State& S() {
     static State s;
     return s;
 }
-// The rate the game's sounds are made at (tools/soundgen: 22,050 Hz mono). Mixing at it, a clip is
-// only spread to two channels when it loads, not resampled (the battle music: 9 ms at the start of a
-// scene, and twice the memory); the system's mixer takes the output to the device's own rate.
+// The rate and the channels the game's sounds are made in (tools/soundgen: 22,050 Hz mono; nothing
+// pans). Mixing in them, a clip plays from its file's own samples: nothing is resampled or copied when
+// it first plays (the battle music: 9 ms at the start of a scene and 2.4 MB at 44.1 kHz stereo). The
+// system's mixer takes the output to the device's rate and to both speakers.
 constexpr int kMixRate = 22050;
+constexpr int kMixChannels = 1;
 // 512 frames at that rate: a buffer of 23 ms, the latency of the 1,024 frames at 44.1 kHz of before.
 constexpr int kMixFrames = 512;
 constexpr int kInitialChannels = 16;
@@ -76,7 +78,7 @@ bool Audio::Init(bool silent) {
         Mix_CloseAudio();
         s.leftOpen = false;
     }
-    if (Mix_OpenAudio(kMixRate, AUDIO_S16SYS, 2, kMixFrames) < 0) {
+    if (Mix_OpenAudio(kMixRate, AUDIO_S16SYS, kMixChannels, kMixFrames) < 0) {
         Log::Warning("audio: cannot open the audio device ({}); using the silent backend", Mix_GetError());
         return false;
     }
@@ -85,7 +87,7 @@ bool Audio::Init(bool silent) {
     const char* drv = SDL_GetCurrentAudioDriver();
     s.driver = drv ? drv : "";
     s.channelOwner.assign(static_cast<size_t>(Mix_AllocateChannels(kInitialChannels)), nullptr);
-    int rate = kMixRate, channels = 2;
+    int rate = kMixRate, channels = kMixChannels;
     Uint16 format = 0;
     Mix_QuerySpec(&rate, &format, &channels);
     Log::Info("audio: SDL2_mixer on the \"{}\" driver, {} Hz, {} channels", s.driver, rate, channels);

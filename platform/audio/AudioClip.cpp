@@ -8,6 +8,7 @@
 
 #include <SDL_mixer.h>
 
+#include <cstdint>
 #include <filesystem>
 
 namespace engine {
@@ -39,6 +40,8 @@ std::shared_ptr<AudioClip> AudioClip::FromWav(std::string name, std::vector<uint
     clip->mRate = info.sampleRate;
     clip->mChannels = info.channels;
     clip->mFrames = info.frames();
+    clip->mDeviceReady16 = info.format == 1 && info.bitsPerSample == 16;
+    clip->mDataOffset = info.dataOffset;
     clip->mWav = std::move(bytes);
     return clip;
 }
@@ -62,6 +65,20 @@ Mix_Chunk* AudioClip::MixerChunk() {
     if (mChunk) Mix_FreeChunk(mChunk);  // converted for an earlier opening of the device
     mChunk = nullptr;
     if (device == 0 || mWav.empty()) return nullptr;
+    // Samples already in the device's format (the game's sounds: 16-bit mono at the mixer's rate) are
+    // played from the file's own bytes, without a converted copy; the chunk only points at them.
+    int rate = 0, channels = 0;
+    Uint16 format = 0;
+    if (mDeviceReady16 && Mix_QuerySpec(&rate, &format, &channels) && rate == mRate && channels == mChannels && format == AUDIO_S16LSB) {
+        const size_t bytes = mFrames * static_cast<size_t>(mChannels) * 2;
+        if (bytes > 0 && mDataOffset + bytes <= mWav.size() && bytes <= UINT32_MAX) {
+            mChunk = Mix_QuickLoad_RAW(mWav.data() + mDataOffset, static_cast<Uint32>(bytes));
+            if (mChunk) {
+                mChunkDevice = device;
+                return mChunk;
+            }
+        }
+    }
     SDL_RWops* rw = SDL_RWFromConstMem(mWav.data(), static_cast<int>(mWav.size()));
     mChunk = rw ? Mix_LoadWAV_RW(rw, 1) : nullptr;
     if (!mChunk) Log::Error("AudioClip: the mixer refused {}: {}", mName, Mix_GetError());

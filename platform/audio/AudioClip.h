@@ -45,6 +45,8 @@ private:
     double mSeconds = 0;
     int mRate = 0, mChannels = 0;
     size_t mFrames = 0;
+    bool mDeviceReady16 = false;  // 16-bit integer samples, which the mixer can play from mWav as they are
+    size_t mDataOffset = 0;       // where they start in mWav
     Mix_Chunk* mChunk = nullptr;
     uint64_t mChunkDevice = 0;  // which opening of the device the chunk belongs to
 };

@@ -191,10 +191,19 @@ TEST_F(AudioTest, ClipReachesTheMixer) {
     auto* s = NewSource(tone);
     s->setVolume(1.0f);
     s->Play();
-    // The converted clip keeps about its own samples, not the conversion's worst case (16 times the file).
+    // A clip in the mixer's own format (the game's sounds) plays from its file's samples, uncopied;
+    // one in another is converted into a copy of about its own size, not the conversion's worst case
+    // (16 times the file).
     const Mix_Chunk* chunk = tone->MixerChunk();
     ASSERT_TRUE(chunk);
-    EXPECT_LT(malloc_usable_size(chunk->abuf), 2u * chunk->alen);
+    EXPECT_EQ(chunk->allocated, 0) << "no copy of the samples";
+    EXPECT_EQ(chunk->alen, tone->samples() * 2);
+    std::vector<int16_t> stereo(44100 * 2 / 5);
+    const auto wide = AudioClip::FromSamples("wide", stereo, 2, 44100);
+    const Mix_Chunk* converted = wide->MixerChunk();
+    ASSERT_TRUE(converted);
+    EXPECT_EQ(converted->allocated, 1);
+    EXPECT_LT(malloc_usable_size(converted->abuf), 2u * converted->alen);
     const int ch = Audio::MixerChannelOf(*s);
     ASSERT_GE(ch, 0) << "the source holds a mixer channel while it plays";
     EXPECT_TRUE(Mix_Playing(ch));
