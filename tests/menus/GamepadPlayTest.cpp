@@ -380,4 +380,42 @@ TEST_F(GamepadPlayTest, TheCursorCarriesUnitsOutOfTheCampAndIntoIt) {
     EXPECT_EQ(saved.GetSoldierInCampCount(), 1);
 }
 
+// A full camp in portrait and landscape: the last row stands at the screen's foot, and its last
+// unit is still a stop the cursor reaches and lifts, as a finger could.
+TEST_F(GamepadPlayTest, TheCursorReachesEveryUnitOfAFullCamp) {
+    for (const auto& [w, h] : {std::pair{540, 960}, std::pair{1280, 720}}) {
+        SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
+        engine::Screen::SetSize(w, h);
+        Player().curLevelID = 0;
+        Player().curUnlockCampCount = GlobalConstant::MaxCampNumber;
+        Player().InitCampCells();
+        const KnightArmyDefine* archer = Tables().GetKnightArmyByID(9);
+        for (int i = 0; i < GlobalConstant::MaxCampNumber; ++i) Player().AddCampSoldier(9, archer->SoldierKind, archer->QualityLv);
+        ASSERT_TRUE(SaveManager::Instance().SavePlayerCfg());
+        ASSERT_TRUE(engine::SceneManager::LoadScene(Tables().GetBattleStageByID(1)->SceneName));
+        StepSeconds(1.5f);
+        CollectPanels();
+        BattleController* field = Field();
+        ASSERT_NE(field, nullptr);
+        if (!FocusNavigator::active()) Pad(SDL_CONTROLLER_BUTTON_DPAD_DOWN);
+        ASSERT_TRUE(PadTo("CampBtn")) << FocusName();
+        Pad(SDL_CONTROLLER_BUTTON_A);
+        StepSeconds(3);
+        CampController* open = nullptr;
+        for (const auto& go : engine::World::Objects())
+            if (auto* c = go->GetComponent<CampController>(); c && c->isOpen()) open = c;
+        ASSERT_NE(open, nullptr);
+        ASSERT_EQ(open->cells().size(), static_cast<size_t>(GlobalConstant::MaxCampNumber));
+        const int last = GridCursor::kCampCells + GlobalConstant::MaxCampNumber - 1;
+        ASSERT_TRUE(Steer(CentreOf(open->cells().back().Get()->gameObject()),
+                          [&] { return FocusNavigator::focusedRegion() && field->gridCursor().cell() == last; }))
+            << FocusName() << " " << field->gridCursor().cell();
+        Pad(SDL_CONTROLLER_BUTTON_A);
+        EXPECT_TRUE(field->gridCursor().carrying());
+        Pad(SDL_CONTROLLER_BUTTON_B);
+        EXPECT_FALSE(field->gridCursor().carrying());
+    }
+    engine::Screen::SetSize(540, 960);
+}
+
 }  // namespace
