@@ -4,14 +4,13 @@
 // answering "OK", storing nothing) measured in the same run. PostgreSQL runs when FM_TEST_DB names
 // one: tools/pg_scratch.sh run build/bench/bench_ServerScaling
 #include "server/HttpServer.h"
+#include "server/ServerProcess.h"
 #include "server/SqlDatabase.h"
 
 #include <benchmark/benchmark.h>
 #include <httplib.h>
 
-#include <fcntl.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -22,8 +21,6 @@
 #include <filesystem>
 #include <thread>
 #include <vector>
-
-extern char** environ;
 
 namespace {
 
@@ -63,32 +60,8 @@ double BareRequestsPerSecond() {
     return kClients * kRequestsPerClient / runs[1];
 }
 
-struct Process {
-    pid_t pid = -1;
-    int port = 0;
-};
-
-Process Spawn(const std::string& db, const std::string& log) {
-    Process p;
-    const std::string exe = std::string(FM_BINARY_DIR) + "/fortmerge-server";
-    std::vector<std::string> args = {exe, "--port", "0", "--db", db, "--max-per-address", "256"};
-    std::vector<char*> argv;
-    for (auto& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t fa;
-    posix_spawn_file_actions_init(&fa);
-    posix_spawn_file_actions_addopen(&fa, 1, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    if (posix_spawn(&p.pid, exe.c_str(), &fa, nullptr, argv.data(), environ) != 0) p.pid = -1;
-    posix_spawn_file_actions_destroy(&fa);
-    for (int i = 0; i < 500 && p.pid > 0 && p.port == 0; ++i) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        if (FILE* f = std::fopen(log.c_str(), "r")) {
-            char line[512] = {};
-            if (std::fgets(line, sizeof line, f)) std::sscanf(line, "fortmerge-server listening on http://127.0.0.1:%d", &p.port);
-            std::fclose(f);
-        }
-    }
-    return p;
+ServerProcess Spawn(const std::string& db, const std::string& log) {
+    return ServerProcess::Spawn(std::string(FM_BINARY_DIR) + "/fortmerge-server", db, {"--max-per-address", "256"}, log);
 }
 
 void BM_ServersOnOneDatabase(benchmark::State& state, bool postgres) {
@@ -107,14 +80,14 @@ void BM_ServersOnOneDatabase(benchmark::State& state, bool postgres) {
         if (auto d = SqlDatabase::Open(db, error)) d->Run("DROP TABLE IF EXISTS records, requests, schema_version", {}, nullptr, error);
     }
     const double bare = BareRequestsPerSecond();
-    std::vector<Process> procs;
+    std::vector<ServerProcess> procs;
     std::vector<int> ports;
     for (int i = 0; i < servers; ++i) {
         procs.push_back(Spawn(db, dir + "/server" + std::to_string(i) + ".log"));
         ports.push_back(procs.back().port);
     }
     bool up = true;
-    for (const Process& p : procs) up = up && p.port > 0;
+    for (const ServerProcess& p : procs) up = up && p.port > 0;
     double seconds = 0;
     int failures = 0;
     if (up) {
@@ -126,7 +99,7 @@ void BM_ServersOnOneDatabase(benchmark::State& state, bool postgres) {
     } else {
         state.SkipWithError("a server did not start");
     }
-    for (const Process& p : procs) {
+    for (const ServerProcess& p : procs) {
         ::kill(p.pid, SIGTERM);
         ::waitpid(p.pid, nullptr, 0);
     }

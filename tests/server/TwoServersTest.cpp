@@ -2,14 +2,13 @@
 // record a client was told "OK" for is stored, and with the clients sending again to the other
 // server (as a load balancer would route them) every record is stored exactly once.
 #include "server/ReportStore.h"
+#include "server/ServerProcess.h"
 #include "tests/server/TestDatabase.h"
 
 #include <gtest/gtest.h>
 #include <httplib.h>
 
-#include <fcntl.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -19,38 +18,10 @@
 #include <thread>
 #include <vector>
 
-extern char** environ;
-
 namespace {
 
-struct ServerProcess {
-    pid_t pid = -1;
-    int port = 0;
-};
-
-// Starts build/fortmerge-server on any free port and reads the port from its first line.
 ServerProcess Spawn(const std::string& db, const std::string& log) {
-    ServerProcess s;
-    const std::string exe = std::string(FM_BINARY_DIR) + "/fortmerge-server";
-    std::vector<std::string> args = {exe, "--port", "0", "--db", db};
-    std::vector<char*> argv;
-    for (auto& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t fa;
-    posix_spawn_file_actions_init(&fa);
-    posix_spawn_file_actions_addopen(&fa, 1, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_addopen(&fa, 2, (log + ".err").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    if (posix_spawn(&s.pid, exe.c_str(), &fa, nullptr, argv.data(), environ) != 0) s.pid = -1;
-    posix_spawn_file_actions_destroy(&fa);
-    for (int i = 0; i < 500 && s.pid > 0 && s.port == 0; ++i) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        if (FILE* f = std::fopen(log.c_str(), "r")) {
-            char line[512] = {};
-            if (std::fgets(line, sizeof line, f)) std::sscanf(line, "fortmerge-server listening on http://127.0.0.1:%d", &s.port);
-            std::fclose(f);
-        }
-    }
-    return s;
+    return ServerProcess::Spawn(std::string(FM_BINARY_DIR) + "/fortmerge-server", db, {}, log, log + ".err");
 }
 
 TEST(TwoServersTest, KillingOneOfTwoServersDuringALoadLosesNothing) {
