@@ -137,6 +137,14 @@ protected:
             }
     }
 
+    /// The player record as set saved, stage 1's battle screen loaded and its panels collected: the field.
+    BattleController* StageOne() {
+        if (!SaveManager::Instance().SavePlayerCfg() || !engine::SceneManager::LoadScene(Tables().GetBattleStageByID(1)->SceneName)) return nullptr;
+        StepSeconds(1.5f);
+        CollectPanels();
+        return Field();
+    }
+
     /// Two equal squads that merge (none of the strong front squads): `from` onto `to`.
     static bool Pair(BattleController* field, int& from, int& to) {
         for (int a = 0; a < KnightGrid::kCellCount; ++a)
@@ -268,11 +276,7 @@ TEST_F(GamepadPlayTest, BPutsACarriedSquadBackAndStartPauses) {
     Player().curLevelID = 0;
     Player().AddArmy(0, 1, 1);
     Player().AddArmy(1, 2, 1);
-    ASSERT_TRUE(SaveManager::Instance().SavePlayerCfg());
-    ASSERT_TRUE(engine::SceneManager::LoadScene(Tables().GetBattleStageByID(1)->SceneName));
-    StepSeconds(1.5f);
-    CollectPanels();
-    BattleController* field = Field();
+    BattleController* field = StageOne();
     ASSERT_NE(field, nullptr);
     const PlayerConfig saved = Reloaded();
     Pad(SDL_CONTROLLER_BUTTON_A);  // the ring shows
@@ -307,11 +311,7 @@ TEST_F(GamepadPlayTest, TheCursorMeansItsOwnCellWhereTallFiguresReachOverIt) {
     Player().AddArmy(6, 9, 1);
     Player().AddArmy(7, 9, 1);
     Player().AddArmy(12, 15, 1);
-    ASSERT_TRUE(SaveManager::Instance().SavePlayerCfg());
-    ASSERT_TRUE(engine::SceneManager::LoadScene(Tables().GetBattleStageByID(1)->SceneName));
-    StepSeconds(1.5f);
-    CollectPanels();
-    BattleController* field = Field();
+    BattleController* field = StageOne();
     ASSERT_NE(field, nullptr);
     const engine::Vector3 middle = engine::Camera::main()->WorldToScreenPoint(field->GridIndexToPosition(7));
     EXPECT_EQ(ArmyGestures::SquadUnder(*field, engine::Vector3(middle.x, middle.y, 0)), field->AllyCell(12))
@@ -339,11 +339,7 @@ TEST_F(GamepadPlayTest, TheCursorCarriesUnitsOutOfTheCampAndIntoIt) {
     Player().AddArmy(2, 1, 1);
     const KnightArmyDefine* archer = Tables().GetKnightArmyByID(9);
     Player().AddCampSoldier(9, archer->SoldierKind, archer->QualityLv);
-    ASSERT_TRUE(SaveManager::Instance().SavePlayerCfg());
-    ASSERT_TRUE(engine::SceneManager::LoadScene(Tables().GetBattleStageByID(1)->SceneName));
-    StepSeconds(1.5f);
-    CollectPanels();
-    BattleController* field = Field();
+    BattleController* field = StageOne();
     ASSERT_NE(field, nullptr);
     Pad(SDL_CONTROLLER_BUTTON_A);
     ASSERT_TRUE(PadTo("CampBtn")) << FocusName();
@@ -391,11 +387,7 @@ TEST_F(GamepadPlayTest, TheCursorReachesEveryUnitOfAFullCamp) {
         Player().InitCampCells();
         const KnightArmyDefine* archer = Tables().GetKnightArmyByID(9);
         for (int i = 0; i < GlobalConstant::MaxCampNumber; ++i) Player().AddCampSoldier(9, archer->SoldierKind, archer->QualityLv);
-        ASSERT_TRUE(SaveManager::Instance().SavePlayerCfg());
-        ASSERT_TRUE(engine::SceneManager::LoadScene(Tables().GetBattleStageByID(1)->SceneName));
-        StepSeconds(1.5f);
-        CollectPanels();
-        BattleController* field = Field();
+        BattleController* field = StageOne();
         ASSERT_NE(field, nullptr);
         if (!FocusNavigator::active()) Pad(SDL_CONTROLLER_BUTTON_DPAD_DOWN);
         ASSERT_TRUE(PadTo("CampBtn")) << FocusName();

@@ -60,6 +60,14 @@ protected:
         p.openBoxTime = kStart - 1000000;
         SaveManager::Instance().SavePlayerCfg();
     }
+    /// Saves the player record and opens the town on it, its auto play off.
+    bool OpenTown(int frames = 2) {
+        SaveManager::Instance().SavePlayerCfg();
+        if (!engine::SceneManager::LoadScene(GlobalConstant::Scene_main_city)) return false;
+        Step(frames);
+        GameObject::Find("MenuCanvas")->GetComponent<MainMenuController>()->autoPlayDelay = -1;
+        return true;
+    }
     int64_t now = kStart;
 };
 
@@ -121,10 +129,7 @@ TEST_F(TownEconomyTest, ATapOnTheWarehouseBuildingInTheTownOpensThePanel) {
     engine::Input::Reset();
     engine::Input::Install();
     Player().curLevelID = 3;
-    SaveManager::Instance().SavePlayerCfg();
-    ASSERT_TRUE(engine::SceneManager::LoadScene(GlobalConstant::Scene_main_city));
-    Step(2);
-    GameObject::Find("MenuCanvas")->GetComponent<MainMenuController>()->autoPlayDelay = -1;
+    ASSERT_TRUE(OpenTown());
     const auto tagged = GameObject::FindGameObjectsWithTag(GoldProduceContrl::kWarehouseTag);
     ASSERT_EQ(tagged.size(), 1u);
     const engine::Vector3 warehouse = tagged.front()->transform().position();
@@ -191,10 +196,7 @@ TEST_F(TownEconomyTest, CollectedGoldIsSavedThenFliesToTheCounterWhichCountsUp) 
     Player().curLevelID = 3;
     Player().gold = 100;
     Player().saveTime = kStart;
-    SaveManager::Instance().SavePlayerCfg();
-    ASSERT_TRUE(engine::SceneManager::LoadScene(GlobalConstant::Scene_main_city));
-    Step(2);
-    GameObject::Find("MenuCanvas")->GetComponent<MainMenuController>()->autoPlayDelay = -1;
+    ASSERT_TRUE(OpenTown());
     now = kStart + 3600;
     const int64_t stored = ReceiveTimeRewardPanel::Production(Player()).first;
     int received = 0;
@@ -237,10 +239,7 @@ TEST_F(TownEconomyTest, ThePanelsNumberFollowsTheClockAndTheTapPaysTheNumberShow
     Player().curLevelID = 3;
     Player().gold = 100;
     Player().saveTime = kStart;
-    SaveManager::Instance().SavePlayerCfg();
-    ASSERT_TRUE(engine::SceneManager::LoadScene(GlobalConstant::Scene_main_city));
-    Step(2);
-    GameObject::Find("MenuCanvas")->GetComponent<MainMenuController>()->autoPlayDelay = -1;
+    ASSERT_TRUE(OpenTown());
     now = kStart + 1800;
     engine::EventBus::Broadcast(tolvane::MsgType::ON_CLICK_WAREROOM);
     Step();
@@ -325,10 +324,7 @@ TEST_F(TownEconomyTest, TheBoxButtonCountsDownTheSavedCoolDownAndTheNextOneAfter
     GiveReadyBoxes(2);
     Player().curLevelID = 3;
     Player().openBoxTime = kStart - 100;  // started 100 s ago
-    SaveManager::Instance().SavePlayerCfg();
-    ASSERT_TRUE(engine::SceneManager::LoadScene(GlobalConstant::Scene_main_city));
-    Step(3);
-    GameObject::Find("MenuCanvas")->GetComponent<MainMenuController>()->autoPlayDelay = -1;
+    ASSERT_TRUE(OpenTown(3));
     auto* box = GameObject::Find("MenuCanvas")->GetComponentInChildren<MainMenuBoxContrl>();
     ASSERT_NE(box, nullptr);
     auto shows = [&] { return box->countDownTime.Get()->text; };
@@ -337,10 +333,7 @@ TEST_F(TownEconomyTest, TheBoxButtonCountsDownTheSavedCoolDownAndTheNextOneAfter
 
     // Ready (the cool-down long over): open it and take a card.
     Player().openBoxTime = kStart - 1000000;
-    SaveManager::Instance().SavePlayerCfg();
-    ASSERT_TRUE(engine::SceneManager::LoadScene(GlobalConstant::Scene_main_city));
-    Step(3);
-    GameObject::Find("MenuCanvas")->GetComponent<MainMenuController>()->autoPlayDelay = -1;
+    ASSERT_TRUE(OpenTown(3));
     box = GameObject::Find("MenuCanvas")->GetComponentInChildren<MainMenuBoxContrl>();
     ASSERT_TRUE(box->goYellow.Get()->activeSelf());
     box->OnClickBtn();
@@ -489,10 +482,7 @@ TEST_F(TownEconomyTest, FarmersCarryGoldUntilTheWarehouseIsFullAndWorkAgainAfter
     SaveManager::Instance().globalConfig.isMusicOn = true;
     Player().curLevelID = 3;
     Player().saveTime = kStart;
-    SaveManager::Instance().SavePlayerCfg();
-    ASSERT_TRUE(engine::SceneManager::LoadScene(GlobalConstant::Scene_main_city));
-    Step(2);
-    GameObject::Find("MenuCanvas")->GetComponent<MainMenuController>()->autoPlayDelay = -1;
+    ASSERT_TRUE(OpenTown());
     auto* mine = GameObject::Find("GoldMine")->GetComponent<GoldProduceContrl>();
     ASSERT_EQ(static_cast<int>(mine->farmerStateCtrls.size()), GoldProduceContrl::OutputOf(Player())->FarmerCount);
     EXPECT_TRUE(tolvane::SoundManager::Instance().IsPlaying(GlobalConstant::main_city_bgm, tolvane::SoundManager::AUDIO_BGM_MUSK))
