@@ -2,10 +2,17 @@
 // the answer. The transfer itself is in WebRequestTransport.cpp (libcurl; in a browser page, fetch).
 #include "platform/WebRequest.h"
 
+#include "platform/Engine.h"
+
 #include <algorithm>
 #include <cctype>
 
 namespace engine {
+
+void WebRequest::PollEveryFrame() {
+    static int hook = 0;
+    if (hook == 0) hook = Engine::AddFrameHook(FramePhase::Timers, [] { PollAll(); });
+}
 
 std::shared_ptr<WebRequest> WebRequest::Get(std::string url) { return std::make_shared<WebRequest>(Method::Get, std::move(url)); }
 

@@ -89,6 +89,8 @@ public:
 
 private:
     friend class WebRequestPump;
+    /// Registers the Timers frame hook that runs PollAll, once (the transports call it on a send).
+    static void PollEveryFrame();
     /// The transport's end of a transfer (a libcurl code; in a page, the fetch's outcome).
     void Complete(int code);
     /// Sets the error from how the transfer ended and the answer's status, then tells the caller.

@@ -1,7 +1,6 @@
 // Requests on one curl multi handle, stepped without blocking once per frame in the Timers phase.
 #include "platform/WebRequest.h"
 
-#include "platform/Engine.h"
 #include "platform/Log.h"
 
 #include <curl/curl.h>
@@ -23,7 +22,7 @@ public:
     }
 
     void Add(std::shared_ptr<WebRequest> r) {
-        if (mHook == 0) mHook = Engine::AddFrameHook(FramePhase::Timers, [] { WebRequest::PollAll(); });
+        WebRequest::PollEveryFrame();
         CURL* easy = static_cast<CURL*>(r->mEasy);
         curl_multi_add_handle(mMulti, easy);
         mActive.emplace(easy, std::move(r));
@@ -66,7 +65,6 @@ private:
 
     CURLM* mMulti = nullptr;
     std::unordered_map<CURL*, std::shared_ptr<WebRequest>> mActive;
-    int mHook = 0;
 };
 
 WebRequest::WebRequest(Method method, std::string url) : mMethod(method), mUrl(std::move(url)) {}

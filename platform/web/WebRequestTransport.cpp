@@ -3,7 +3,6 @@
 // on the desktop.
 #include "platform/WebRequest.h"
 
-#include "platform/Engine.h"
 #include "platform/FileBytes.h"
 
 #include <emscripten/fetch.h>
@@ -38,13 +37,8 @@ std::string DecodeFilePath(const std::string& url) {
 // The requests in flight, kept alive until they complete, and those whose answer came since the last frame.
 class WebRequestPump {
 public:
-    static WebRequestPump& Get() {
-        static WebRequestPump pump;
-        return pump;
-    }
-
     void Add(std::shared_ptr<WebRequest> r) {
-        if (mHook == 0) mHook = Engine::AddFrameHook(FramePhase::Timers, [] { WebRequest::PollAll(); });
+        WebRequest::PollEveryFrame();
         mActive.push_back({std::move(r), -1});
     }
 
@@ -79,8 +73,12 @@ private:
         int outcome;  // -1 while running
     };
     std::vector<Entry> mActive;
-    int mHook = 0;
 };
+
+namespace {
+// The page's one pump: requests are sent only once the game runs, long after it is made.
+WebRequestPump gPump;
+}  // namespace
 
 WebRequest::WebRequest(Method method, std::string url) : mMethod(method), mUrl(std::move(url)) {}
 
@@ -91,7 +89,7 @@ WebRequest::~WebRequest() {
 void WebRequest::Send() {
     if (mSent) return;
     mSent = true;
-    WebRequestPump& pump = WebRequestPump::Get();
+    WebRequestPump& pump = gPump;
     pump.Add(shared_from_this());
     if (mUrl.rfind("file://", 0) == 0) {
         // The page's files are in memory: read now, completed in the next Timers phase.
@@ -151,7 +149,7 @@ void WebRequest::Send() {
                 at = end + 1;
             }
         }
-        WebRequestPump::Get().Finish(r, kOk);
+        gPump.Finish(r, kOk);
     };
     attr.onerror = [](emscripten_fetch_t* f) {
         auto* r = static_cast<WebRequest*>(f->userData);
@@ -159,7 +157,7 @@ void WebRequest::Send() {
         // A status means an answer came (an HTTP error); none means the request never got one (refused,
         // timed out, or not allowed by the page's origin rules).
         if (f->status == 0) std::snprintf(r->mErrorBuffer, sizeof r->mErrorBuffer, "no answer from %s", r->mUrl.c_str());
-        WebRequestPump::Get().Finish(r, f->status == 0 ? kFailed : kOk);
+        gPump.Finish(r, f->status == 0 ? kFailed : kOk);
     };
     attr.onprogress = [](emscripten_fetch_t* f) {
         auto* r = static_cast<WebRequest*>(f->userData);
@@ -176,7 +174,7 @@ void WebRequest::Abort() {
         emscripten_fetch_close(static_cast<emscripten_fetch_t*>(mEasy));
         mEasy = nullptr;
     }
-    WebRequestPump::Get().Remove(*this);
+    gPump.Remove(*this);
     std::snprintf(mErrorBuffer, sizeof mErrorBuffer, "aborted");
     Complete(kAborted);
 }
@@ -191,12 +189,12 @@ bool WebRequest::WaitSync(double timeoutSeconds) {
     // A page cannot wait on the network: only what has already arrived (file URLs) completes here.
     (void)timeoutSeconds;
     if (!mSent) Send();
-    WebRequestPump::Get().Poll();
+    gPump.Poll();
     return mDone;
 }
 
-void WebRequest::PollAll() { WebRequestPump::Get().Poll(); }
+void WebRequest::PollAll() { gPump.Poll(); }
 
-std::size_t WebRequest::ActiveCount() { return WebRequestPump::Get().Count(); }
+std::size_t WebRequest::ActiveCount() { return gPump.Count(); }
 
 }  // namespace engine
