@@ -22,7 +22,9 @@ ChildExit RunChildProcess(const std::vector<std::string>& argv, const std::funct
         return result;
     }
     int out[2] = {-1, -1};
-    if (onLine && pipe(out) != 0) {
+    // Close-on-exec: a child started meanwhile by another thread must not hold this pipe open, or
+    // the reader would wait for that child to end before it sees the end of this one.
+    if (onLine && pipe2(out, O_CLOEXEC) != 0) {
         result.error = fmt::format("no pipe for the child: {}", std::strerror(errno));
         return result;
     }
