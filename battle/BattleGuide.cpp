@@ -38,8 +38,9 @@ void BattleGuide::Done(Step s) {
     PlayerConfig& p = BattleSupport::Player();
     if (shown() == s) Hide();
     if (Seen(p.guideSeen, s)) return;
+    // Kept by the next save (each holds the whole record: the battle's end, a purchase): a hint lost
+    // to a crash before it is only shown once more, and the fight does not wait for the disk.
     p.guideSeen |= 1 << s;
-    BattleSupport::SavePlayer();
 }
 
 void BattleGuide::Update(const Targets& targets, const engine::Canvas* canvas) {

@@ -7,6 +7,7 @@
 #include "data/DataManager.h"
 #include "data/GlobalConstant.h"
 #include "data/PlayerConfig.h"
+#include "data/SaveManager.h"
 #include "foundation/MsgType.h"
 #include "foundation/Utils.h"
 #include "platform/Log.h"
@@ -219,6 +220,8 @@ bool MainBattleController::CompletePurchase(int64_t id, int32_t cell) {
         Fail(N_("no grid cell for new soldier"), "noGrid");
         return false;
     }
+    // The unit placed and the gold paid for it are one write.
+    SaveManager::OneWrite oneWrite;
     bool placed = false;
     if (cell >= 0) {
         engine::EventBus::Broadcast(MsgType::BUY_SOLDIER, id, cell);

@@ -52,7 +52,9 @@ struct Result {
 /// Called once the battle scene is set up, before the battle button is pressed.
 using ExtraSetUp = std::function<void(BattleController*)>;
 
-Result RunBattle(int32_t won, const std::vector<Squad>& squads, const ExtraSetUp& extra = {}) {
+// The player's save as it stands before the battle: the same progress and army every time (the
+// bench's own arrangement, not part of the battle).
+void SetUpPlayer(int32_t won, const std::vector<Squad>& squads) {
     engine::Engine::ResetForTests();
     engine::EventBus::Reset();
     engine::SceneManager::CreateScene("Bench");
@@ -62,7 +64,11 @@ Result RunBattle(int32_t won, const std::vector<Squad>& squads, const ExtraSetUp
     for (const Squad& s : squads)
         if (const auto* r = DataManager::Instance().csvData.GetKnightArmyByID(s.id)) p.AddArmy(s.cell, s.id, r->ArmyNum);
     SaveManager::Instance().SavePlayerCfg();
+}
 
+// From the battle scene's load to the battle's end (SetUpPlayer first).
+Result RunBattle(const ExtraSetUp& extra = {}) {
+    const PlayerConfig& p = SaveManager::Instance().playerConfig;
     const auto* stage = DataManager::Instance().csvData.GetBattleStageByID(p.NextLevel());
     engine::SceneManager::LoadScene(stage ? stage->SceneName : "Battle_Grass");
     engine::Engine::Step();
@@ -125,9 +131,10 @@ void Run(benchmark::State& state, int32_t won, const std::vector<Squad>& squads,
     Result last;
     double wall = 0, cpu = 0;
     for (auto _ : state) {
+        SetUpPlayer(won, squads);
         const auto start = std::chrono::steady_clock::now();
         const std::clock_t c0 = std::clock();
-        last = RunBattle(won, squads, extra);
+        last = RunBattle(extra);
         cpu += static_cast<double>(std::clock() - c0) / CLOCKS_PER_SEC;
         wall += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         if (!last.finished) {

@@ -84,6 +84,7 @@ bool SaveManager::SavePlayerCfg() {
     }
     if (mReadOnly) return true;
     file->Save(kPlayerConfigKey, playerConfig.ToJson());
+    if (mOneWriteDepth > 0) return mOneWriteDue = true;
     return FileSync();
 }
 
@@ -94,7 +95,17 @@ bool SaveManager::SaveGloableCfg() {
     }
     if (mReadOnly) return true;
     file->Save(kGlobalConfigKey, globalConfig.ToJson());
+    if (mOneWriteDepth > 0) return mOneWriteDue = true;
     return FileSync();
+}
+
+SaveManager::OneWrite::OneWrite() { ++Instance().mOneWriteDepth; }
+
+SaveManager::OneWrite::~OneWrite() {
+    SaveManager& m = Instance();
+    if (--m.mOneWriteDepth > 0 || !m.mOneWriteDue) return;
+    m.mOneWriteDue = false;
+    m.FileSync();
 }
 
 bool SaveManager::FileSync() {

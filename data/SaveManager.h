@@ -42,6 +42,18 @@ public:
     /// Writes the save file to storage. When it fails the records stay in memory, the progress counts as
     /// unsaved, and every later save point writes them again.
     bool FileSync();
+
+    /// While one lives, SavePlayerCfg and SaveGloableCfg store their record and answer true but do not
+    /// write; when the last one ends the file is written once, if anything was saved meanwhile. An
+    /// action that saves at several steps (a purchase places the unit, then pays for it) reaches
+    /// storage as one whole, and waits for the disk once.
+    class OneWrite {
+    public:
+        OneWrite();
+        ~OneWrite();
+        OneWrite(const OneWrite&) = delete;
+        OneWrite& operator=(const OneWrite&) = delete;
+    };
     /// True after a write failed and no later one succeeded: what the player did since is only in memory.
     bool HasUnsavedProgress() const { return mUnsaved; }
     /// The line the player is shown while progress is unsaved ("progress not saved: disk full"); empty otherwise.
@@ -66,5 +78,7 @@ public:
 private:
     bool mReadOnly = false;
     bool mUnsaved = false;
+    int mOneWriteDepth = 0;     // OneWrite scopes open
+    bool mOneWriteDue = false;  // a record was saved inside them
     int mLastError = 0;
 };

@@ -203,6 +203,9 @@ struct SaveFile::Impl {
     // The bytes of the file now at `path` (empty when there is none), used to make the backup.
     std::vector<std::uint8_t> mainBytes;
     bool mainExists = false;
+    // The file at `path` holds `mainBytes` and has reached storage: read at open, or written with the
+    // folder flushed after it. A write whose folder flush failed may not have.
+    bool mainDurable = false;
     // An unreadable file could not be moved aside: writing would destroy it, so writes are refused.
     bool blocked = false;
     int blockedErrno = 0;  // why the unreadable file could not be moved aside
@@ -242,6 +245,7 @@ void SaveFile::Impl::Open() {
         records = std::move(main.records);
         mainBytes = std::move(main.bytes);
         mainExists = true;
+        mainDurable = true;
         return;
     }
     if (main.status == ReadStatus::Damaged) {
@@ -334,6 +338,9 @@ int SaveFile::Sync() {
         Log::Error("Save file {} not written: {} bytes is above the limit of {} MB", m.path, bytes.size(), kMaxFileBytes >> 20);
         return EFBIG;
     }
+    // Nothing changed since the file reached storage: writing it again would only wait for the disk
+    // (and turn the backup into a copy of the same file).
+    if (m.mainExists && m.mainDurable && bytes == m.mainBytes) return 0;
     const std::string tmp = m.path + ".tmp";
     if (!WriteSynced(tmp, bytes, true)) {
         const int e = errno;
@@ -351,6 +358,7 @@ int SaveFile::Sync() {
     }
     m.mainExists = true;
     m.mainBytes = std::move(bytes);
+    m.mainDurable = false;
     e = Fault(Step::SyncDir);
     if (e || !SyncDir(m.dir)) {
         if (!e) e = errno;
@@ -361,6 +369,7 @@ int SaveFile::Sync() {
     // In a browser page the folder lives in memory until it is written back to IndexedDB.
     EM_ASM({ if (Module.fortmergeFlush) Module.fortmergeFlush(); });
 #endif
+    m.mainDurable = true;
     return 0;
 }
 

@@ -23,7 +23,8 @@ namespace engine {
 /// Durability:
 /// - FileSync writes "<name>.tmp", fsyncs it, keeps the current file as "<name>.bak", renames the
 ///   temporary file over "<name>" and fsyncs the folder. At every moment "<name>" is a whole file: either
-///   the previous one or the new one.
+///   the previous one or the new one. When the records would encode to the very bytes of the file that
+///   already reached storage, nothing is written.
 /// - At open, a file that cannot be read is moved aside to "<name>.damaged-<time>" (never overwritten) with
 ///   an error line, and the backup is loaded instead.
 /// - A failed write (full disk, no permission) leaves the file on disk as it was, writes an error line and

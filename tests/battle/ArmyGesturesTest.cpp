@@ -17,6 +17,8 @@
 #include "platform/EventSubscriptions.h"
 #include "platform/GameObject.h"
 #include "platform/Random.h"
+#include "platform/SaveFile.h"
+#include "platform/sdk/Device.h"
 #include "platform/Time.h"
 #include "platform/anim/Animation.h"
 #include "platform/ui/Canvas.h"
@@ -440,6 +442,29 @@ TEST_F(ArmyGesturesTest, PurchaseDrawsByRateAndChargesOnceThePlayerTakesTheCard)
     card->OnClickGetBtn();
     EXPECT_EQ(SavedCamp(), std::multiset<int64_t>({1}));
     EXPECT_EQ(Player().gold, 9 * price);
+}
+
+// A purchase places the unit and pays for it in one write: the file never holds the one without the other.
+TEST_F(ArmyGesturesTest, APurchaseIsOneWriteOfTheUnitAndItsPrice) {
+    SetPlayer({{1, 1}});
+    Load();
+    const int price = screen->takeOutCost();
+    Player().gold = 2 * price;
+    ASSERT_TRUE(SaveManager::Instance().SavePlayerCfg());
+    engine::sdk::Device::AdvertisingId();  // the install's id, kept in the preferences on first use
+    int writes = 0;
+    engine::SaveFile::SetFaultHookForTests([&writes](engine::SaveFile::Step s) {
+        writes += s == engine::SaveFile::Step::OpenTemp ? 1 : 0;
+        return 0;
+    });
+    const bool bought = screen->CompletePurchase(17, 2);
+    engine::SaveFile::SetFaultHookForTests({});
+    ASSERT_TRUE(bought);
+    EXPECT_EQ(writes, 1);
+    SaveManager::Instance().Close();
+    SaveManager::Instance().Init();
+    EXPECT_EQ(Player().gold, price);
+    EXPECT_EQ(Player().armyCells[2].armyID, 17);
 }
 
 // Once the army marches out, nothing joins the field: Space cannot press the battle button through

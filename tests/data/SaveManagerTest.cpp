@@ -282,11 +282,37 @@ TEST_F(SaveManagerTest, AddUnlockCardSavesWhenAddedOrWhenNoSlotIsFree) {
     EXPECT_EQ(Global().unlockCards, (std::vector<std::int64_t>{1, 5, 6, 7, 8, 9, 10}));
     *n = 0;
     Global().AddUnlockCard(11);
-    EXPECT_EQ(*n, 1) << "no free slot: not added, still saved";
+    EXPECT_EQ(*n, 0) << "no free slot: not added, and the save it asks for finds nothing changed";
     EXPECT_FALSE(Global().IsOwnCard(11));
     Restart();
     EXPECT_TRUE(Global().IsOwnCard(10));
     EXPECT_EQ(Global().ToString(), "GlobalConfig isSoundOn=True isMusicOn=True sendSignUp=False\n");
+}
+
+// Saves inside OneWrite scopes (nested or not) reach the file once, when the outermost ends, with
+// every record as it was last saved; a scope in which nothing was saved writes nothing.
+TEST_F(SaveManagerTest, SavesInsideOneWriteAreWrittenOnceWhenTheLastScopeEnds) {
+    Mgr().Init();
+    int* n = CountWrites();
+    {
+        SaveManager::OneWrite outer;
+        Player().gold = 10;
+        EXPECT_TRUE(Mgr().SavePlayerCfg());
+        {
+            SaveManager::OneWrite inner;
+            Global().isMusicOn = false;
+            EXPECT_TRUE(Mgr().SaveGloableCfg());
+            Player().gold = 20;
+            EXPECT_TRUE(Mgr().SavePlayerCfg());
+        }
+        EXPECT_EQ(*n, 0);
+    }
+    EXPECT_EQ(*n, 1);
+    { SaveManager::OneWrite nothing; }
+    EXPECT_EQ(*n, 1);
+    Restart();
+    EXPECT_EQ(Player().gold, 20);
+    EXPECT_FALSE(Global().isMusicOn);
 }
 
 TEST_F(SaveManagerTest, DamagedSaveLoadsThePreviousSaveAndKeepsTheDamagedFile) {

@@ -213,6 +213,40 @@ TEST_F(SaveFileTest, FailedWriteKeepsThePreviousFileAndTheNextWriteSucceeds) {
     }
 }
 
+// A write of records whose bytes are already on storage costs no disk wait and keeps the backup one
+// generation back; one whose folder flush failed is not known to be there, so it is written again.
+TEST_F(SaveFileTest, UnchangedRecordsAreNotWrittenAgainOnceTheyReachedStorage) {
+    WriteTwoGenerations();
+    int writes = 0;
+    SaveFile::SetFaultHookForTests([&writes](SaveFile::Step s) {
+        writes += s == SaveFile::Step::OpenTemp ? 1 : 0;
+        return 0;
+    });
+    SaveFile f("s.bin");  // read at open
+    EXPECT_TRUE(f.FileSync());
+    f.Save("rec", json{{"n", 2}});
+    EXPECT_TRUE(f.FileSync());
+    EXPECT_EQ(writes, 0);
+    EXPECT_EQ(LoadedN(SaveFile("s.bin")), 2);
+    EXPECT_EQ(SaveFile::Decode(ReadBytes(f.BackupPath())).value()["rec"]["n"], 1);
+
+    f.Save("rec", json{{"n", 3}});
+    SaveFile::SetFaultHookForTests([&writes](SaveFile::Step s) {
+        writes += s == SaveFile::Step::OpenTemp ? 1 : 0;
+        return s == SaveFile::Step::SyncDir ? EIO : 0;
+    });
+    EXPECT_FALSE(f.FileSync());
+    SaveFile::SetFaultHookForTests([&writes](SaveFile::Step s) {
+        writes += s == SaveFile::Step::OpenTemp ? 1 : 0;
+        return 0;
+    });
+    EXPECT_TRUE(f.FileSync());  // the same bytes, this time with the folder flushed
+    EXPECT_EQ(writes, 2);
+    EXPECT_TRUE(f.FileSync());
+    EXPECT_EQ(writes, 2);
+    EXPECT_EQ(LoadedN(SaveFile("s.bin")), 3);
+}
+
 TEST_F(SaveFileTest, FailedBackupStillWritesTheNewFile) {
     WriteTwoGenerations();
     SaveFile f("s.bin");
