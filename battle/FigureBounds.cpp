@@ -3,9 +3,11 @@
 #include "platform/render/Camera.h"
 #include "platform/render/Mesh.h"
 #include "platform/render/MeshRenderer.h"
+#include "platform/render/Screen.h"
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <limits>
 #include <map>
 
@@ -36,14 +38,35 @@ void ForEachPart(const GameObject& figure, F&& f) {
     }
 }
 
+/// Camera::WorldToScreenPoint with the camera's matrices and viewport read once for many points
+/// (each point the same arithmetic, so the same screen point to the last bit).
+class ScreenProjection {
+public:
+    explicit ScreenProjection(const engine::Camera& cam)
+        : mView(cam.worldToCameraMatrix()), mProjection(cam.projectionMatrix()), mRect(cam.rect),
+          mWidth(static_cast<float>(engine::Screen::width())), mHeight(static_cast<float>(engine::Screen::height())) {}
+    Vector3 operator()(const Vector3& world) const {
+        const Vector4 cam = mView * Vector4(world, 1.0f);
+        const Vector4 clip = mProjection * cam;
+        const float w = std::fabs(clip.w) < 1e-7f ? 1e-7f : clip.w;
+        const float ndcX = clip.x / w, ndcY = clip.y / w;
+        return {(mRect.x + (ndcX * 0.5f + 0.5f) * mRect.z) * mWidth, (mRect.y + (ndcY * 0.5f + 0.5f) * mRect.w) * mHeight, cam.z};
+    }
+
+private:
+    engine::Matrix4 mView, mProjection;
+    Vector4 mRect;
+    float mWidth, mHeight;
+};
+
 /// The part's screen rectangle and its nearest depth; nothing when the whole box is behind the camera.
-std::optional<std::pair<FigureBounds::Rect, float>> Project(const std::array<Vector3, 8>& w, const engine::Camera& cam) {
+std::optional<std::pair<FigureBounds::Rect, float>> Project(const std::array<Vector3, 8>& w, const ScreenProjection& toScreen) {
     FigureBounds::Rect r{std::numeric_limits<float>::max(), std::numeric_limits<float>::max(), std::numeric_limits<float>::lowest(),
                          std::numeric_limits<float>::lowest()};
     float nearest = std::numeric_limits<float>::max();
     bool any = false;
     for (const Vector3& p : w) {
-        const Vector3 s = cam.WorldToScreenPoint(p);
+        const Vector3 s = toScreen(p);
         if (s.z <= 0) continue;
         any = true;
         r.minX = std::min(r.minX, s.x);
@@ -64,8 +87,9 @@ FigureBounds::Rect FigureBounds::Rect::United(const Rect& o) const {
 
 std::vector<FigureBounds::Rect> FigureBounds::PartRects(const GameObject& figure, const engine::Camera& cam) {
     std::vector<Rect> out;
+    const ScreenProjection toScreen(cam);
     ForEachPart(figure, [&](const std::array<Vector3, 8>& w) {
-        if (auto p = Project(w, cam)) out.push_back(p->first);
+        if (auto p = Project(w, toScreen)) out.push_back(p->first);
     });
     return out;
 }
@@ -89,8 +113,9 @@ bool FigureBounds::WorldBox(const GameObject& figure, Vector3& lo, Vector3& hi) 
 }
 
 void FigureBounds::AddParts(const GameObject& figure, const engine::Camera& cam, int owner, std::vector<Part>& out) {
+    const ScreenProjection toScreen(cam);
     ForEachPart(figure, [&](const std::array<Vector3, 8>& w) {
-        if (auto p = Project(w, cam)) out.push_back(Part{p->first, p->second, owner});
+        if (auto p = Project(w, toScreen)) out.push_back(Part{p->first, p->second, owner});
     });
 }
 
