@@ -59,6 +59,56 @@ double BalanceProbe::SmallestWin(int stage, const std::vector<Army>& ladder, std
     return ladder[lo].value;
 }
 
+double BalanceProbe::SmallestWinNear(int stage, const std::vector<Army>& ladder, std::uint64_t seed, int& near) {
+    const int n = static_cast<int>(ladder.size());
+    if (n == 0) return 0;
+    if (near < 0 || near >= n) {
+        const double v = SmallestWin(stage, ladder, seed);
+        if (v <= 0) return v;
+        near = static_cast<int>(std::find_if(ladder.begin(), ladder.end(), [v](const Army& a) { return a.value == v; }) - ladder.begin());
+        return v;
+    }
+    // Rungs `lost` (−1: none below known) and `won` bracket the answer: the first win is in (lost, won].
+    int lost = -1, won = -1;
+    const int first = Practice(stage, ladder[static_cast<size_t>(near)].text, seed);
+    if (first < 0) return -1;
+    if (first) {
+        won = near;
+        for (int step = 1;; step *= 2) {
+            const int k = won - step;
+            if (k < 0) break;
+            const int r = Practice(stage, ladder[static_cast<size_t>(k)].text, seed);
+            if (r < 0) return -1;
+            if (!r) {
+                lost = k;
+                break;
+            }
+            won = k;
+        }
+    } else {
+        lost = near;
+        for (int step = 1; won < 0; step *= 2) {
+            const int k = std::min(lost + step, n - 1);
+            const int r = Practice(stage, ladder[static_cast<size_t>(k)].text, seed);
+            if (r < 0) return -1;
+            if (r) won = k;
+            else if (k == n - 1) {
+                near = -1;
+                return 0;  // even the strongest loses
+            } else lost = k;
+        }
+    }
+    while (won - lost > 1) {
+        const int mid = lost + (won - lost) / 2;
+        const int r = Practice(stage, ladder[static_cast<size_t>(mid)].text, seed);
+        if (r < 0) return -1;
+        if (r) won = mid;
+        else lost = mid;
+    }
+    near = won;
+    return ladder[static_cast<size_t>(won)].value;
+}
+
 int BalanceProbe::Slack(int stage, const std::string& army, std::uint64_t seed, int most) {
     int ahead = 0;
     while (ahead < most) {

@@ -28,6 +28,11 @@ public:
     /// The value of the weakest army of the ladder that wins the stage, found by halving the range
     /// (wins are taken to grow with the value); 0 when even the strongest loses, −1 on an error.
     double SmallestWin(int stage, const std::vector<Army>& ladder, std::uint64_t seed);
+    /// The same, searched outwards from rung `near` (the answer of a neighbouring stage: a few
+    /// rungs away, so a few battles find it), then halved; `near` becomes this stage's rung (−1 when
+    /// none wins). The answer is the halving's wherever wins grow with the rung; where they do not
+    /// (battles at parity go either way) it may be another rung of that narrow band.
+    double SmallestWinNear(int stage, const std::vector<Army>& ladder, std::uint64_t seed, int& near);
     /// How many of the stages after `stage` the army wins in a row, up to `most`; −1 on an error.
     int Slack(int stage, const std::string& army, std::uint64_t seed, int most);
 

@@ -513,7 +513,43 @@ int BalanceReport::Run(const Options& o, const std::map<int, StageInfo>& stages)
     std::cout << fmt::format("balance report: {} profiles x {} seeds, {} stages each, {} at once\n", o.profiles.size(), o.seeds, o.stages,
                              std::min<size_t>(jobs, games))
               << std::flush;
-    runAll(games, [&](size_t i) {
+    // The smallest winning armies do not depend on the games: their practice battles share the
+    // pool with the games, after them in the queue, so no core idles while the last games finish.
+    // Each task is a run of neighbouring stages on one probe seed, searched from the rung the stage
+    // before needed (or each stage halved afresh over the whole ladder with `probeHalving`).
+    Probes probes;
+    std::string probeError;
+    std::atomic<int> probeBattles{0};
+    std::vector<BalanceProbe::Army> ladder;
+    for (const auto& [text, value] : o.ladder) ladder.push_back({text, value, 0, 0});
+    std::vector<int> probeStages;
+    if (!ladder.empty() && o.probeSeeds > 0)
+        for (const auto& [stage, info] : stages)
+            if (stage <= o.stages) probeStages.push_back(stage);
+    const size_t probeSeeds = static_cast<size_t>(std::max(0, o.probeSeeds));
+    const size_t chunk = o.probeHalving ? 1 : static_cast<size_t>(std::max(1, o.probeRun));
+    const size_t chunks = (probeStages.size() + chunk - 1) / chunk;
+    std::vector<double> wins(probeStages.size() * probeSeeds, -1);
+    const auto probeRun = [&](size_t t) {
+        const size_t seed = t % probeSeeds, first = t / probeSeeds * chunk;
+        const fs::path data = work / fmt::format("probe_{}", t);
+        std::error_code wec;
+        fs::create_directories(data, wec);
+        BalanceProbe probe(o.child, data.string());
+        int near = -1;
+        for (size_t s = first; s < std::min(first + chunk, probeStages.size()); ++s) {
+            double& w = wins[s * probeSeeds + seed];
+            w = o.probeHalving ? probe.SmallestWin(probeStages[s], ladder, seed + 1) : probe.SmallestWinNear(probeStages[s], ladder, seed + 1, near);
+            if (w < 0) {
+                std::lock_guard lock(printing);
+                probeError = probe.error();
+                break;
+            }
+        }
+        probeBattles += probe.battles();
+    };
+    runAll(games + chunks * probeSeeds, [&](size_t i) {
+        if (i >= games) return probeRun(i - games);
         std::error_code wec;  // each thread its own
         const std::string& profile = o.profiles[i / static_cast<size_t>(o.seeds)];
         const std::uint64_t seed = i % static_cast<size_t>(o.seeds) + 1;
@@ -560,30 +596,10 @@ int BalanceReport::Run(const Options& o, const std::map<int, StageInfo>& stages)
         profiles.push_back(std::move(pr));
     }
 
-    // The probes: the smallest reference army that wins each stage, and the slack of the armies that won.
-    Probes probes;
-    std::string probeError;
-    if (!o.ladder.empty() && o.probeSeeds > 0) {
-        std::vector<BalanceProbe::Army> ladder;
-        for (const auto& [text, value] : o.ladder) ladder.push_back({text, value, 0, 0});
-        std::vector<int> probeStages;
-        for (const auto& [stage, info] : stages)
-            if (stage <= o.stages) probeStages.push_back(stage);
-        const size_t seeds = static_cast<size_t>(o.probeSeeds);
-        std::vector<double> wins(probeStages.size() * seeds, -1);
-        std::atomic<int> battles{0};
-        runAll(wins.size(), [&](size_t i) {
-            const fs::path data = work / fmt::format("probe_{}", i);
-            std::error_code wec;
-            fs::create_directories(data, wec);
-            BalanceProbe probe(o.child, data.string());
-            wins[i] = probe.SmallestWin(probeStages[i / seeds], ladder, i % seeds + 1);
-            battles += probe.battles();
-            if (wins[i] < 0) {
-                std::lock_guard lock(printing);
-                probeError = probe.error();
-            }
-        });
+    // The probes' other half: how many later stages the armies that won a stage win without buying.
+    if (!probeStages.empty()) {
+        const size_t seeds = probeSeeds;
+        std::atomic<int>& battles = probeBattles;
         for (size_t s = 0; s < probeStages.size(); ++s) {
             std::vector<double> v;
             for (size_t k = 0; k < seeds; ++k)

@@ -160,6 +160,11 @@ public:
         /// Reference armies for the probes, weakest first (see BalanceProbe::Ladder); none: no probes.
         std::vector<std::pair<std::string, double>> ladder;
         int probeSeeds = 3;
+        /// Neighbouring stages probed in a row, each searched from the rung the stage before needed.
+        int probeRun = 12;
+        /// Every stage halved afresh over the whole ladder (more battles; the figures of reports
+        /// made before the nearby search, to the rung, also where wins at parity go either way).
+        bool probeHalving = false;
         int slackMost = 4;  ///< later stages a slack probe tries
         /// The bands file; empty for none. With `checkBands` a band that does not hold makes the exit code 1.
         std::string bandsPath;

@@ -66,6 +66,7 @@ struct Options {
     std::vector<std::string> balanceProfiles{"diligent", "video", "casual"};
     int balanceStages = 84;
     bool balanceProbes = true;
+    bool probeHalving = false;
     bool checkBands = false;
     std::vector<std::string> checkOnly;
 };
@@ -89,6 +90,7 @@ int RunBalanceReport(const Options& o) {
     if (o.balanceProbes)
         for (const BalanceProbe::Army& a : BalanceProbe::Ladder(tables)) b.ladder.emplace_back(a.text, a.value);
     b.bandsPath = engine::Paths::ContentDir() + "/balance/bands.json";
+    b.probeHalving = o.probeHalving;
     b.checkBands = o.checkBands;
     b.checkOnly = o.checkOnly;
     b.facts = BalanceReport::FactsOf(tables);
@@ -206,6 +208,9 @@ int main(int argc, char** argv) {
         ->check(CLI::Range(1, 200))
         ->needs(balanceOpt);
     app.add_flag("!--no-probes", o.balanceProbes, "With --balance-report: no practice battles for the smallest winning army and the slack")->needs(balanceOpt);
+    app.add_flag("--probe-halving", o.probeHalving, "With --balance-report: find each stage's smallest winning army by halving the whole ladder "
+                                                    "afresh, not from the stage before's answer (more battles; the figures as earlier reports made them)")
+        ->needs(balanceOpt);
     auto* checkOpt = app.add_flag("--check-bands", o.checkBands, "With --balance-report: exit 1 when a band of content/balance/bands.json does not hold")->needs(balanceOpt);
     app.add_option("--bands", o.checkOnly, "With --check-bands: only these bands (their ids) decide the exit code; every band is still measured and listed")
         ->needs(checkOpt);

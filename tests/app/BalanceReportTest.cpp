@@ -1,12 +1,14 @@
 // The balance report: reading the autoplay's lines, the per-stage sums, the three files, and a run
 // of stand-in children (a small script that prints autoplay lines) with its failures.
 #include "app/BalanceReport.h"
+#include "app/BalanceProbe.h"
 
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -270,6 +272,45 @@ TEST_F(BalanceRun, FailuresEndWithAnErrorAndExitCode) {
     fs::remove_all(dir / "report");
     const std::string stuck = Script("stuck.sh", "echo \"autoplay: summary target=2 won=0 lost=5 last_stage=0 game_time=100 result=stuck\"\nexit 1\n");
     EXPECT_EQ(BalanceReport::Run(Options(stuck), stages), 0);
+}
+
+// A stand-in for the game's practice battle: army "aK" wins stage S when K >= S + 2 (nine rungs a1-a9).
+TEST(BalanceProbeSearch, TheNearbySearchFindsTheHalvingsRungInFewerBattles) {
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::temp_directory_path() / ("fm-probe-test-" + std::to_string(getpid()));
+    fs::create_directories(dir);
+    const fs::path game = dir / "game.sh";
+    std::ofstream(game) << "#!/bin/sh\n"
+                           "for a in \"$@\"; do [ \"$prev\" = --stage ] && stage=$a; [ \"$prev\" = --army ] && army=${a#a}; prev=$a; done\n"
+                           "[ $army -ge $((stage + 2)) ] && exit 0\nexit 1\n";
+    fs::permissions(game, fs::perms::owner_all);
+    std::vector<BalanceProbe::Army> ladder;
+    for (int k = 1; k <= 9; ++k) ladder.push_back({"a" + std::to_string(k), 10.0 * k, 1, k});
+    struct Case {
+        int stage, near;
+        double value;  // a(stage + 2), 0 when none wins
+        int nearAfter;
+    } cases[] = {
+        {3, 2, 50, 4},   // from below
+        {3, 6, 50, 4},   // from above
+        {3, 4, 50, 4},   // right on it
+        {3, -1, 50, 4},  // no hint: halving
+        {1, 8, 30, 2},   // far above, down to the bottom half
+        {-1, 3, 10, 0},  // the weakest already wins
+        {8, 2, 0, -1},   // none wins
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("stage " + std::to_string(c.stage) + " from rung " + std::to_string(c.near));
+        BalanceProbe halving({game.string()}, dir.string()), nearby({game.string()}, dir.string());
+        int near = c.near;
+        EXPECT_EQ(nearby.SmallestWinNear(c.stage, ladder, 1, near), c.value);
+        EXPECT_EQ(near, c.nearAfter);
+        EXPECT_EQ(halving.SmallestWin(c.stage, ladder, 1), c.value);
+        if (c.near >= 0 && std::abs(c.near - c.nearAfter) <= 1) {
+            EXPECT_LT(nearby.battles(), halving.battles());
+        }
+    }
+    fs::remove_all(dir);
 }
 
 }  // namespace
