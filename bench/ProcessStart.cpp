@@ -20,9 +20,12 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 #include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -31,6 +34,10 @@
 extern char** environ;
 
 namespace {
+
+// A run that takes longer is stopped and counts as one that did not finish: a window that lost the
+// focus before its first step waits in the background for good (no window manager gives it back).
+constexpr std::chrono::seconds kTimeLimit{60};
 
 struct Finished {
     double ms = 0;
@@ -61,6 +68,7 @@ Finished RunProcess(const std::vector<std::string>& argv, std::string_view mark 
     }
     Finished f;
     pid_t pid = 0;
+    bool killed = false;
     const auto t0 = std::chrono::steady_clock::now();
     const int rc = posix_spawn(&pid, args[0], &fa, nullptr, args.data(), environ);
     posix_spawn_file_actions_destroy(&fa);
@@ -68,7 +76,13 @@ Finished RunProcess(const std::vector<std::string>& argv, std::string_view mark 
         ::close(out[1]);
         std::string seen;
         char buf[4096];
-        for (ssize_t n; rc == 0 && (n = ::read(out[0], buf, sizeof buf)) != 0;) {
+        for (ssize_t n; rc == 0;) {
+            pollfd pfd{out[0], POLLIN, 0};
+            if (::poll(&pfd, 1, 100) == 0) {
+                if (!killed && std::chrono::steady_clock::now() - t0 > kTimeLimit) killed = ::kill(pid, SIGKILL) == 0;
+                continue;
+            }
+            if ((n = ::read(out[0], buf, sizeof buf)) == 0) break;
             if (n < 0) {
                 if (errno == EINTR) continue;
                 break;
@@ -85,7 +99,15 @@ Finished RunProcess(const std::vector<std::string>& argv, std::string_view mark 
     if (rc != 0) return f;
     int status = 0;
     rusage ru{};
-    if (wait4(pid, &status, 0, &ru) != pid) return f;
+    for (pid_t done = 0; done != pid;) {
+        done = wait4(pid, &status, killed ? 0 : WNOHANG, &ru);
+        if (done < 0 && errno != EINTR) return f;
+        if (done == 0) {
+            if (std::chrono::steady_clock::now() - t0 > kTimeLimit) killed = ::kill(pid, SIGKILL) == 0;
+            else std::this_thread::sleep_for(std::chrono::microseconds(200));
+        }
+    }
+    if (killed) return f;  // code -1: the caller reports a process that did not finish
     f.ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
     f.peakMiB = static_cast<double>(ru.ru_maxrss) / 1024.0;
     f.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
