@@ -291,7 +291,7 @@ void World::ActivateScene(int sceneHandle) {
 
 void World::ProcessDelayedDestroys() {
     if (sDelayed.empty()) return;
-    const double now = Time::timeAsDouble();
+    const int64_t now = Time::timeNs();
     for (size_t i = 0; i < sDelayed.size();) {
         if (!sDelayed[i].go) {
             sDelayed[i] = sDelayed.back();
@@ -337,7 +337,7 @@ void World::RequestDestroy(GameObject* go, float delay) {
         return;
     }
     if (delay > 0) {
-        sDelayed.push_back({Ref<GameObject>(go), Time::timeAsDouble() + delay});
+        sDelayed.push_back({Ref<GameObject>(go), Time::timeNs() + Time::ToNs(delay)});
         return;
     }
     go->mDestroyRequested = true;

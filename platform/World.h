@@ -4,6 +4,7 @@
 #include "platform/Component.h"
 #include "platform/GameObject.h"
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string_view>
@@ -70,7 +71,7 @@ private:
     static inline std::vector<Ref<Component>> sPendingComponents;
     struct Delayed {
         Ref<GameObject> go;
-        double at;
+        int64_t at;  // Time::timeNs() when it goes
     };
     static inline std::vector<Delayed> sDelayed;
     static inline int sActiveScene = 1;

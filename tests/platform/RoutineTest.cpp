@@ -87,3 +87,23 @@ TEST_F(RoutineTest, RoutineMayStopItselfWhileRunning) {
     EXPECT_EQ(after, 0);
     EXPECT_FALSE(RoutineRunner::IsRunning(self));
 }
+
+// Half a second is 30 steps however long the game ran before: a wait and a delayed destroy end on
+// the same step at any reading of the clocks, as a battle's timers must.
+TEST_F(RoutineTest, TimersEndOnTheSameStepWhateverRanBefore) {
+    for (int before = 0; before < 400; before += 7) {
+        SCOPED_TRACE(std::to_string(before) + " steps before");
+        Step(before);
+        bool waited = false;
+        host->StartRoutine([](bool& done) -> Routine {
+            co_await WaitForSeconds(0.5f);
+            done = true;
+        }(waited));
+        Ref<GameObject> doomed(GameObject::Create("doomed"));
+        GameObject::Destroy(doomed.Get(), 0.5f);
+        int steps = 0;
+        while (!waited && steps < 40) Step(), ++steps;
+        EXPECT_EQ(steps, 30);
+        EXPECT_FALSE(doomed);
+    }
+}
