@@ -1,6 +1,8 @@
 // The frame, written once: input, routines and timers, Update, navigation, LateUpdate, destruction,
 // scene change, render; and the loop that runs it on a fixed step.
 #include "platform/Engine.h"
+
+#include "platform/Prefs.h"
 #include "platform/RunStatus.h"
 
 #include "platform/Log.h"
@@ -171,6 +173,7 @@ void Engine::Step() {
 }
 
 void Engine::Simulate(double dt) {
+    const Prefs::OneWrite prefsOnce;  // what the frame saves is written at its end, once
     Time::Advance(dt);
     // 1. Input.
     RunHooks(FramePhase::Input);

@@ -19,6 +19,8 @@ SaveFile& File() {
     if (!s) s = std::make_unique<SaveFile>(Prefs::kFileName);
     return *s;
 }
+int gOneWriteDepth = 0;     // OneWrite scopes open
+bool gOneWriteDue = false;  // Save() was called inside them
 }  // namespace
 
 std::int64_t Prefs::GetInt(const std::string& key, std::int64_t defaultValue) {
@@ -41,8 +43,23 @@ void Prefs::DeleteKey(const std::string& key) { File().Delete(key); }
 
 void Prefs::DeleteAll() { File().Clear(); }
 
-bool Prefs::Save() { return File().FileSync(); }
+bool Prefs::Save() {
+    if (gOneWriteDepth > 0) return gOneWriteDue = true;
+    return File().FileSync();
+}
 
-void Prefs::Close() { Store().reset(); }
+void Prefs::Close() {
+    if (gOneWriteDue && Store()) Store()->FileSync();
+    gOneWriteDue = false;
+    Store().reset();
+}
+
+Prefs::OneWrite::OneWrite() { ++gOneWriteDepth; }
+
+Prefs::OneWrite::~OneWrite() {
+    if (--gOneWriteDepth > 0 || !gOneWriteDue) return;
+    gOneWriteDue = false;
+    File().FileSync();
+}
 
 }  // namespace engine

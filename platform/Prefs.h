@@ -23,11 +23,23 @@ public:
     static bool HasKey(const std::string& key);
     static void DeleteKey(const std::string& key);
     static void DeleteAll();
-    /// Writes the store to storage; false (with an error line) when the write failed.
+    /// Writes the store to storage; false (with an error line) when the write failed. Inside a
+    /// OneWrite scope it only notes that a write is due and answers true.
     static bool Save();
-    /// Forgets the open store without writing; the next call opens the file again (after the data folder
-    /// changed, or to re-read what is on disk).
+    /// Forgets the open store (after writing what a OneWrite scope still holds); the next call opens
+    /// the file again (after the data folder changed, or to re-read what is on disk).
     static void Close();
+
+    /// While one lives, Save() writes nothing; when the last one ends the store is written once if
+    /// Save() was called meanwhile. Every frame runs inside one: the values saved by a frame's code
+    /// (a first start sets four) reach storage together at the frame's end, after one disk wait.
+    class OneWrite {
+    public:
+        OneWrite();
+        ~OneWrite();
+        OneWrite(const OneWrite&) = delete;
+        OneWrite& operator=(const OneWrite&) = delete;
+    };
 };
 
 }  // namespace engine

@@ -2,6 +2,7 @@
 #include "platform/Prefs.h"
 
 #include "platform/Log.h"
+#include "platform/SaveFile.h"
 #include "tests/platform/SaveFileTestDir.h"
 
 namespace {
@@ -50,6 +51,40 @@ TEST_F(PrefsTest, OnlySavedValuesSurviveAReopen) {
     EXPECT_EQ(Prefs::GetInt("CURR_MAX_LEVEL"), 12);
     EXPECT_EQ(Prefs::GetString("GMS_UID_NEW2"), "u-1");
     EXPECT_TRUE(std::filesystem::exists(PathOf(Prefs::kFileName)));
+}
+
+// Saves inside OneWrite scopes reach the file once, when the last scope ends; a store closed
+// inside one still writes what was saved.
+TEST_F(PrefsTest, SavesInsideOneWriteAreWrittenOnceAtItsEnd) {
+    int writes = 0;
+    engine::SaveFile::SetFaultHookForTests([&writes](engine::SaveFile::Step s) {
+        writes += s == engine::SaveFile::Step::OpenTemp ? 1 : 0;
+        return 0;
+    });
+    {
+        Prefs::OneWrite frame;
+        Prefs::SetInt("AppStartupCount", 1);
+        EXPECT_TRUE(Prefs::Save());
+        {
+            Prefs::OneWrite inner;
+            Prefs::SetString("GMS_UID_NEW2", "u-1");
+            EXPECT_TRUE(Prefs::Save());
+        }
+        EXPECT_EQ(writes, 0);
+        EXPECT_FALSE(std::filesystem::exists(PathOf(Prefs::kFileName)));
+    }
+    EXPECT_EQ(writes, 1);
+    {
+        Prefs::OneWrite frame;
+        Prefs::SetInt("AppStartupCount", 2);
+        Prefs::Save();
+        Prefs::Close();
+        EXPECT_EQ(writes, 2);
+    }
+    EXPECT_EQ(writes, 2);
+    engine::SaveFile::SetFaultHookForTests({});
+    EXPECT_EQ(Prefs::GetInt("AppStartupCount"), 2);
+    EXPECT_EQ(Prefs::GetString("GMS_UID_NEW2"), "u-1");
 }
 
 TEST_F(PrefsTest, DamagedFileFallsBackToTheBackup) {
