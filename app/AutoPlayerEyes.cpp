@@ -20,6 +20,7 @@
 #include "platform/render/Camera.h"
 #include "platform/render/Material.h"
 #include "platform/render/MeshRenderer.h"
+#include "platform/render/Screen.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
@@ -112,6 +113,8 @@ void ReadFormation(AutoPlayerSight& s, BattleController& battle) {
         auto* r = bg->GetComponentInChildren<engine::MeshRenderer>();
         c.open = r && r->sharedMaterial() != locked;
         c.screen = AimAtCell(battle, *cam, parts, i, c.reachable);
+        // A cell the view has scrolled off the screen is out of the finger's reach as well.
+        c.reachable &= c.screen.x >= 0 && c.screen.y >= 0 && c.screen.x < engine::Screen::width() && c.screen.y < engine::Screen::height();
         if (AllyController* a = battle.AllyCell(i)) c.unit = UnitOf(a->soldierID);
     }
     if (GameObject* area = cam ? battle.RecycleArea() : nullptr) s.sellSpot = Vector2(cam->WorldToScreenPoint(area->transform().position()));

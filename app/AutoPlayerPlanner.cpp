@@ -115,8 +115,17 @@ std::shared_ptr<AutoPlayerMove> AutoPlayerPlanner::CampMove(const AutoPlayerSigh
         if (!Usable(c)) continue;
         if (weakest < 0 || Strength(c.unit) < Strength(s.grid[static_cast<size_t>(weakest)].unit)) weakest = cell;
     }
-    if (weakest < 0 || Strength(s.grid[static_cast<size_t>(weakest)].unit) >= s.camp[best].unit.worth) return nullptr;
-    return Move(s.camp[best].screen, s.grid[static_cast<size_t>(weakest)].screen, fmt::format("camp {} onto cell {}", best, weakest));
+    if (weakest >= 0 && Strength(s.grid[static_cast<size_t>(weakest)].unit) < s.camp[best].unit.worth)
+        return Move(s.camp[best].screen, s.grid[static_cast<size_t>(weakest)].screen, fmt::format("camp {} onto cell {}", best, weakest));
+    // Camp and grid full of what cannot merge, gold for another purchase: it would have nowhere to
+    // go, so the camp's weakest unit (weaker than every squad, or it would have gone in) is sold.
+    // The strip shows above the camp panel; a drop on the panel would only store the unit again.
+    const bool roomless = s.campCapacity > 0 && s.campCount >= s.campCapacity && s.FreeCells() == 0;
+    if (!roomless || s.price <= 0 || s.gold < s.price || s.sellSpot.x < 0 || s.sellSpot.y <= 2 * s.campFloor.y) return nullptr;
+    size_t junk = 0;
+    for (size_t a = 1; a < s.camp.size(); ++a)
+        if (s.camp[a].unit.worth < s.camp[junk].unit.worth) junk = a;
+    return Move(s.camp[junk].screen, s.sellSpot, fmt::format("camp {} to the sell strip", junk));
 }
 
 std::shared_ptr<AutoPlayerMove> AutoPlayerPlanner::FrontMove(const AutoPlayerSight& s) {

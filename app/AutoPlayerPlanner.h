@@ -27,7 +27,8 @@ public:
     /// Two equal squads on the grid: the one further back onto the one further forward.
     static std::shared_ptr<AutoPlayerMove> GridMerge(const AutoPlayerSight& s);
     /// With the camp open: a merge in the camp, a camp unit onto an equal squad, onto a free cell,
-    /// or in place of a weaker squad.
+    /// or in place of a weaker squad; with camp and grid full and gold for a purchase, the camp's
+    /// weakest unit onto the sell strip.
     static std::shared_ptr<AutoPlayerMove> CampMove(const AutoPlayerSight& s);
     /// The strongest squads to the front rows: the first cell, front to back, that holds less than
     /// some cell behind it gets the strongest of those.

@@ -113,6 +113,8 @@ protected:
 
 TEST_F(AutoPlayerTest, NextGestureInSmallSituations) {
     const std::vector<Squad> one{{2, 1, 10}};
+    std::vector<Squad> strongGrid;  // nine squads no camp unit beats, none of them equal
+    for (int cell : {1, 2, 3, 6, 7, 8, 11, 12, 13}) strongGrid.push_back({cell, 30 + cell, 200.0 + cell, false});
     struct Case {
         const char* what;
         AutoPlayerSight sight;
@@ -142,6 +144,9 @@ TEST_F(AutoPlayerTest, NextGestureInSmallSituations) {
         {"a squad no finger can reach stays where it is", Unreachable(Formation(0, {{12, 1, 10}}), {12}), "tap BattleBtn"},
         {"camp: nothing stronger than the grid: close it",
          WithCamp(Formation(0, {{1, 11, 9}, {2, 12, 8}, {3, 13, 7}, {6, 14, 6}, {7, 15, 50}, {8, 16, 40}, {11, 17, 30}, {12, 18, 20}, {13, 19, 10}}), {3}), "tap CloseBtn"},
+        {"camp and grid full, gold to spend: the camp's weakest unit is sold to make room",
+         WithSellStrip(WithCamp(Formation(1000, strongGrid, 0, 3), {6, 5, 7})), "drag camp 1 to the sell strip"},
+        {"camp and grid full, no gold to spend: nothing is sold", WithSellStrip(WithCamp(Formation(99, strongGrid, 0, 3), {6, 5, 7})), "tap CloseBtn"},
         {"town: the warehouse first", Town(), "tap Warehouse"},
         {"town: collected just now: fight", Town(), "tap BtnFight", false, true},
         {"town: after a loss, wait for the warehouse to fill", Town(), "", true, true},
