@@ -15,20 +15,54 @@ constexpr int kLevels = 8, kCells = 25;
 }  // namespace
 
 std::vector<BalanceProbe::Army> BalanceProbe::Ladder(const TableData& tables) {
-    std::vector<Army> out;
-    for (int level = 1; level <= kLevels; ++level)
-        for (int cells = 1; cells <= kCells; ++cells) {
-            const std::int64_t guardian = kGuardian1 + level - 1, archer = kArcher1 + level - 1;
-            const int front = (cells * 2 + 4) / 5, back = cells - front;
-            Army a;
-            a.level = level;
-            a.cells = cells;
-            a.value = front * ArmyValue::Knight(tables, guardian) + back * ArmyValue::Knight(tables, archer);
-            a.text = front > 1 ? fmt::format("{}x{}", guardian, front) : fmt::format("{}", guardian);
-            if (back > 0) a.text += back > 1 ? fmt::format(",{}x{}", archer, back) : fmt::format(",{}", archer);
-            if (a.value > 0) out.push_back(a);
+    // A ladder sorted by value alone mixed shapes: one level-3 squad could win where 25 level-1
+    // squads of the same worth lost, so the bisection jumped between neighbouring stages. Here each
+    // rung adds a squad to the one below or raises one of its squads a level in the same cell,
+    // so every rung is at least the one below it in the battle as well as in value: level 1 fills
+    // the grid from one cell to all of them, then the cells rise to level 2 one at a time in the
+    // order the grid fills (the front first), then to level 3, and so on up to a full grid of level 8.
+    const auto guardian = [](int level) { return kGuardian1 + level - 1; };
+    const auto archer = [](int level) { return kArcher1 + level - 1; };
+    // The squads of each cell, in the order the grid fills: two fifths guardians in front, archers behind.
+    const auto rung = [&](const std::vector<std::int64_t>& cells, int level) {
+        Army a;
+        a.level = level;
+        a.cells = static_cast<int>(cells.size());
+        std::int64_t run = 0;
+        int count = 0;
+        const auto flush = [&] {
+            if (count == 0) return;
+            if (!a.text.empty()) a.text += ',';
+            a.text += count > 1 ? fmt::format("{}x{}", run, count) : fmt::format("{}", run);
+        };
+        for (const std::int64_t id : cells) {
+            a.value += ArmyValue::Knight(tables, id);
+            if (id != run) flush(), run = id, count = 0;
+            ++count;
         }
-    std::stable_sort(out.begin(), out.end(), [](const Army& a, const Army& b) { return a.value < b.value; });
+        flush();
+        return a;
+    };
+    std::vector<Army> out;
+    const auto add = [&](const Army& a) {
+        if (a.value > 0 && (out.empty() || a.value > out.back().value)) out.push_back(a);
+    };
+    for (int cells = 1; cells <= kCells; ++cells) {
+        const int front = (cells * 2 + 4) / 5;
+        std::vector<std::int64_t> squads(static_cast<size_t>(cells), archer(1));
+        std::fill(squads.begin(), squads.begin() + front, guardian(1));
+        add(rung(squads, 1));
+    }
+    constexpr int kFront = (kCells * 2 + 4) / 5;
+    std::vector<std::int64_t> squads(kCells);
+    for (int level = 2; level <= kLevels; ++level)
+        for (int raised = 1; raised <= kCells; ++raised) {
+            for (int c = 0; c < kCells; ++c) {
+                const int l = c < raised ? level : level - 1;
+                squads[static_cast<size_t>(c)] = c < kFront ? guardian(l) : archer(l);
+            }
+            add(rung(squads, level));
+        }
     return out;
 }
 

@@ -11,13 +11,15 @@ class TableData;
 /// probe plays the real battle, seeded, and leaves no save behind.
 class BalanceProbe {
 public:
-    /// A reference army: guardians in the front rows and archers behind them, all of one level.
+    /// A reference army: guardians in the front rows and archers behind them.
     struct Army {
         std::string text;  ///< in --army form
         double value = 0;  ///< its army value
-        int level = 0, cells = 0;
+        int level = 0, cells = 0;  ///< its highest level and its cells
     };
-    /// Every level 1-8 with 1-25 cells (two fifths guardians, the rest archers), weakest first by value.
+    /// A chain of armies, each at least as strong as the one before: level 1 on 1-25 cells (two
+    /// fifths guardians in front, archers behind), then a full grid whose cells rise one level at a
+    /// time in the order the grid fills, up to 25 cells of level 8. Ascending in value.
     static std::vector<Army> Ladder(const TableData& tables);
 
     /// The program and its first arguments, and a data folder of its own for the children.
