@@ -20,9 +20,10 @@ ORIG = sys.argv[2] if len(sys.argv) > 2 and '=' not in sys.argv[2] else ROOT
 # shop draws; boss_share: the boss's part of its stage; reward_buys: a gold reward in purchases;
 # keep_kinds: each cell keeps its kind (0: lay out the melee in front, the ranged behind, anew);
 # cliffs: the stages on a cliff scene against the others; lift: STAGE:FACTOR:... single stages raised; elite: an elite's worth in average cells of its first stage; mine_share: the mine's output against the battles' gold per hour; random: the random stages over stage 79.
-P = dict(g=1.06, A1=2761.0, open=[0, 450, 700, 900, 1100], k_open=2.4, k=1.9, late=65, g_late=1.035, kappa=0.10, kappa_low=0.10, p0=100,
-         lv_step=0.084, lv_open=0.4, lv_shift=0.0, boss_share=0.3, reward_buys=3, mine_share=0.21,
-         elite=2.5, cliffs=1.0, lift=[10, 1.0], keep_kinds=1, b20=1.35, b40=1.4, b60=1.25, b80=1.25, pre=1.0, pre2=1.0, post=0.9, post2=1.0, k_ramp=5, shift_from=10, shift_ramp=5, random=0.9)
+P = dict(g=1.06, A1=2761.0, open=[0, 450, 700, 900, 1100], k_open=2.4, k=1.75, late=65, g_late=1.035, kappa=0.10, kappa_low=0.2,
+         p0=100, lv_step=0.084, lv_open=0.4, lv_shift=0.3, shift_from=12, shift_until=55, shift_ramp=8, boss_share=0.3,
+         reward_buys=3, mine_share=0.21, elite=2.0, cliffs=0.85, lift=[7, 1.05, 8, 1.1, 9, 1.15, 10, 1.2], keep_kinds=1,
+         b20=1.33, b40=1.25, b60=1.18, b80=1.08, pre=0.88, pre2=0.95, post=0.8, post2=0.9, k_ramp=10, random=0.7)
 for a in sys.argv[2:]:
     if '=' not in a: continue
     k, v = a.split('='); P[k] = type(P[k])(v) if not isinstance(P[k], list) else [float(x) for x in v.split(':')]
@@ -207,6 +208,12 @@ for i in sorted(allrows):
 wr(T + 'EnemyArmy.csv', out)
 
 # prices, drops and gold rewards
+def shift(s):
+    # the draws below the price's level from shift_from, and back to it after shift_until: the late
+    # enemies' armour tells against many low-level squads more than their worth says
+    on = min(1, max(0, (s - P['shift_from']) / P['shift_ramp']))
+    off = min(1, max(0, (s - P['shift_until']) / P['shift_ramp']))
+    return P['lv_shift'] * (on - off)
 def level(s): return 1 + P['lv_step'] * (s - 1) + P['lv_open'] * min(1, (s - 1) / 10)
 def price(s): return int(round(P['p0'] * 2 ** (min(8, level(s)) - 1), -1 if s < 40 else -2))
 unlock_at = {}
@@ -223,7 +230,7 @@ for r in bs[1:]:
     ids, ws = [], []
     for b in kinds:
         # a unit just unlocked is sold from its first level and catches up with the others
-        ld = max(1, min(level(s) - P['lv_shift'] * min(1, max(0, (s - P['shift_from']) / P['shift_ramp'])), 1 + 0.25 * (s - unlock_at.get(b, 1)), 8))
+        ld = max(1, min(level(s) - shift(s), 1 + 0.25 * (s - unlock_at.get(b, 1)), 8))
         lo = int(ld); fr = ld - lo
         if round((1 - fr) * 10) > 0: ids.append(b + lo - 1); ws.append(round((1 - fr) * 10))
         if lo < 8 and round(fr * 10) > 0: ids.append(b + lo); ws.append(round(fr * 10))
