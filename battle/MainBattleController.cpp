@@ -393,14 +393,16 @@ bool MergeableSame(int64_t a, int64_t b) {
 
 }  // namespace
 
-BattleGuide::Targets MainBattleController::GuideTargets() const {
+BattleGuide::Targets MainBattleController::GuideTargets(int32_t followed) const {
     BattleGuide::Targets t{};
     if (mHolding || mFighting) return t;
+    auto wanted = [followed](BattleGuide::Step s) { return !BattleGuide::Seen(followed, s); };
     engine::ui::UpdateLayout();
     const PlayerConfig& p = BattleSupport::Player();
-    if (p.gold >= mTakeOutCost) t[BattleGuide::Buy] = TapOn(buyBtn.Get());
-    t[BattleGuide::Battle] = TapOn(battleBtn.Get());
-    if (p.curLevelID >= 1 && !mOpenCamp) t[BattleGuide::Camp] = TapOn(campBtn.Get());
+    if (wanted(BattleGuide::Buy) && p.gold >= mTakeOutCost) t[BattleGuide::Buy] = TapOn(buyBtn.Get());
+    if (wanted(BattleGuide::Battle)) t[BattleGuide::Battle] = TapOn(battleBtn.Get());
+    if (wanted(BattleGuide::Camp) && p.curLevelID >= 1 && !mOpenCamp) t[BattleGuide::Camp] = TapOn(campBtn.Get());
+    if (!wanted(BattleGuide::Merge)) return t;
 
     GameObject* go = GameObject::Find("Battle");
     const BattleController* battle = go ? go->GetComponent<BattleController>() : nullptr;
@@ -443,7 +445,9 @@ void MainBattleController::WatchMerges() {
 
 void MainBattleController::Update() {
     WatchMerges();
-    if ((BattleSupport::Player().guideSeen & kAllHints) == kAllHints) return;  // a player who has followed them all
-    const BattleGuide::Targets t = GuideTargets();
+    const int32_t followed = BattleSupport::Player().guideSeen;
+    if ((followed & kAllHints) == kAllHints) return;  // a player who has followed them all
+    // Only the hints not yet followed can be shown: the others are not measured.
+    const BattleGuide::Targets t = GuideTargets(followed);
     mHints.Update(t, MainCanvas());
 }

@@ -115,8 +115,9 @@ public:
 
     /// The first-session hints of this screen.
     const BattleGuide& guide() const { return mHints; }
-    /// What each hint would point at now, and whether anything covers it.
-    BattleGuide::Targets GuideTargets() const;
+    /// What each hint would point at now, and whether anything covers it; the hints whose bits are
+    /// set in `followed` are left absent (nothing is measured for them).
+    BattleGuide::Targets GuideTargets(int32_t followed = 0) const;
 
 protected:
     void Awake() override;
