@@ -9,6 +9,7 @@
 #include "platform/Resources.h"
 #include "platform/Routine.h"
 #include "platform/SceneManager.h"
+#include "platform/Translation.h"
 #include "platform/World.h"
 #include "platform/nav/NavMesh.h"
 #include "platform/tween/TweenManager.h"
@@ -154,6 +155,11 @@ int Engine::Run(int64_t frames, std::function<int()> onEnd) {
             emscripten_cancel_main_loop();
             const int rc = run.onEnd();
             Log::Info("the game ended (exit code {})", rc);
+            // A page has nowhere to quit to: the canvas stands still, so the page says what happened.
+            const std::string note = rc == 0 ? Translation::Tr(N_("The game has ended and is saved. Reload the page to play again."))
+                                             : Translation::Format(N_("The game stopped (exit code {0}). Your last save is kept; reload the page to play again."),
+                                                                   {std::to_string(rc)});
+            EM_ASM({ if (Module.fortmergeEnded) Module.fortmergeEnded(UTF8ToString($0)); }, note.c_str());
         },
         0, false);
     return 0;

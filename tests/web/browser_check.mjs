@@ -4,7 +4,8 @@
 //    same lines as the desktop game's headless run with the same seed;
 //  - the page, opened again, finds the save of the first run (its lines equal the desktop's second run
 //    in the same data folder);
-//  - the download (js + wasm + data, gzip-compressed) and the time to the first frame stay in budget.
+//  - the download (js + wasm + data, gzip-compressed) and the time to the first frame stay in budget;
+//  - once the game's loop has ended the page says so over the still canvas.
 // Screenshots of the battle screen are written to the output folder.
 //   node --experimental-websocket browser_check.mjs WEB_DIR DESKTOP_GAME OUT_DIR
 // Exits 77 (skipped) when the web build or Chromium is missing, 1 on a failed check.
@@ -179,6 +180,9 @@ async function runPage(run) {
     setTimeout(() => send('Debugger.pause', {}, sessionId), Number(process.env.FM_WEB_PAUSE_AFTER_MS));
   }
   await done;
+  // The loop has ended: the canvas stands still, and the page says so over it.
+  const { result } = await send('Runtime.evaluate', { expression: "getComputedStyle(document.getElementById('status')).display + ' ' + document.getElementById('status').textContent", returnByValue: true }, sessionId);
+  if (!/^flex .*[Rr]eload/.test(result.value)) fail(`run ${run}: after the game ended the page says nothing of it (status: ${result.value})`);
   return lines;
 }
 
