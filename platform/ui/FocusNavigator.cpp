@@ -229,27 +229,32 @@ void Revalidate() {
 }
 
 // The nearest target that lies in `dir` from `from`: distance along the way plus twice the
-// distance across it, so a button straight ahead beats a nearer one off to the side. `at` is where
-// it is reached.
+// distance across it, so a button straight ahead beats a nearer one off to the side. Targets within
+// 45 degrees of the way come first (Right from the battle screen's Buy is the Battle button beside
+// it, not a cell of the grid above); only when none is, the others. `at` is where it is reached.
 const Target* Nearest(const std::vector<Target>& targets, Vector2 from, Vector2 dir, Vector2& at) {
-    const Target* best = nullptr;
-    float bestScore = 0;
-    for (const Target& t : targets) {
-        if ((t.button && t.button == gButton.Get()) || (t.region && t.region == gRegion)) continue;
-        Vector2 p = t.rect.center();
-        if (t.region && !t.region->FocusStopToward(from, dir, p)) continue;
-        const Vector2 d = p - from;
-        const float along = d.x * dir.x + d.y * dir.y;
-        if (along <= 1.0f) continue;
-        const float across = std::abs(d.x * dir.y - d.y * dir.x);
-        const float score = along + 2.0f * across;
-        if (!best || score < bestScore) {
-            best = &t;
-            bestScore = score;
-            at = p;
+    for (const bool inCone : {true, false}) {
+        const Target* best = nullptr;
+        float bestScore = 0;
+        for (const Target& t : targets) {
+            if ((t.button && t.button == gButton.Get()) || (t.region && t.region == gRegion)) continue;
+            Vector2 p = t.rect.center();
+            if (t.region && !t.region->FocusStopToward(from, dir, p)) continue;
+            const Vector2 d = p - from;
+            const float along = d.x * dir.x + d.y * dir.y;
+            if (along <= 1.0f) continue;
+            const float across = std::abs(d.x * dir.y - d.y * dir.x);
+            if (inCone && across > along) continue;
+            const float score = along + 2.0f * across;
+            if (!best || score < bestScore) {
+                best = &t;
+                bestScore = score;
+                at = p;
+            }
         }
+        if (best) return best;
     }
-    return best;
+    return nullptr;
 }
 
 void Walk(bool forward) {

@@ -84,6 +84,22 @@ TEST_F(FocusNavigatorTest, ArrowsGoToTheNearestButtonThatWayAndTabWalksInReading
     EXPECT_FALSE(FocusNavigator::focusRect().width == 0);
 }
 
+// Beside the button, far along the way, beats a nearer one well off to the side (the battle screen's
+// Buy: Right is Battle at the screen's edge, not the grid cell up and to the right of Buy).
+TEST_F(FocusNavigatorTest, AnArrowPrefersWhatLiesWithinItsWayOverANearerButtonOffToTheSide) {
+    Btn("Buy", canvas, {0, -400})->mainButton = true;
+    Btn("Battle", canvas, {300, -400});
+    Btn("Cell", canvas, {50, -300}, {60, 40});
+    Step();
+    Key(KeyCode::Tab);
+    ASSERT_EQ(Focus(), "Buy");
+    Key(KeyCode::Right);
+    EXPECT_EQ(Focus(), "Battle");
+    Key(KeyCode::Left);
+    Key(KeyCode::Up);
+    EXPECT_EQ(Focus(), "Cell") << "off to the side, it is still reached when nothing lies within the way";
+}
+
 // A panel with a dim in front: the ring goes to its largest button and stays among its buttons; a
 // button that is not interactable is passed over; when the panel goes the ring is back on the
 // button it was on. A finger's touch hides the ring.
