@@ -64,6 +64,7 @@ void Hud::CreateBlood(engine::Transform* parentTran, float offsetHeight) {
 void Hud::UpdateHud(float v) {
     const float t = std::clamp(1.0f - v, 0.0f, 1.0f);
     const float s = -x + (x - -x) * t;
+    if (mPushed && vertices[1].x == s) return;  // the bar shows this already (a hit too small to see)
     vertices[1] = {s, y, z};
     vertices[3] = {s, -y, z};
     vertices[4] = vertices[1];
@@ -77,6 +78,7 @@ void Hud::PushVertices() {
     engine::Mesh* mesh = mf->mesh();
     // Triangles refer to the vertices, so the vertices go first on a fresh mesh.
     mesh->SetVertices(std::vector<engine::Vector3>(vertices.begin(), vertices.end()));
+    mPushed = true;
 }
 
 void Hud::ShowHp() {

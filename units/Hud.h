@@ -48,6 +48,7 @@ private:
     float z = 0.0f;
     float mPercent = 1.0f;
     bool mIsEnemy = false;
+    bool mPushed = false;  // the mesh holds the vertices
 
     void PushVertices();
 };

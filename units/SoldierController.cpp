@@ -342,7 +342,16 @@ void SoldierController::OnUpdate() {
         if (!IsAttacking) engine::EventBus::Broadcast(tolvane::MsgType::PLAY_KILL_SOUND);
         IsAttacking = true;
         if (mAgent->enabled()) mAgent->isStopped = true;
-        if (glm::distance(Vector3(tp.x, self.y, tp.z), self) > 1e-4f) transform().LookAt(Vector3(tp.x, self.y, tp.z));
+        const Vector3 look(tp.x, self.y, tp.z);
+        // Turned to the same point from the same place already, and not turned since: nothing to do.
+        const bool faced = mFaced && look == mFacedPoint && self == mFacedFrom && transform().rotation() == mFacedRotation;
+        if (!faced && glm::distance(look, self) > 1e-4f) {
+            transform().LookAt(look);
+            mFaced = true;
+            mFacedPoint = look;
+            mFacedFrom = self;
+            mFacedRotation = transform().rotation();
+        }
         PlayClip(mAnim_Atk);
         target->ReduceHp(engine::Time::deltaTime() * static_cast<float>(GetDamage(target->stats().CurDef)));
         if (sData.skillID > 0 && IsFinishTeamSkill) mSkillMgr->LaunchSkill(sData.skillID);

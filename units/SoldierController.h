@@ -234,6 +234,10 @@ protected:
     engine::Ref<engine::GameObject> mEnemyDeadEffect, mKnightDeadEffect, mBloodEffect;
     std::shared_ptr<engine::ResourceRequest> mEnemyDeadLoad, mKnightDeadLoad, mBloodLoad;
     float mLastNavUpdate = 0;
+    // The last turn towards the target: to which point, from where, and the rotation it gave.
+    bool mFaced = false;
+    engine::Vector3 mFacedPoint{0, 0, 0}, mFacedFrom{0, 0, 0};
+    engine::Quaternion mFacedRotation{1, 0, 0, 0};
     const std::vector<SoldierController*>* mArmyList = nullptr;
     bool mListed = false;
     engine::Vector3 mDismissPos{0, 0, 0};

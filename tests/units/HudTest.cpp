@@ -29,6 +29,11 @@ TEST_F(HudTest, SplitFollowsTheRatioClampedToTheBar) {
         ASSERT_NE(m, nullptr);
         EXPECT_EQ(m->vertices()[1], v[1]);
         EXPECT_EQ(m->triangles().size(), 12u);
+        // Another ratio moves the split in the mesh too.
+        h.UpdateHud(0.75f);
+        EXPECT_FLOAT_EQ(v[1].x, -0.25f) << c.ratio;
+        EXPECT_EQ(m->vertices()[1], v[1]) << c.ratio;
+        EXPECT_EQ(m->vertices()[4], v[1]) << c.ratio;
     }
 }
 
