@@ -15,6 +15,9 @@ class NavMeshObstacle;
 struct NavCrowdAccess {
     /// Nearest mesh point within `ext` of `p` (false without a mesh or a point).
     static bool Nearest(const Vector3& p, const Vector3& ext, uint64_t& ref, Vector3& out);
+    /// Changes with every change of the mesh's polygons (a bake, a tile rebaked, the mesh dropped):
+    /// an answer of Nearest holds while it stays the same.
+    static uint64_t MeshVersion();
     /// Extents of the box searched for the mesh point nearest a position.
     static Vector3 PlacementExtents();
 

@@ -62,6 +62,7 @@ struct State {
     std::vector<std::array<float, 4>> dirtyAreas;
     bool wholeBakeDue = false;
     int tilesRebaked = 0;
+    uint64_t meshVersion = 0;  // counts changes of the polygons, so answers about them can be kept
     uint32_t crowdSteps = 0;  // steps of the current crowd; spreads the avoidance samples over the agents
     bool dirty = false;
     bool installed = false;
@@ -257,6 +258,7 @@ std::vector<unsigned char> LoadBaked(const std::string& sceneName, uint64_t fing
 // Makes the mesh from one tile's data.
 bool MeshFromTile(const std::vector<unsigned char>& tile) {
     State& s = S();
+    ++s.meshVersion;
     auto* data = static_cast<unsigned char*>(dtAlloc(static_cast<int>(tile.size()), DT_ALLOC_PERM));
     if (!data) return false;
     std::memcpy(data, tile.data(), tile.size());
@@ -272,6 +274,7 @@ bool MeshFromTile(const std::vector<unsigned char>& tile) {
 
 // Puts one tile's data into the tiled mesh in place of what stood there.
 void ReplaceTile(int x, int y, const std::vector<unsigned char>& tile) {
+    ++S().meshVersion;
     dtNavMesh& mesh = *S().mesh;
     if (const dtTileRef old = mesh.getTileRefAt(x, y, 0)) mesh.removeTile(old, nullptr, nullptr);
     if (tile.empty()) return;
@@ -406,6 +409,8 @@ bool NavCrowdAccess::Nearest(const Vector3& p, const Vector3& ext, uint64_t& ref
     out = Vector3(nearest[0], nearest[1], nearest[2]);
     return true;
 }
+
+uint64_t NavCrowdAccess::MeshVersion() { return S().meshVersion; }
 
 Vector3 NavCrowdAccess::PlacementExtents() {
     const auto& b = S().built;
@@ -644,6 +649,7 @@ void NavMesh::Clear() {
     s.crowdCapacity = 0;
     s.query.reset();
     s.mesh.reset();
+    ++s.meshVersion;
     s.source = NavMeshSource::None;
     s.tiled = false;
     s.dirtyAreas.clear();

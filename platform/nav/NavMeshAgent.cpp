@@ -25,7 +25,20 @@ bool NavMeshAgent::SetDestination(const Vector3& target) {
     }
     uint64_t ref;
     Vector3 p;
-    if (!NavCrowdAccess::Nearest(target, NavCrowdAccess::PlacementExtents() * 2.0f, ref, p)) return false;
+    // A unit chasing one that stands still asks for the same point again and again: the mesh point
+    // found for it last time holds while the mesh is the same.
+    const uint64_t version = NavCrowdAccess::MeshVersion();
+    if (mNearestKnown && version == mNearestVersion && target == mNearestAsked) {
+        ref = mNearestRef;
+        p = mNearestFound;
+    } else {
+        if (!NavCrowdAccess::Nearest(target, NavCrowdAccess::PlacementExtents() * 2.0f, ref, p)) return false;
+        mNearestKnown = true;
+        mNearestVersion = version;
+        mNearestAsked = target;
+        mNearestRef = ref;
+        mNearestFound = p;
+    }
     mDestination = p;
     mDestinationRef = ref;
     mRequest = true;

@@ -95,6 +95,10 @@ private:
     float mRemaining = std::numeric_limits<float>::infinity();
     // The heading (degrees about up) the crowd step last turned the object to, and the rotation that
     // gave it: while the object still has that rotation the heading is known without measuring it.
+    // The last destination asked for and the mesh point found for it, on the mesh of that version.
+    bool mNearestKnown = false;
+    uint64_t mNearestVersion = 0, mNearestRef = 0;
+    Vector3 mNearestAsked{0, 0, 0}, mNearestFound{0, 0, 0};
     bool mTurned = false;
     float mHeading = 0;
     Quaternion mTurnedTo{1, 0, 0, 0};

@@ -228,6 +228,19 @@ TEST_F(NavAgentTest, TurningStartsFromTheHeadingTheObjectHasNow) {
     EXPECT_NEAR(heading(), 148, 0.1f);
 }
 
+// The same destination asked again after the mesh changed is found on the new mesh.
+TEST_F(NavAgentTest, ADestinationAskedAgainIsFoundOnTheMeshAsItIsNow) {
+    ASSERT_TRUE(NavMesh::Build());
+    NavMeshAgent* a = Agent("A", {-8, 0, 0});
+    const Vector3 target(5, 0, 0);
+    ASSERT_TRUE(a->SetDestination(target));
+    EXPECT_LT(XZ(a->destination(), target), 0.05f);
+    Wall({5, 1.5f, 0}, {4, 3, 4});  // stands on the point now
+    ASSERT_TRUE(NavMesh::Build());
+    ASSERT_TRUE(a->SetDestination(target));
+    EXPECT_GT(XZ(a->destination(), target), 1.5f);  // on the ground beside the wall
+}
+
 TEST_F(NavAgentTest, StoppedAgentHaltsAndResumesItsPath) {
     ASSERT_TRUE(NavMesh::Build());
     NavMeshAgent* a = Agent("A", {-10, 0, 0});
