@@ -13,6 +13,7 @@
 #include "platform/Log.h"
 #include "platform/Time.h"
 #include "platform/ui/Button.h"
+#include "units/BattleClock.h"
 
 using engine::EventBus;
 using engine::Log;
@@ -21,6 +22,9 @@ using tolvane::MsgType;
 namespace {
 constexpr float kNextDelay = 0.5f;  // seconds the panel is looked at before Next
 }  // namespace
+
+// Seconds since the battle button was pressed.
+static float Fought() { return engine::Time::Seconds(BattleClock::Ns()); }
 
 void AutoBattle::Awake() {
     mEvents.Listen(MsgType::BATTLE_INFO, this, &AutoBattle::OnBattleInfo);
@@ -53,9 +57,8 @@ void AutoBattle::Update() {
     auto* battle = GetComponent<BattleController>();
     if (!battle || !battle->isReady()) return;
     // One more frame, so the screen has seen the set-up broadcasts before the button is pressed.
-    if (++mFramesReady < 2) return;
+    if (++mFramesReady < 2 + mPressDelay) return;
     mPressed = true;
-    mStartTime = engine::Time::sceneTime();
     Log::Info("auto battle: stage {}, {} enemies against {} knights; pressing the battle button", BattleSupport::Player().NextLevel(),
               battle->GetEnemyArmy().size(), battle->GetKnightArmy().size());
     // The screen's own button when there is one, so the screen follows as for a person.
@@ -73,26 +76,26 @@ void AutoBattle::OnBattleInfo(int32_t enemies, int32_t knights) {
     if (enemies == mEnemies && knights == mKnights) return;
     mEnemies = enemies;
     mKnights = knights;
-    if (mPressed) Log::Info("auto battle: {:.2f} s: enemies {}, knights {}", engine::Time::sceneTime() - mStartTime, enemies, knights);
+    if (mPressed) Log::Info("auto battle: {:.2f} s: enemies {}, knights {}", Fought(), enemies, knights);
 }
 
 void AutoBattle::OnWalkingOut() { Log::Info("auto battle: the enemies walk out of the castle"); }
 
-void AutoBattle::OnCameraStartMove() { Log::Info("auto battle: {:.2f} s: the enemies stand in line, the camera moves", engine::Time::sceneTime() - mStartTime); }
+void AutoBattle::OnCameraStartMove() { Log::Info("auto battle: {:.2f} s: the enemies stand in line, the camera moves", Fought()); }
 
-void AutoBattle::OnCameraArrived() { Log::Info("auto battle: {:.2f} s: the camera arrived, the fight begins", engine::Time::sceneTime() - mStartTime); }
+void AutoBattle::OnCameraArrived() { Log::Info("auto battle: {:.2f} s: the camera arrived, the fight begins", Fought()); }
 
 void AutoBattle::OnWin(int32_t gold) {
     // A practice battle (the save is read-only) wins no stage: its records change in memory only.
     if (SaveManager::Instance().readOnly())
         Log::Info("auto battle: {:.2f} s: battle won, kill gold {}; a practice, so no stage is won and nothing is saved",
-                  engine::Time::sceneTime() - mStartTime, gold);
+                  Fought(), gold);
     else
-        Log::Info("auto battle: {:.2f} s: battle won, kill gold {}, stages won now {}", engine::Time::sceneTime() - mStartTime, gold,
+        Log::Info("auto battle: {:.2f} s: battle won, kill gold {}, stages won now {}", Fought(), gold,
                   BattleSupport::Player().curLevelID);
 }
 
-void AutoBattle::OnLose(int32_t gold) { Log::Info("auto battle: {:.2f} s: battle lost, kill gold {}", engine::Time::sceneTime() - mStartTime, gold); }
+void AutoBattle::OnLose(int32_t gold) { Log::Info("auto battle: {:.2f} s: battle lost, kill gold {}", Fought(), gold); }
 
 void AutoBattle::OnEndAd(int32_t) {
     if (RunOptions::Current().battles > 0) {

@@ -22,6 +22,8 @@ public:
 
     bool pressed() const { return mPressed; }
     bool finished() const { return mFinished; }
+    /// Waits this many frames more once the scene is ready before pressing, as a slower player.
+    void DelayPress(int frames) { mPressDelay = frames; }
 
 protected:
     void Awake() override;
@@ -43,6 +45,6 @@ private:
     bool mPressed = false;
     bool mFinished = false;
     int mFramesReady = 0;
+    int mPressDelay = 0;
     int32_t mEnemies = -1, mKnights = -1;
-    float mStartTime = 0;
 };

@@ -45,6 +45,7 @@
 #include "units/BuffManager.h"
 #include "units/MonsterController.h"
 #include "units/SoldierController.h"
+#include "units/BattleClock.h"
 
 #include <algorithm>
 #include <charconv>
@@ -89,6 +90,7 @@ void BattleController::Awake() {
     drag->SetEvent([this](const Vector3& p) { OnDragStart(p); }, [this](const Vector3& p) { OnDraging(p); },
                    [this](const Vector3& d) { OnDeltaDraging(d); }, [this](const Vector3& p) { OnDragEnd(p); });
     mBattleStarted = false;
+    BattleClock::Hold();  // the fight's clocks run from the press of the battle button
     mGrid.SetStart(knightCellBgTran ? knightCellBgTran->transform().position().x : 0.0f);
     DragDropController::IsActivated = true;
     mEffectLoads = {engine::Resources::LoadTemplateAsync(GlobalConstant::PromptMerge_Knight),
@@ -270,6 +272,7 @@ void BattleController::BeginBattle() {
     }
     DragDropController::IsActivated = false;
     mBattleBegun = true;
+    BattleClock::Start();
     mSetUp->ReleaseCellBackgrounds();
     mAwardGold = 0;
     EventBus::Broadcast(MsgType::AFTER_VS_BEGIN_BATTLE, true);
@@ -345,7 +348,7 @@ void BattleController::BattleStep() {
             EndGame(true);
         }
     }
-    if (mEndFlag != BattleEnd::None && engine::Time::sceneRealtime() - mCheckEndGameTime > GlobalConstant::VictoryTime) {
+    if (mEndFlag != BattleEnd::None && BattleClock::RealSince(mCheckEndGameTime) > GlobalConstant::VictoryTime) {
         EventBus::Broadcast(mEndFlag == BattleEnd::Win ? MsgType::BATTLE_WIN : MsgType::BATTLE_LOSE, mAwardGold);
         EventBus::Broadcast(MsgType::BATTLE_END_AD, BattleSupport::Player().curLevelID);
         mCheckEndGameTime = 0;
@@ -358,7 +361,7 @@ void BattleController::EndGame(bool win) {
     mCloseMergeTouch = false;
     DragDropController::IsActivated = false;
     mBattleStarted = false;
-    mCheckEndGameTime = engine::Time::sceneRealtime();
+    mCheckEndGameTime = BattleClock::RealNs();
     BattleSupport::StopSound(GlobalConstant::battle_kill_off);
     BattleSupport::StopSound(GlobalConstant::battle_bgm_off);
     const int32_t stage = BattleSupport::Player().curLevelID + 1;
@@ -463,6 +466,7 @@ void BattleController::DestroyBattle() {
 
 void BattleController::OnDestroy() {
     mEvents.Clear();
+    BattleClock::Release();
     engine::FocusNavigator::RemoveRegion(mCursor.get());
     ReleaseSoldiers();  // units destroyed after the battle must not call it
     if (auto* drag = GetComponent<DragDropController>()) drag->ClearAll();

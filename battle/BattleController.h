@@ -197,7 +197,7 @@ private:
     /// Finger pixels one turn of the mouse wheel stands for when it pans the camera.
     static constexpr float kWheelPixels = 40.0f;
     int32_t mAwardGold = 0;
-    float mCheckEndGameTime = 0;
+    int64_t mCheckEndGameTime = 0;  // BattleClock::RealNs()
     BattleEnd mEndFlag = BattleEnd::None;
     std::vector<std::shared_ptr<engine::ResourceRequest>> mEffectLoads;  // merge prompt, level-up, creation
     bool CheckEnemyReady = false;

@@ -68,6 +68,10 @@ public:
     /// launch, the menus or the scene's own loading took.
     static float sceneTime() { return static_cast<float>(static_cast<double>(sTimeNs - sSceneTimeNs) * 1e-9); }
     static float sceneRealtime() { return static_cast<float>(static_cast<double>(sRealtimeNs - sSceneRealtimeNs) * 1e-9); }
+    /// The scene clocks in whole nanoseconds.
+    static int64_t sceneTimeNs() { return sTimeNs - sSceneTimeNs; }
+    static int64_t sceneRealtimeNs() { return sRealtimeNs - sSceneRealtimeNs; }
+    static float Seconds(int64_t ns) { return static_cast<float>(static_cast<double>(ns) * 1e-9); }
     /// Engine only: the active scene begins now (its clocks read 0).
     static void StartScene();
 

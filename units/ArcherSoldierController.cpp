@@ -4,10 +4,11 @@
 #include "platform/Time.h"
 #include "units/Arrow.h"
 #include "units/SkillManager.h"
+#include "units/BattleClock.h"
 
 void ArcherSoldierController::OnStart() {
     SoldierController::OnStart();
-    mLastUpdateTime = engine::Time::sceneRealtime();
+    mLastUpdateTime = BattleClock::RealNs();
     if (!arrowPrefab.empty()) mArrowTemplate = engine::Resources::LoadTemplate(arrowPrefab);
     if (!impactEffect.empty()) mImpactTemplate = engine::Resources::LoadTemplate(impactEffect);
 }
@@ -20,8 +21,8 @@ void ArcherSoldierController::SoldierDestroy() {
 
 void ArcherSoldierController::OnUpdate() {
     SoldierController::OnUpdate();
-    const float now = engine::Time::sceneRealtime();
-    if (!IsAttacking || !(sData.attackSpeed < now - mLastUpdateTime) || !mSkillMgr || mSkillMgr->IsLaunchingSkill()) return;
+    const int64_t now = BattleClock::RealNs();
+    if (!IsAttacking || !(sData.attackSpeed < engine::Time::Seconds(now - mLastUpdateTime)) || !mSkillMgr || mSkillMgr->IsLaunchingSkill()) return;
     mLastUpdateTime = now;
     SoldierController* target = CurTarget.Get();
     engine::GameObject* tpl = mArrowTemplate.Get();

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "platform/Resources.h"
+#include "platform/Time.h"
 #include "units/SoldierController.h"
 
 #include <memory>
@@ -28,7 +29,7 @@ public:
     /// Archers hurt by their melee step only.
     void BaseAttack() override {}
     /// Real time of the last arrow.
-    float lastShot() const { return mLastUpdateTime; }
+    float lastShot() const { return engine::Time::Seconds(mLastUpdateTime); }
 
 protected:
     void OnStart() override;
@@ -37,6 +38,6 @@ protected:
     engine::Vector3 GetBulletSpawnPos() override;
 
 private:
-    float mLastUpdateTime = 0;
+    int64_t mLastUpdateTime = 0;  // BattleClock::RealNs()
     engine::Ref<engine::GameObject> mArrowTemplate, mImpactTemplate;
 };

@@ -4,6 +4,7 @@
 #include "platform/Time.h"
 #include "units/FlightPath.h"
 #include "units/SoldierController.h"
+#include "units/BattleClock.h"
 
 using engine::Vector3;
 
@@ -16,11 +17,11 @@ void Arrow::Launch(SoldierController* target, float height, engine::GameObject* 
     mFlyHeight = height;
     mStartPos = raiseLowStart ? FlightPath::RaisedStart(transform().position()) : transform().position();
     if (height > 0) {
-        mStartTime = engine::Time::sceneTime();
+        mStartTime = BattleClock::Ns();
         mSetpTime = glm::distance(mEndPos, mStartPos) / mFlySpeed;
         mMiddlePos = FlightPath::ArcMiddle(mStartPos, mEndPos, height);
     }
-    mLastUpdateTime = engine::Time::sceneRealtime();
+    mLastUpdateTime = BattleClock::RealNs();
     IsUpdate = true;
 }
 
@@ -30,7 +31,7 @@ void Arrow::Update() {
     bool arcDone = false;
     if (mFlyHeight > 0) {
         if (!mBezier) mBezier.emplace(mStartPos, mMiddlePos, mEndPos);
-        const float t = FlightPath::ArcT(engine::Time::sceneTime() - mStartTime, mSetpTime);
+        const float t = FlightPath::ArcT(BattleClock::Since(mStartTime), mSetpTime);
         const Vector3 p = mBezier->GetPointAtTime(t);
         FlightPath::Face(transform(), p);
         transform().setPosition(p);
@@ -39,7 +40,7 @@ void Arrow::Update() {
         FlightPath::Face(transform(), mEndPos);
         transform().setPosition(FlightPath::StepTowards(transform().position(), mEndPos, mFlySpeed * engine::Time::deltaTime()));
     }
-    const float age = engine::Time::sceneRealtime() - mLastUpdateTime;
+    const float age = BattleClock::RealSince(mLastUpdateTime);
     if (mFlyHeight <= 0 && age > mArrowMaxFlyTime) {
         DestroyArrow(false, true);
     } else if (arcDone || FlightPath::Arrived(transform().position(), mEndPos)) {

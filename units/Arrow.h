@@ -43,8 +43,8 @@ protected:
     engine::Ref<SoldierController> mTarget;
     float mFlyHeight = 0;
     engine::Vector3 mStartPos{0}, mEndPos{0}, mMiddlePos{0};
-    float mStartTime = 0;
+    int64_t mStartTime = 0;  // BattleClock::Ns()
     std::optional<tolvane::Bezier> mBezier;
     float mSetpTime = 0;
-    float mLastUpdateTime = 0;
+    int64_t mLastUpdateTime = 0;  // BattleClock::RealNs()
 };

@@ -5,13 +5,14 @@
 #include "platform/Resources.h"
 #include "platform/Time.h"
 #include "units/SoldierController.h"
+#include "units/BattleClock.h"
 
 #include <fmt/format.h>
 
 BaseBuff::BaseBuff(std::int32_t srl, const BuffDefine& data, SoldierController* obj)
-    : mBuffSrl(srl), mTimeStart(engine::Time::sceneTime()), mBuffData(data), mSoldier(obj) {}
+    : mBuffSrl(srl), mTimeStart(BattleClock::Ns()), mBuffData(data), mSoldier(obj) {}
 
-bool BaseBuff::IsAlive() { return engine::Time::sceneTime() - mTimeStart < mBuffData.During; }
+bool BaseBuff::IsAlive() { return BattleClock::Since(mTimeStart) < mBuffData.During; }
 
 bool BaseBuff::IsDead() const { return !mSoldier || mSoldier->IsDead; }
 

@@ -44,7 +44,7 @@ protected:
     float Amount(float baseValue) const;
 
     std::int32_t mBuffSrl;
-    float mTimeStart;
+    int64_t mTimeStart;  // BattleClock::Ns()
     BuffDefine mBuffData;
     SoldierController* mSoldier;
     std::string mSound;

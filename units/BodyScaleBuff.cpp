@@ -2,6 +2,7 @@
 
 #include "platform/Time.h"
 #include "units/SoldierController.h"
+#include "units/BattleClock.h"
 
 void BodyScaleBuff::OnStart() {
     BaseBuff::OnStart();
@@ -10,8 +11,8 @@ void BodyScaleBuff::OnStart() {
 }
 
 void BodyScaleBuff::OnUpdate() {
-    const float now = engine::Time::sceneTime();
-    if (now - mLastBuffTime < mBuffData.DamageTime || mCurDamageCount <= 0 || IsDead()) return;
+    const int64_t now = BattleClock::Ns();
+    if (engine::Time::Seconds(now - mLastBuffTime) < mBuffData.DamageTime || mCurDamageCount <= 0 || IsDead()) return;
     mLastBuffTime = now;
     const float amount = Amount(mSoldier->sData.originScale);
     if (amount != 0) mSoldier->AddBodyScale(amount);

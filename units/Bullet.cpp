@@ -4,6 +4,7 @@
 #include "platform/Time.h"
 #include "units/FlightPath.h"
 #include "units/SoldierController.h"
+#include "units/BattleClock.h"
 
 using engine::Vector3;
 
@@ -20,12 +21,12 @@ void Bullet::Update() {
         mSetpTime = glm::distance(mEndPos, mStartPos) / mFlySpeed;
         mMiddlePos = FlightPath::ArcMiddle(mStartPos, mEndPos, mFlyHeight);
         if (!mBezier) mBezier.emplace(mStartPos, mMiddlePos, mEndPos);
-        transform().setPosition(mBezier->GetPointAtTime(FlightPath::ArcT(engine::Time::sceneTime() - mStartTime, mSetpTime)));
+        transform().setPosition(mBezier->GetPointAtTime(FlightPath::ArcT(BattleClock::Since(mStartTime), mSetpTime)));
     } else {
         transform().setPosition(FlightPath::StepTowards(transform().position(), mEndPos, mFlySpeed * engine::Time::deltaTime()));
     }
     const Vector3 p = transform().position();
-    if (engine::Time::sceneRealtime() - mLastUpdateTime > mArrowMaxFlyTime) {
+    if (BattleClock::RealSince(mLastUpdateTime) > mArrowMaxFlyTime) {
         DestroyBullet(false);
     } else if (glm::distance(p, mEndPos) < mCheckDis) {
         if (SoldierController* t = mTarget.Get(); t && !t->IsDead) t->ReduceHp(static_cast<float>(mDamage));

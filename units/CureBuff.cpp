@@ -2,6 +2,7 @@
 
 #include "platform/Time.h"
 #include "units/SoldierController.h"
+#include "units/BattleClock.h"
 
 #include <cmath>
 
@@ -12,8 +13,8 @@ void CureBuff::OnStart() {
 }
 
 void CureBuff::OnUpdate() {
-    const float now = engine::Time::sceneTime();
-    if (now - mLastBuffTime < mBuffData.DamageTime || mCurDamageCount <= 0 || IsDead()) return;
+    const int64_t now = BattleClock::Ns();
+    if (engine::Time::Seconds(now - mLastBuffTime) < mBuffData.DamageTime || mCurDamageCount <= 0 || IsDead()) return;
     mLastBuffTime = now;
     if (mBuffData.DamageValue != 0) {
         mSoldier->AddHp(static_cast<std::int32_t>(std::ceil(mBuffData.DamageValue)));

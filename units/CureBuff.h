@@ -14,5 +14,5 @@ public:
 
 private:
     std::int32_t mCurDamageCount = 0;
-    float mLastBuffTime = 0;
+    int64_t mLastBuffTime = 0;
 };

@@ -2,6 +2,7 @@
 
 #include "platform/Time.h"
 #include "units/SoldierController.h"
+#include "units/BattleClock.h"
 
 #include <cmath>
 
@@ -20,8 +21,8 @@ std::int32_t DotBuff::TickDamage() const {
 }
 
 void DotBuff::OnUpdate() {
-    const float now = engine::Time::sceneTime();
-    if (now - mLastBuffTime < mBuffData.DamageTime || mCurDamageCount <= 0 || IsDead()) return;
+    const int64_t now = BattleClock::Ns();
+    if (engine::Time::Seconds(now - mLastBuffTime) < mBuffData.DamageTime || mCurDamageCount <= 0 || IsDead()) return;
     mLastBuffTime = now;
     mSoldier->ReduceHp(static_cast<float>(TickDamage()));
     --mCurDamageCount;

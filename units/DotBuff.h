@@ -19,6 +19,6 @@ public:
 
 private:
     std::int32_t mCurDamageCount = 0;
-    float mLastBuffTime = 0;
+    int64_t mLastBuffTime = 0;
     std::int32_t mPlayerAttack = 0;
 };

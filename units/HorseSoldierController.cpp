@@ -7,6 +7,7 @@
 #include "platform/nav/NavMeshAgent.h"
 #include "units/IBattleField.h"
 #include "units/SkillManager.h"
+#include "units/BattleClock.h"
 
 #include <algorithm>
 
@@ -76,7 +77,7 @@ void HorseSoldierController::OnUpdate() {
     const Vector3 tp = node->transform().position();
     const float d = glm::distance(tp, self);
     const float s = mAgent->stoppingDistance + kReachSlack;
-    const float now = engine::Time::sceneRealtime();
+    const int64_t now = BattleClock::RealNs();
 
     switch (atkDirect) {
         case AtkTargetDirect::before:
@@ -118,7 +119,7 @@ void HorseSoldierController::OnUpdate() {
                 IsAttacking = false;
                 atkDirect = AtkTargetDirect::after;
                 mAfterCheckUpdate = now;
-            } else if (now - mAfterCheckUpdate > 1.0f) {
+            } else if (engine::Time::Seconds(now - mAfterCheckUpdate) > 1.0f) {
                 IsAttacking = false;
                 mAfterCheckUpdate = now;
                 atkDirect = AtkTargetDirect::before;
@@ -132,7 +133,7 @@ void HorseSoldierController::OnUpdate() {
             if (glm::distance(rushDestPos, self) <= s) {
                 if (glm::distance(Vector3(tp.x, self.y, tp.z), self) > 1e-4f) transform().LookAt(Vector3(tp.x, self.y, tp.z));
                 EndCharge();
-            } else if (now - mAfterCheckUpdate > 1.0f) {
+            } else if (engine::Time::Seconds(now - mAfterCheckUpdate) > 1.0f) {
                 mAfterCheckUpdate = now;
                 ClearTarget();
                 EndCharge();

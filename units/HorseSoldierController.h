@@ -50,7 +50,7 @@ private:
     float mRadius = 10;
     engine::Vector3 rushDestPos{0};
     AtkTargetDirect atkDirect = AtkTargetDirect::before;
-    float mAfterCheckUpdate = 0;
+    int64_t mAfterCheckUpdate = 0;  // BattleClock::RealNs()
     bool mRush = false;
     bool hasLaunchSkill = false;
     engine::Vector3 mTeamSkillTargetPos{0};

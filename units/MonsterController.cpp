@@ -5,6 +5,7 @@
 #include "platform/anim/Animator.h"
 #include "units/IBattleField.h"
 #include "units/SkillManager.h"
+#include "units/BattleClock.h"
 
 #include <algorithm>
 
@@ -23,7 +24,7 @@ void MonsterController::MonsterInfo(std::int64_t fID, std::int32_t fInstanceID, 
     mFatherID = fID;
     mIsSpecialMonster = callType > 0;
     mLiveTime = liveTime;
-    mLastUpdateTime = mLiveUpdateTime = engine::Time::sceneRealtime();
+    mLastUpdateTime = mLiveUpdateTime = BattleClock::RealNs();
     // A stationary monster only acts through its skill.
     if (!mAgent && sData.skillID > 0 && mSkillMgr) mSkillMgr->LaunchSkill(sData.skillID);
     AddFatherInstanceID(fInstanceID);
@@ -76,7 +77,7 @@ void MonsterController::OnUpdate() {
     // The base melee plays its clips on the unit's clip player; a monster shows them on its states.
     const bool casting = mSkillMgr && mSkillMgr->IsLaunchingSkill();
     if (!casting && mKulouAnim && mKulouAnim->currentStateName() != "appear") PlayState(IsAttacking ? "attack" : "New State");
-    if (engine::Time::sceneRealtime() - mLiveUpdateTime > mLiveTime) {
+    if (BattleClock::RealSince(mLiveUpdateTime) > mLiveTime) {
         SetHp(0);
         SoldierDead();
         return;

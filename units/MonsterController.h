@@ -55,7 +55,7 @@ private:
 
     float mLiveTime = 0;
     std::int64_t mFatherID = 0;
-    float mLastUpdateTime = 0, mLiveUpdateTime = 0;
+    int64_t mLastUpdateTime = 0, mLiveUpdateTime = 0;  // BattleClock::RealNs()
     engine::Vector3 mArmyCenterPos{0};
     engine::Animator* mKulouAnim = nullptr;
     std::vector<std::int32_t> mFatherInstanceIDList;

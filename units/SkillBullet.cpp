@@ -12,6 +12,7 @@
 #include "units/FlightPath.h"
 #include "units/SoldierController.h"
 #include "units/TrapController.h"
+#include "units/BattleClock.h"
 
 #include <cmath>
 
@@ -77,13 +78,13 @@ void SkillBullet::BulleyFly(const BulletDefine& data, std::int32_t damage, std::
 
     mStartPos = FlightPath::RaisedStart(transform().position());
     if (mBulletFlyType == BulletFlyType::Parabola) {
-        mStartTime = engine::Time::sceneTime();
+        mStartTime = BattleClock::Ns();
         mSetpTime = glm::distance(mEndPos, mStartPos) / data.BulletSpeed;
         mMiddlePos = FlightPath::ArcMiddle(mStartPos, mEndPos, data.BulletFlyHeight);
     } else {
         FlightPath::Face(transform(), mEndPos);
     }
-    mLastUpdateTime = engine::Time::sceneRealtime();
+    mLastUpdateTime = BattleClock::RealNs();
     IsUpdate = true;
     if (mBulletFlyType == BulletFlyType::SCurve) {
         mFrequency = engine::Random::Range(1.0f, 2.0f);
@@ -98,7 +99,7 @@ void SkillBullet::MoveOnArc() {
     // A homing target changes the pace of the arc, not its fixed shape.
     mSetpTime = glm::distance(mEndPos, mStartPos) / bulletData->BulletSpeed;
     mMiddlePos = FlightPath::ArcMiddle(mStartPos, mEndPos, bulletData->BulletFlyHeight);
-    const float t = FlightPath::ArcT(engine::Time::sceneTime() - mStartTime, mSetpTime);
+    const float t = FlightPath::ArcT(BattleClock::Since(mStartTime), mSetpTime);
     const Vector3 p = mBezier->GetPointAtTime(t);
     FlightPath::Face(transform(), p);
     transform().setPosition(p);
@@ -146,7 +147,7 @@ void SkillBullet::Update() {
         }
     }
 
-    const float age = engine::Time::sceneRealtime() - mLastUpdateTime;
+    const float age = BattleClock::RealSince(mLastUpdateTime);
     const bool straight = mBulletFlyType != BulletFlyType::Parabola && mBulletFlyType != BulletFlyType::SCurve;
     if (straight && age > mArrowMaxFlyTime) {
         DestroyBullet(true);

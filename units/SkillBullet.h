@@ -64,10 +64,10 @@ private:
     engine::Ref<engine::GameObject> mImpactEffect;
     engine::Ref<SoldierController> mTarget;
     engine::Vector3 mStartPos{0}, mEndPos{0}, mMiddlePos{0};
-    float mStartTime = 0;
+    int64_t mStartTime = 0;  // BattleClock::Ns()
     std::optional<tolvane::Bezier> mBezier;
     float mSetpTime = 0;
-    float mLastUpdateTime = 0;
+    int64_t mLastUpdateTime = 0;  // BattleClock::RealNs()
     std::int32_t mDamage = 0;
     BulletType mBulletType = BulletType::Normal;
     DropPointType mDropPointType = DropPointType::None;

@@ -19,6 +19,7 @@
 #include "units/SkillManager.h"
 #include "units/StageBonus.h"
 #include "units/StrikeJumpManager.h"
+#include "units/BattleClock.h"
 
 #include <fmt/format.h>
 
@@ -267,7 +268,7 @@ void SoldierController::OnFindTargetUpdate() {
     if (mBattleMgr) mArmyList = &mBattleMgr->GetOtherSideList(sData.isEnemy);
     if (State == EnemyState::ReadyForFight) {
         if (!CurTarget && mArmyList && !mArmyList->empty()) {
-            mLastNavUpdate = engine::Time::sceneRealtime();
+            mLastNavUpdate = BattleClock::RealNs();
             SoldierController* t = FindTarget();
             CurTarget = t;
             mCurTargetTran = t ? t->gameObject() : nullptr;
@@ -323,8 +324,8 @@ void SoldierController::OnUpdate() {
         return;
     }
 
-    const float now = engine::Time::sceneRealtime();
-    if (now - mLastNavUpdate > kNavRefreshSeconds) {
+    const int64_t now = BattleClock::RealNs();
+    if (engine::Time::Seconds(now - mLastNavUpdate) > kNavRefreshSeconds) {
         mLastNavUpdate = now;
         if (mAgent->enabled()) {
             mAgent->isStopped = false;

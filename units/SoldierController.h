@@ -233,7 +233,7 @@ protected:
     std::string mAnim_Run, mAnim_Atk, mAnim_Victory, mAnim_Idle;
     engine::Ref<engine::GameObject> mEnemyDeadEffect, mKnightDeadEffect, mBloodEffect;
     std::shared_ptr<engine::ResourceRequest> mEnemyDeadLoad, mKnightDeadLoad, mBloodLoad;
-    float mLastNavUpdate = 0;
+    int64_t mLastNavUpdate = 0;  // BattleClock::RealNs()
     // The last turn towards the target: to which point, from where, and the rotation it gave.
     bool mFaced = false;
     engine::Vector3 mFacedPoint{0, 0, 0}, mFacedFrom{0, 0, 0};

@@ -7,6 +7,7 @@
 #include "platform/nav/NavMesh.h"
 #include "platform/physics/Physics.h"
 #include "units/SoldierController.h"
+#include "units/BattleClock.h"
 
 #include <algorithm>
 
@@ -30,7 +31,7 @@ void StrikeJumpManager::StrikeJump(const Vector3& explosionCenterPos, float expl
     mCheckFallingDown = checkFallingDown;
     mFlyType = StrikeFlyType::Parabola;
     mFallDownSpeed = stikeData.FallOffSpeed;
-    mStartTime = engine::Time::sceneTime();
+    mStartTime = BattleClock::Ns();
     mStartPos = mSoldier->transform().position();
 
     const Vector3 centre(explosionCenterPos.x, mStartPos.y, explosionCenterPos.z);
@@ -60,7 +61,7 @@ void StrikeJumpManager::OnUpdate() {
     engine::Transform& tr = mSoldier->transform();
 
     if (mFlyType == StrikeFlyType::Parabola) {
-        const float elapsed = engine::Time::sceneTime() - mStartTime;
+        const float elapsed = BattleClock::Since(mStartTime);
         const float t = mSetpTime > 0 ? std::min(1.0f, elapsed / mSetpTime) : 1.0f;
         const Vector3 p = mBezier->GetPointAtTime(t);
         if (glm::distance(tr.position(), mEndPos) >= mCheckDis) {

@@ -45,7 +45,7 @@ private:
 
     SoldierController* mSoldier;
     bool mIsStrikJump = false;
-    float mStartTime = 0;
+    int64_t mStartTime = 0;  // BattleClock::Ns()
     engine::Vector3 mStartPos{0}, mEndPos{0}, mMiddlePos{0};
     std::optional<tolvane::Bezier> mBezier;
     float mFlyHeight = 0;

@@ -42,7 +42,7 @@ struct NavCrowdAccess {
     /// (only when moving with a neighbour in reach, and every few steps), or keeps its velocity;
     /// and how far it looks for neighbours (a halted one only as far as one of `largestRadius`
     /// could touch it).
-    static void ChooseAvoidance(NavMeshAgent& a, uint32_t step, float largestRadius);
+    static void ChooseAvoidance(NavMeshAgent& a, float largestRadius);
     /// After the crowd step: write the transform, measure the path left, stop at the stopping distance.
     static void Finish(NavMeshAgent& a, float dt);
 };

@@ -63,7 +63,6 @@ struct State {
     bool wholeBakeDue = false;
     int tilesRebaked = 0;
     uint64_t meshVersion = 0;  // counts changes of the polygons, so answers about them can be kept
-    uint32_t crowdSteps = 0;  // steps of the current crowd; spreads the avoidance samples over the agents
     bool dirty = false;
     bool installed = false;
 };
@@ -347,7 +346,6 @@ bool Adopt(const NavMeshBuildSettings& settings) {
     s.crowdCapacity = std::min(std::max(1, settings.maxAgents), std::max(kFirstCrowdCapacity, static_cast<int>(std::bit_ceil(static_cast<unsigned>(std::max(1, wanted))))));
     s.query.reset(dtAllocNavMeshQuery());
     s.crowd = MakeCrowd(s.crowdCapacity);
-    s.crowdSteps = 0;
     if (!s.query || dtStatusFailed(s.query->init(s.mesh.get(), 4096)) || !s.crowd) {
         Log::Error("NavMesh: the crowd could not be set up");
         NavMesh::Clear();
@@ -538,7 +536,7 @@ void NavCrowdAccess::Prepare(NavMeshAgent& a) {
     }
 }
 
-void NavCrowdAccess::ChooseAvoidance(NavMeshAgent& a, uint32_t step, float largestRadius) {
+void NavCrowdAccess::ChooseAvoidance(NavMeshAgent& a, float largestRadius) {
     if (a.obstacleAvoidanceType == ObstacleAvoidanceType::NoObstacleAvoidance) return;
     dtCrowd& crowd = *S().crowd;
     dtCrowdAgent* ag = crowd.getEditableAgent(a.mCrowdIndex);
@@ -557,7 +555,11 @@ void NavCrowdAccess::ChooseAvoidance(NavMeshAgent& a, uint32_t step, float large
         ag->params.collisionQueryRange = range;
     }
     const bool avoid = !halted && NeighbourInReach(crowd, *ag, horizon);
-    const bool sample = (step + static_cast<uint32_t>(a.mCrowdIndex)) % kAvoidEvery == 0;
+    // The samples count from the step the agent set off on, so which steps sample does not depend on
+    // how long it stood before: a unit that waited a frame longer for its order walks the same way.
+    if (halted) a.mWalkingSteps = 0;
+    const bool sample = (a.mWalkingSteps + static_cast<uint32_t>(a.mCrowdIndex)) % kAvoidEvery == 0;
+    if (!halted) ++a.mWalkingSteps;
     if (avoid && sample) {
         ag->params.updateFlags |= DT_CROWD_OBSTACLE_AVOIDANCE;
         ag->params.maxAcceleration = acceleration * static_cast<float>(kAvoidEvery);
@@ -725,9 +727,8 @@ void NavMesh::Update(float dt) {
     for (const NavMeshObstacle* o : s.obstacles)
         if (o->mCrowdIndex >= 0) largestRadius = std::max(largestRadius, std::max(0.01f, o->crowdRadius()));
     for (NavMeshAgent* a : s.agents)
-        if (a->mCrowdIndex >= 0) NavCrowdAccess::ChooseAvoidance(*a, s.crowdSteps, largestRadius);
+        if (a->mCrowdIndex >= 0) NavCrowdAccess::ChooseAvoidance(*a, largestRadius);
     s.crowd->update(dt, nullptr);
-    ++s.crowdSteps;
     // 4. Back into the transforms.
     for (NavMeshAgent* a : s.agents)
         if (a->mCrowdIndex >= 0) NavCrowdAccess::Finish(*a, dt);

@@ -89,6 +89,7 @@ private:
     bool mRequest = false;     // destination asked for, not yet handed to the crowd
     bool mArrived = false;     // halted within the stopping distance
     bool mStoppedSent = false; // the crowd was told to halt for isStopped
+    uint32_t mWalkingSteps = 0; // crowd steps since it last stood still; paces its avoidance samples
     Vector3 mDestination{0, 0, 0};
     uint64_t mDestinationRef = 0;
     Vector3 mLastWritten{0, 0, 0};

@@ -35,13 +35,14 @@ struct Replay {
     std::vector<std::string> steps;
     engine::NavMeshSource source = engine::NavMeshSource::None;
     bool finished = false;
+    int64_t pressFrame = -1;  // the frame the battle button was pressed on
 };
 
 class BattleReplayTest : public fmtest::BattleSceneTest {
 protected:
     /// Plays the battle after `won` stages with these squads (none: the starting army) to its
     /// result; one line per step with every unit's hit points and place, and the log lines.
-    Replay Play(int32_t won, const std::vector<Squad>& squads, bool drawn, int framesBefore = 0, bool sdkLines = true) {
+    Replay Play(int32_t won, const std::vector<Squad>& squads, bool drawn, int framesBefore = 0, bool sdkLines = true, int pressDelay = 0) {
         NewGame();
         // Frames that pass before the battle scene (a longer launch, a scene that takes a frame more
         // to build) must not change the battle.
@@ -66,7 +67,11 @@ protected:
         AutoBattle* autoPlayer = nullptr;
         while (engine::Time::frameCount() < 60 * 150 && !(autoPlayer && autoPlayer->finished())) {
             Engine::Step();
-            if (GameObject* go = GameObject::Find("Battle")) autoPlayer = go->GetComponent<AutoBattle>();
+            if (GameObject* go = GameObject::Find("Battle"); go && !autoPlayer) {
+                autoPlayer = go->GetComponent<AutoBattle>();
+                if (autoPlayer) autoPlayer->DelayPress(pressDelay);
+            }
+            if (autoPlayer && autoPlayer->pressed() && out.pressFrame < 0) out.pressFrame = engine::Time::frameCount() - framesBefore;
         }
         out.finished = autoPlayer && autoPlayer->finished();
         // Steps are counted from the scene's load, whatever came before it.
@@ -75,6 +80,17 @@ protected:
             step = std::to_string(std::stoll(step.substr(0, colon)) - framesBefore) + step.substr(colon);
         }
         out.steps = std::move(record.steps);
+        return out;
+    }
+
+    /// The steps from the press of the battle button on, counted from the press.
+    static std::vector<std::string> FromThePress(const Replay& r) {
+        std::vector<std::string> out;
+        for (const std::string& step : r.steps) {
+            const size_t colon = step.find(':');
+            const int64_t frame = std::stoll(step.substr(0, colon)) - r.pressFrame;
+            if (frame >= 0) out.push_back(std::to_string(frame) + step.substr(colon));
+        }
         return out;
     }
 
@@ -117,6 +133,25 @@ TEST_F(BattleReplayTest, FramesBeforeTheBattleSceneChangeNothing) {
         const Replay later = Play(1, squads, false, framesBefore, false);
         ASSERT_EQ(plain.steps.size(), later.steps.size());
         for (size_t i = 0; i < plain.steps.size(); ++i) ASSERT_EQ(plain.steps[i], later.steps[i]) << "step " << i;
+    }
+}
+
+// A player may look at the set-up for any number of frames before pressing the battle button: the
+// fight counts from the press, the archers' first shots and the end check with it.
+TEST_F(BattleReplayTest, TheFrameOfThePressChangesNothing) {
+    std::vector<Squad> squads;
+    for (int cell = 0; cell < 9; ++cell) squads.push_back({cell, cell < 6 ? 6 : 14});
+    const Replay plain = Play(11, squads, false, 0, false);
+    ASSERT_TRUE(plain.finished);
+    const std::vector<std::string> fight = FromThePress(plain);
+    ASSERT_GT(fight.size(), 300u);
+    for (int delay : {1, 7, 31}) {
+        SCOPED_TRACE(fmt::format("pressed {} frames later", delay));
+        const Replay later = Play(11, squads, false, 0, false, delay);
+        EXPECT_EQ(later.pressFrame, plain.pressFrame + delay);
+        const std::vector<std::string> laterFight = FromThePress(later);
+        for (size_t i = 0; i < std::min(fight.size(), laterFight.size()); ++i) ASSERT_EQ(fight[i], laterFight[i]) << "step " << i;
+        ASSERT_EQ(fight.size(), laterFight.size());
     }
 }
 

@@ -9,6 +9,7 @@
 #include "platform/SceneManager.h"
 #include "units/MonsterController.h"
 #include "units/SoldierController.h"
+#include "units/BattleClock.h"
 
 using engine::EventBus;
 using engine::GameObject;
@@ -118,6 +119,7 @@ TEST_F(SummonTest, AMonsterDiesWhenItsLifeTimeRunsOut) {
     brief.LiveTime = 2;
     brief.CallCount = 1;
     DataManager::Instance().csvData._CallMonsterByID[8] = std::make_shared<CallMonsterDefine>(brief);
+    BattleClock::Start();  // the battle button was pressed: the fight's clocks run
     EventBus::Broadcast(MsgType::CAMERA_ARRIVED);  // in the fight, its clock runs from the summons
     Summon(battle->GetEnemyArmy()[0], 8);
     ASSERT_EQ(Monsters().size(), 1u);
