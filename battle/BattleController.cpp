@@ -91,6 +91,9 @@ void BattleController::Awake() {
                    [this](const Vector3& d) { OnDeltaDraging(d); }, [this](const Vector3& p) { OnDragEnd(p); });
     mBattleStarted = false;
     BattleClock::Hold();  // the fight's clocks run from the press of the battle button
+    // The battle draws from its own sequence, seeded from the game's seed and the stage: the same
+    // seed plays the same battle however long the player spent in the town before it.
+    engine::Random::BeginStream(static_cast<uint64_t>(BattleSupport::Player().NextLevel()));
     mGrid.SetStart(knightCellBgTran ? knightCellBgTran->transform().position().x : 0.0f);
     DragDropController::IsActivated = true;
     mEffectLoads = {engine::Resources::LoadTemplateAsync(GlobalConstant::PromptMerge_Knight),
@@ -467,6 +470,7 @@ void BattleController::DestroyBattle() {
 void BattleController::OnDestroy() {
     mEvents.Clear();
     BattleClock::Release();
+    engine::Random::EndStream();
     engine::FocusNavigator::RemoveRegion(mCursor.get());
     ReleaseSoldiers();  // units destroyed after the battle must not call it
     if (auto* drag = GetComponent<DragDropController>()) drag->ClearAll();

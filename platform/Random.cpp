@@ -2,17 +2,39 @@
 #include "platform/Random.h"
 
 #include <cmath>
+#include <optional>
 
 namespace engine {
 
 namespace {
 uint64_t gSeed = 20261222;
 std::mt19937_64 gEngine(gSeed);
+std::optional<std::mt19937_64> gMain;  // the main sequence while a stream of its own draws
+
+// splitmix64's finaliser: nearby keys give unrelated seeds.
+uint64_t Mix(uint64_t x) {
+    x += 0x9e3779b97f4a7c15ull;
+    x = (x ^ (x >> 30)) * 0xbf58476d1ce4e5b9ull;
+    x = (x ^ (x >> 27)) * 0x94d049bb133111ebull;
+    return x ^ (x >> 31);
+}
 }  // namespace
 
 void Random::Seed(uint64_t seed) {
     gSeed = seed;
     gEngine.seed(seed);
+    gMain.reset();
+}
+
+void Random::BeginStream(uint64_t key) {
+    if (!gMain) gMain = gEngine;
+    gEngine.seed(Mix(Mix(gSeed) ^ key));
+}
+
+void Random::EndStream() {
+    if (!gMain) return;
+    gEngine = *gMain;
+    gMain.reset();
 }
 
 uint64_t Random::CurrentSeed() { return gSeed; }

@@ -19,6 +19,11 @@ public:
     static float Value() { return Range(0.0f, 1.0f); }
     /// The engine of the draws, for algorithms that take a URBG.
     static std::mt19937_64& Engine();
+    /// From here on the draws come from a sequence of their own, seeded from the seed and `key`, until
+    /// EndStream, when the main sequence goes on where it stopped. What draws in one stream does not
+    /// depend on how many draws were made outside it before (a battle on the frames spent in the town).
+    static void BeginStream(uint64_t key);
+    static void EndStream();
     /// Uniform integer in [a, b) from the system's entropy, never from the seeded sequence: for what
     /// must differ between installs (ids, test groups) and must not shift the game's draws.
     static int Unseeded(int a, int b);

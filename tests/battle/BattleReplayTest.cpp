@@ -6,6 +6,7 @@
 #include "support/BattleSceneTest.h"
 #include "battle/BattleRecorder.h"
 #include "battle/BattleController.h"
+#include "data/GlobalConstant.h"
 #include "platform/EventBus.h"
 #include "platform/GameObject.h"
 #include "platform/Random.h"
@@ -42,7 +43,8 @@ class BattleReplayTest : public fmtest::BattleSceneTest {
 protected:
     /// Plays the battle after `won` stages with these squads (none: the starting army) to its
     /// result; one line per step with every unit's hit points and place, and the log lines.
-    Replay Play(int32_t won, const std::vector<Squad>& squads, bool drawn, int framesBefore = 0, bool sdkLines = true, int pressDelay = 0) {
+    Replay Play(int32_t won, const std::vector<Squad>& squads, bool drawn, int framesBefore = 0, bool sdkLines = true, int pressDelay = 0,
+                int townFrames = 0) {
         NewGame();
         // Frames that pass before the battle scene (a longer launch, a scene that takes a frame more
         // to build) must not change the battle.
@@ -53,6 +55,11 @@ protected:
         for (const Squad& s : squads)
             if (const auto* r = Tables().GetKnightArmyByID(s.id)) p.AddArmy(s.cell, s.id, r->ArmyNum);
         engine::Random::Seed(1234);
+        // The town's farmers and coins draw as they please; the battle after them must not notice.
+        if (townFrames > 0) {
+            EXPECT_TRUE(engine::SceneManager::LoadScene(GlobalConstant::Scene_main_city));
+            for (int i = 0; i < townFrames; ++i) Engine::Step();
+        }
         run.autoBattle = true;
         engine::NavMesh::SetBakedFilesUsed(drawn);
         engine::AnimationPlayback::SetPosing(drawn);
@@ -71,13 +78,13 @@ protected:
                 autoPlayer = go->GetComponent<AutoBattle>();
                 if (autoPlayer) autoPlayer->DelayPress(pressDelay);
             }
-            if (autoPlayer && autoPlayer->pressed() && out.pressFrame < 0) out.pressFrame = engine::Time::frameCount() - framesBefore;
+            if (autoPlayer && autoPlayer->pressed() && out.pressFrame < 0) out.pressFrame = engine::Time::frameCount() - framesBefore - townFrames;
         }
         out.finished = autoPlayer && autoPlayer->finished();
         // Steps are counted from the scene's load, whatever came before it.
         for (std::string& step : record.steps) {
             const size_t colon = step.find(':');
-            step = std::to_string(std::stoll(step.substr(0, colon)) - framesBefore) + step.substr(colon);
+            step = std::to_string(std::stoll(step.substr(0, colon)) - framesBefore - townFrames) + step.substr(colon);
         }
         out.steps = std::move(record.steps);
         return out;
@@ -152,6 +159,21 @@ TEST_F(BattleReplayTest, TheFrameOfThePressChangesNothing) {
         const std::vector<std::string> laterFight = FromThePress(later);
         for (size_t i = 0; i < std::min(fight.size(), laterFight.size()); ++i) ASSERT_EQ(fight[i], laterFight[i]) << "step " << i;
         ASSERT_EQ(fight.size(), laterFight.size());
+    }
+}
+
+// The same seed plays the same battle whether the player came to it at once or after a long look
+// at the town.
+TEST_F(BattleReplayTest, FramesInTheTownBeforeChangeNothing) {
+    const std::vector<Squad> squads = {{0, 3}, {1, 11}, {2, 3}, {5, 19}};
+    const Replay plain = Play(1, squads, false, 0, false, 0, 1);
+    ASSERT_TRUE(plain.finished);
+    const std::vector<std::string> fight = FromThePress(plain);
+    for (int townFrames : {2, 300}) {
+        SCOPED_TRACE(fmt::format("{} frames in the town", townFrames));
+        const std::vector<std::string> later = FromThePress(Play(1, squads, false, 0, false, 0, townFrames));
+        for (size_t i = 0; i < std::min(fight.size(), later.size()); ++i) ASSERT_EQ(fight[i], later[i]) << "step " << i;
+        ASSERT_EQ(fight.size(), later.size());
     }
 }
 
