@@ -58,6 +58,13 @@ void AutoBattle::Update() {
     if (!battle || !battle->isReady()) return;
     // One more frame, so the screen has seen the set-up broadcasts before the button is pressed.
     if (++mFramesReady < 2 + mPressDelay) return;
+    // The new-cell panel covers the set-up; a player collects the cell before pressing Battle.
+    if (engine::GameObject* panel = engine::GameObject::Find("UnlockGrid"); panel && panel->activeInHierarchy()) {
+        if (engine::Button* get = panel->GetComponentInChildren<engine::Button>()) {
+            Log::Info("auto battle: collecting the new cell");
+            get->Click();
+        }
+    }
     mPressed = true;
     Log::Info("auto battle: stage {}, {} enemies against {} knights; pressing the battle button", BattleSupport::Player().NextLevel(),
               battle->GetEnemyArmy().size(), battle->GetKnightArmy().size());

@@ -28,6 +28,8 @@ void UIUnlockGrid::OnDestroy() {
 }
 
 void UIUnlockGrid::ShowUnlockGridPanel() {
+    // A practice battle (the save is read-only) unlocks nothing.
+    if (SaveManager::Instance().readOnly()) return;
     const PlayerConfig& p = SaveManager::Instance().playerConfig;
     if (p.curLevelID >= GlobalConstant::MaxStageNum) return;
     mStage = p.NextLevel();

@@ -700,3 +700,19 @@ TEST_F(BattleControllerTest, MoveSwapCampExchangeAndSellKeepTheSaveInStep) {
     EXPECT_EQ(Reloaded().gold, gold + refund);
     EventBus::RemoveListener(MsgType::CAMP_REPLACE_SOLDIER, &replaced, &Replaced::On);
 }
+
+// A practice battle (the save is read-only) unlocks nothing, so the new cell's panel stays away
+// from it; before the game's own battle of the same stage it shows.
+TEST_F(BattleControllerTest, OnlyTheGamesBattleShowsTheNewCellPanel) {
+    for (bool practice : {false, true}) {
+        SCOPED_TRACE(practice ? "practice" : "game");
+        SetPlayer(1, {{1, 1}, {2, 1}});
+        ASSERT_EQ(Stage(2).UnlockGridIndex.size(), 1u) << "stage 2 opens a cell";
+        SaveManager::Instance().SetReadOnly(practice);
+        LoadNextBattle(true);
+        Step();
+        GameObject* panel = GameObject::Find("UnlockGrid");
+        EXPECT_EQ(panel && panel->activeInHierarchy(), !practice);
+    }
+    SaveManager::Instance().SetReadOnly(false);
+}

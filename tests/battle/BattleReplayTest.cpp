@@ -67,7 +67,10 @@ protected:
         Replay out;
         // Where the mesh came from differs on purpose.
         // Analytics records carry the frame and time since the start, which frames before do move.
-        fmtest::BattleRecorder record([sdkLines](const std::string& t) { return t.rfind("NavMesh:", 0) != 0 && (sdkLines || t.rfind("sdk ", 0) != 0); });
+        // Whether the new cell was still to collect (the town may have shown it) is no part of the battle.
+        fmtest::BattleRecorder record([sdkLines](const std::string& t) {
+            return t.rfind("NavMesh:", 0) != 0 && (sdkLines || t.rfind("sdk ", 0) != 0) && t.rfind("auto battle: collecting", 0) != 0;
+        });
         EXPECT_TRUE(engine::SceneManager::LoadScene(NextStageScene()));
         Engine::Step();
         out.source = engine::NavMesh::Source();
