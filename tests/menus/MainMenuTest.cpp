@@ -84,13 +84,15 @@ TEST_F(MainMenuTest, StageMapShowsTheGroupOfTheNextStageWithItsMarkers) {
 }
 
 TEST_F(MainMenuTest, GoldAndBoxStageRewardsArePaidOnceAcrossVisits) {
-    // Stage 7 is a gold stage paying 550; stage 9 a box stage.
+    // Stage 7 is a gold stage; stage 9 a box stage.
+    const std::int64_t reward = std::stoll(DataManager::Instance().csvData.GetBattleStageByID(7)->UnlockItemValue);
+    ASSERT_GT(reward, 0);
     OpenTown(7, 100);
-    EXPECT_EQ(Player().gold, 650);
+    EXPECT_EQ(Player().gold, 100 + reward);
     EXPECT_EQ(Player().maxUnlockLvOutBattle, 7);
     OpenTown(7, Player().gold);  // the menu again (a restart reads the same save)
     Reloaded();
-    EXPECT_EQ(Player().gold, 650) << "the gold of a stage is paid once";
+    EXPECT_EQ(Player().gold, 100 + reward) << "the gold of a stage is paid once";
 
     Player().boxCount = 0;
     Player().openBoxTime = 0;

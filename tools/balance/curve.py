@@ -16,14 +16,14 @@ ORIG = sys.argv[2] if len(sys.argv) > 2 and '=' not in sys.argv[2] else ROOT
 # k_open/k: army / enemy worth at stage 10 / from stage 15; boss: each boss over the trend of its stage;
 # pre, pre2: the stage before a boss and the one before that against the trend (a breath before the
 # peak); post, post2: the two after it; k_ramp: stages from 10 over which k_open turns into k;
-# kappa: kill gold per unit of an enemy's worth (kappa_low: levels 1-2); p0: the first price; lv_step, lv_open: the level the
+# kappa: kill gold per unit of an enemy's worth (kappa_low: for levels 1, 2, ...); p0: the first price; lv_step, lv_open: the level the
 # shop draws; boss_share: the boss's part of its stage; reward_buys: a gold reward in purchases;
 # keep_kinds: each cell keeps its kind (0: lay out the melee in front, the ranged behind, anew);
 # cliffs: the stages on a cliff scene against the others; lift: STAGE:FACTOR:... single stages raised; elite: an elite's worth in average cells of its first stage; mine_share: the mine's output against the battles' gold per hour; random: the random stages over stage 79.
-P = dict(g=1.06, A1=2761.0, open=[0, 450, 700, 900, 1100], k_open=2.4, k=1.75, late=65, g_late=1.035, kappa=0.10, kappa_low=0.2,
+P = dict(g=1.06, A1=2761.0, open=[0, 450, 700, 900, 1100], k_open=2.4, k=1.75, late=65, g_late=1.03, kappa=0.115, kappa_low=[1.3, 0.3, 0.25],
          p0=100, lv_step=0.084, lv_open=0.4, lv_shift=0.3, shift_from=12, shift_until=55, shift_ramp=8, boss_share=0.3,
-         reward_buys=3, mine_share=0.21, elite=2.0, cliffs=0.85, lift=[7, 1.05, 8, 1.1, 9, 1.15, 10, 1.2], keep_kinds=1,
-         b20=1.33, b40=1.25, b60=1.18, b80=1.08, pre=0.88, pre2=0.95, post=0.8, post2=0.9, k_ramp=10, random=0.7)
+         reward_buys=0.6, mine_share=0.21, elite=2.0, cliffs=0.85, lift=[7, 1.05, 8, 1.1, 9, 1.15, 10, 1.2], keep_kinds=1,
+         b20=1.33, b40=1.28, b60=1.18, b80=1.0, pre=0.88, pre2=0.95, post=0.8, post2=0.9, k_ramp=10, random=0.7)
 for a in sys.argv[2:]:
     if '=' not in a: continue
     k, v = a.split('='); P[k] = type(P[k])(v) if not isinstance(P[k], list) else [float(x) for x in v.split(':')]
@@ -201,8 +201,10 @@ for i in sorted(allrows):
     if i in (1015, 1045, 1065, 1075) and allrows[i][ix['EnemyName']] in ('Orc Berserker', 'Orc Bombard', 'Orc Juggernaut', 'Warg Rider'): continue
     r = list(allrows[i])
     if i // 10 in fam and i % 10 >= 5: r[ix['EnemyName']] = fam[i // 10][1][ix['EnemyName']]
-    # the first two levels meet an army of the starting gold: they pay more, so that the opening's wins buy
-    kappa = P['kappa_low'] if i // 10 in fam and i % 10 <= 2 else P['kappa']
+    # the first levels meet an army of the starting gold and few of them make a stage: they pay more, so
+    # that each of the opening's wins buys at least one squad
+    low = P['kappa_low']
+    kappa = low[i % 10 - 1] if i // 10 in fam and i % 10 <= len(low) else P['kappa']
     r[ix['KillMoney']] = str(max(1, round(kappa * v_of(r))))
     out.append(r)
 wr(T + 'EnemyArmy.csv', out)
@@ -235,7 +237,7 @@ for r in bs[1:]:
         if round((1 - fr) * 10) > 0: ids.append(b + lo - 1); ws.append(round((1 - fr) * 10))
         if lo < 8 and round(fr * 10) > 0: ids.append(b + lo); ws.append(round(fr * 10))
     r[bi['DropKnightIDs']] = ';'.join(map(str, ids)); r[bi['DropKnightRates']] = ';'.join(map(str, ws))
-    if r[bi['StageType']] == '1': r[bi['UnlockItemValue']] = str(max(int(r[bi['UnlockItemValue']]), int(round(P['reward_buys'] * price(s), -1))))
+    if r[bi['StageType']] == '1': r[bi['UnlockItemValue']] = str(int(round(P['reward_buys'] * price(s), -1)))
 wr(T + 'BattleStage.csv', bs)
 rs = rd(ORIG + '/tables/RandomStage.csv'); rs[1][rs[0].index('TakeOutCardCost')] = str(price(81)); wr(T + 'RandomStage.csv', rs)
 go = rd(ORIG + '/tables/GoldOutput.csv'); gh = go[0]
