@@ -22,7 +22,7 @@ ORIG = sys.argv[2] if len(sys.argv) > 2 and '=' not in sys.argv[2] else ROOT
 # cliffs: the stages on a cliff scene against the others; lift: STAGE:FACTOR:... single stages raised; elite: an elite's worth in average cells of its first stage; mine_share: the mine's output against the battles' gold per hour; random: the random stages over stage 79.
 P = dict(g=1.06, A1=2761.0, open=[0, 450, 700, 900, 1100], k_open=2.4, k=1.75, late=65, g_late=1.03, kappa=0.115, kappa_low=[1.3, 0.3, 0.25],
          p0=100, lv_step=0.084, lv_open=0.4, lv_shift=0.3, shift_from=12, shift_until=55, shift_ramp=8, boss_share=0.3,
-         reward_buys=0.6, mine_share=0.21, elite=2.0, cliffs=0.85, lift=[7, 1.05, 8, 1.1, 9, 1.15, 10, 1.1], keep_kinds=1,
+         reward_buys=0.6, mine_share=0.21, elite=2.0, cliffs=0.85, lift=[7, 1.05, 8, 1.1, 9, 1.15, 10, 1.1, 73, 0.85, 74, 0.85, 75, 0.75, 76, 0.8, 77, 0.8, 78, 0.8, 79, 0.8], keep_kinds=1,
          b20=1.33, b40=1.28, b60=1.18, b80=1.0, pre=0.88, pre2=0.95, post=0.8, post2=0.9, k_ramp=10, random=0.7)
 for a in sys.argv[2:]:
     if '=' not in a: continue
