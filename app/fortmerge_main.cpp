@@ -320,6 +320,13 @@ int main(int argc, char** argv) {
         o.headless = true;
         engine::Engine::SetHeadless(true);
     }
+    // Headless play with no frame limit is the auto player winning the next stage; practice battles,
+    // --auto-battle and --battles keep the plain battle-button driver.
+    if (o.headless && !screenshot && !o.autoBattle && o.autoplay == 0 && o.battles == 0 && !framesGiven && !PracticeBattle::IsEnabled() &&
+        o.scene == "Splash")
+        o.autoplay = 1;
+    // (Decided before the frame limit's default: the auto player's run ends when its stage is won,
+    // however many tries that takes, not after a minute of game time.)
     // Nothing is drawn headless: clips keep their time and fire their events without posing figures.
     engine::AnimationPlayback::SetPosing(!o.headless);
     // Silent timing backend headless and for screenshots; the real mixer with a window.
@@ -336,11 +343,6 @@ int main(int argc, char** argv) {
     // as the window's close does, in every mode, and the progress is saved on the way out.
     engine::Engine::QuitOnStopSignals();
 
-    // Headless play with no frame limit is the auto player winning the next stage; practice battles,
-    // --auto-battle and --battles keep the plain battle-button driver.
-    if (o.headless && !screenshot && !o.autoBattle && o.autoplay == 0 && o.battles == 0 && !framesGiven && !PracticeBattle::IsEnabled() &&
-        o.scene == "Splash")
-        o.autoplay = 1;
     if (o.headless && !screenshot && o.autoplay == 0 && (!framesGiven || PracticeBattle::IsEnabled())) o.autoBattle = true;
     // What the battle's auto driver and the town read for this run. Static: in the browser the loop
     // goes on after main has returned, so nothing the loop reads may live on main's stack.
